@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program, its tests and its screenshots need (only what is missing).
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  libxlsxwriter-dev libsodium-dev
+  libgtest-dev libbenchmark-dev
+  postgresql
+  xvfb xauth x11-apps imagemagick fonts-wqy-microhei fonts-noto-cjk
+  poppler-utils unzip
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi

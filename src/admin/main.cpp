@@ -1,0 +1,232 @@
+// clgl-admin: create a database, and run operations from JSON through the program's services.
+#include "db/Database.h"
+#include "db/DatabaseSetup.h"
+#include "db/Schema.h"
+#include "script/ScriptRunner.h"
+#include "session/AppPaths.h"
+#include "session/ConnectionSettings.h"
+#include "session/Prompter.h"
+#include "session/Session.h"
+#include "session/SignIn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace clgl;
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  clgl-admin [--home DIR] init --admin NAME --password PW [--db-file FILE]\n"
+    "  clgl-admin [--home DIR] init --network HOST[:PORT] --database NAME --login USER --db-password PW\n"
+    "             --admin NAME --password PW\n"
+    "  clgl-admin [--home DIR] run --user NAME --password PW SCRIPT.json   (SCRIPT '-' reads standard input)\n"
+    "  clgl-admin [--home DIR] operations\n";
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+QString readLineFromTerminal(const QString& question, bool secret)
+{
+    err() << question << Qt::flush;
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO);
+    if (secret && tty) {
+        tcgetattr(STDIN_FILENO, &old);
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (secret && tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        err() << "\n";
+    }
+    return QString::fromStdString(line).trimmed();
+}
+
+struct Args {
+    QString home;
+    QString command;
+    QHash<QString, QString> opts;
+    QStringList positional;
+};
+
+Args parse(const QStringList& argv)
+{
+    Args a;
+    for (int i = 1; i < argv.size(); ++i) {
+        const QString& x = argv[i];
+        if (x.startsWith(QStringLiteral("--"))) {
+            const QString k = x.mid(2);
+            QString v;
+            if (i + 1 < argv.size())
+                v = argv[++i];
+            if (k == QStringLiteral("home"))
+                a.home = v;
+            else
+                a.opts.insert(k, v);
+        } else if (a.command.isEmpty()) {
+            a.command = x;
+        } else {
+            a.positional << x;
+        }
+    }
+    return a;
+}
+
+int cmdInit(const Args& a, const QString& home)
+{
+    QString admin = a.opts.value(QStringLiteral("admin"));
+    QString password = a.opts.value(QStringLiteral("password"));
+    if (admin.isEmpty())
+        admin = readLineFromTerminal(QStringLiteral("系统管理员用户名: "), false);
+    if (password.isEmpty()) {
+        password = readLineFromTerminal(QStringLiteral("系统管理员密码: "), true);
+        if (isatty(STDIN_FILENO) && readLineFromTerminal(QStringLiteral("再次输入密码: "), true) != password) {
+            err() << "两次输入的密码不一致\n";
+            return 2;
+        }
+    }
+    if (admin.isEmpty() || password.isEmpty()) {
+        err() << "系统管理员的用户名和密码不能为空\n";
+        return 2;
+    }
+    ConnectionSettings s;
+    if (a.opts.contains(QStringLiteral("network"))) {
+        s.network = true;
+        s.server = a.opts.value(QStringLiteral("network"));
+        s.database = a.opts.value(QStringLiteral("database"));
+        s.login = a.opts.value(QStringLiteral("login"));
+        s.password = a.opts.value(QStringLiteral("db-password"));
+        if (s.database.isEmpty() || s.login.isEmpty()) {
+            err() << kUsage;
+            return 2;
+        }
+    } else {
+        s.network = false;
+        s.database = a.opts.value(QStringLiteral("db-file"), QStringLiteral("clgl.db"));
+        s.password = a.opts.value(QStringLiteral("db-password"));
+        if (QFile::exists(connectionParams(s, home).file)) {
+            err() << "数据库文件已经存在: " << QDir::toNativeSeparators(connectionParams(s, home).file) << "\n";
+            return 1;
+        }
+    }
+    try {
+        auto db = Database::open(connectionParams(s, home));
+        initDatabase(*db, {home, admin, password});
+    } catch (const DbError& e) {
+        err() << "初始化失败: " << e.message() << "\n";
+        if (!s.network)
+            QFile::remove(connectionParams(s, home).file);
+        return 1;
+    }
+    if (!s.network)
+        QFile::setPermissions(connectionParams(s, home).file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!writeSetIni(home, s)) {
+        err() << "无法写入 set.ini\n";
+        return 1;
+    }
+    out() << "数据库已建立: " << QDir::toNativeSeparators(home) << "\n";
+    return 0;
+}
+
+int cmdRun(const Args& a, const QString& home)
+{
+    if (a.positional.isEmpty()) {
+        err() << kUsage;
+        return 2;
+    }
+    QByteArray scriptText;
+    if (a.positional.first() == QStringLiteral("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return 2;
+        scriptText = in.readAll();
+    } else {
+        QFile f(a.positional.first());
+        if (!f.open(QIODevice::ReadOnly)) {
+            err() << "cannot read " << a.positional.first() << "\n";
+            return 2;
+        }
+        scriptText = f.readAll();
+    }
+    QJsonParseError pe{};
+    const QJsonDocument script = QJsonDocument::fromJson(scriptText, &pe);
+    if (pe.error != QJsonParseError::NoError) {
+        err() << "script is not valid JSON: " << pe.errorString() << "\n";
+        return 2;
+    }
+
+    ScriptedPrompter prompter;
+    auto db = connectdb(home, prompter);
+    if (!db) {
+        for (const QString& t : prompter.texts())
+            err() << t << "\n";
+        return 1;
+    }
+    Clock clock;
+    Session session(*db, prompter, clock, home);
+    if (signIn(session, a.opts.value(QStringLiteral("user")), a.opts.value(QStringLiteral("password"))) !=
+        SignInResult::Ok) {
+        const QString msg = prompter.lastText();
+        err() << (msg.isEmpty() ? QStringLiteral("用户名或密码输入错误，请重新输入。") : msg) << "\n";
+        return 1;
+    }
+    int failures = 0;
+    const QJsonArray steps =
+        script.isArray() ? script.array() : script.object().value(QStringLiteral("operations")).toArray();
+    for (const QJsonValue& step : steps) {
+        const QJsonObject r = runOperation(session, prompter, step.toObject());
+        if (!r.value(QStringLiteral("ok")).toBool())
+            ++failures;
+        out() << QString::fromUtf8(QJsonDocument(r).toJson(QJsonDocument::Compact)) << "\n" << Qt::flush;
+    }
+    return failures == 0 ? 0 : 3;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("clgl"));
+    const Args a = parse(app.arguments());
+    if (a.command.isEmpty() || a.command == QStringLiteral("help")) {
+        out() << kUsage;
+        return a.command.isEmpty() ? 2 : 0;
+    }
+    const QString home = resolveHome(a.home);
+    if (a.command == QStringLiteral("init"))
+        return cmdInit(a, home);
+    if (a.command == QStringLiteral("run"))
+        return cmdRun(a, home);
+    if (a.command == QStringLiteral("operations")) {
+        for (const QString& n : operations().names())
+            out() << n << "\n";
+        return 0;
+    }
+    err() << kUsage;
+    return 2;
+}

@@ -1,0 +1,249 @@
+#include "db/Database.h"
+
+#include "db/Dialect.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace clgl {
+
+DbError::DbError(const QString& message, const QString& sql)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+    , m_sql(sql)
+{
+}
+
+QString Database::newConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("clgl-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+Database::Database(const ConnectionParams& params)
+    : m_params(params)
+    , m_name(newConnectionName())
+{
+    if (params.engine == Engine::Sqlite)
+        m_dialect = std::make_unique<SqliteDialect>();
+    else
+        m_dialect = std::make_unique<PostgresDialect>();
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isValid() && db.isOpen()) {
+            if (m_depth > 0) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionParams& params)
+{
+    std::unique_ptr<Database> self(new Database(params));
+    QSqlDatabase db;
+    if (params.engine == Engine::Sqlite) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), self->m_name);
+        db.setDatabaseName(params.file);
+        // Several seats may write one file: wait for the lock instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), self->m_name);
+        db.setHostName(params.host);
+        db.setPort(params.port);
+        db.setDatabaseName(params.database);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!db.open()) {
+        const QString text = db.lastError().text();
+        throw DbError(text.isEmpty() ? QStringLiteral("cannot open database") : text);
+    }
+    if (params.engine == Engine::Sqlite) {
+        self->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        self->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        self->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    } else {
+        self->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    }
+    return self;
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Database::prepareQuery(QSqlQuery& q, const QString& sql, const QVariantMap& binds)
+{
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text(), sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
+        const QString key = it.key().startsWith(u':') ? it.key() : QStringLiteral(":") + it.key();
+        // Only bind placeholders the statement names; a missing one is an error of the caller.
+        q.bindValue(key, it.value());
+    }
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantMap& binds)
+{
+    QSqlQuery q(handle());
+    if (binds.isEmpty()) {
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw DbError(q.lastError().text(), sql);
+        return q;
+    }
+    prepareQuery(q, sql, binds);
+    if (!q.exec())
+        throw DbError(q.lastError().text(), sql);
+    return q;
+}
+
+void Database::execMany(const QString& sql, const std::vector<QVariantMap>& rows)
+{
+    if (rows.empty())
+        return;
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text(), sql);
+    for (const auto& r : rows) {
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            q.bindValue(it.key().startsWith(u':') ? it.key() : QStringLiteral(":") + it.key(), it.value());
+        if (!q.exec())
+            throw DbError(q.lastError().text(), sql);
+    }
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantMap& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+static Row rowOf(const QSqlQuery& q)
+{
+    Row r;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        r.insert(rec.fieldName(i).toLower(), q.value(i));
+    return r;
+}
+
+std::vector<Row> Database::rows(const QString& sql, const QVariantMap& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    std::vector<Row> out;
+    while (q.next())
+        out.push_back(rowOf(q));
+    return out;
+}
+
+std::optional<Row> Database::row(const QString& sql, const QVariantMap& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    if (q.next())
+        return rowOf(q);
+    return std::nullopt;
+}
+
+void Database::execScript(const QStringList& statements)
+{
+    for (const QString& s : statements) {
+        if (!s.trimmed().isEmpty())
+            exec(s);
+    }
+}
+
+bool Database::tableExists(const QString& table)
+{
+    if (engine() == Engine::Sqlite) {
+        return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=:n"),
+                      {{QStringLiteral("n"), table}})
+                   .toInt() > 0;
+    }
+    return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                                 "current_schema() AND table_name = :n"),
+                  {{QStringLiteral("n"), table.toLower()}})
+               .toInt() > 0;
+}
+
+QStringList Database::columns(const QString& table)
+{
+    QStringList out;
+    const QSqlRecord rec = handle().record(table);
+    for (int i = 0; i < rec.count(); ++i)
+        out << rec.fieldName(i).toLower();
+    return out;
+}
+
+void Database::begin()
+{
+    if (m_depth == 0) {
+        m_rollbackOnly = false;
+        exec(m_dialect->beginTransaction());
+    }
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth <= 0)
+        throw DbError(QStringLiteral("commit without a transaction"));
+    if (m_depth == 1) {
+        if (m_rollbackOnly) {
+            rollback();
+            throw DbError(QStringLiteral("transaction was rolled back by an inner failure"));
+        }
+        exec(QStringLiteral("COMMIT"));
+    }
+    --m_depth;
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    if (m_depth == 1) {
+        QSqlQuery q(handle());
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_rollbackOnly = false;
+    } else {
+        m_rollbackOnly = true;
+    }
+    --m_depth;
+}
+
+Transaction::Transaction(Database& db)
+    : m_db(db)
+{
+    m_db.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_db.commit();
+}
+
+} // namespace clgl

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace clgl {
+
+enum class ColumnType { Integer, BigInt, Real, Text, Date, Identity };
+
+// Everything that differs between the two engines lives here; no other file tests the engine.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    virtual QString name() const = 0;
+    // DDL type of a column; width applies to Text (0 = unbounded).
+    virtual QString columnType(ColumnType type, int width) const = 0;
+    // Statement that starts a write transaction.
+    virtual QString beginTransaction() const = 0;
+    // Suffix of a SELECT that locks the rows it reads until the transaction ends.
+    virtual QString forUpdate() const = 0;
+    // Expression giving the integer value of a text expression, NULL when it is not all digits.
+    virtual QString textAsInteger(const QString& expr) const = 0;
+    // CREATE statement prefix for a table private to this connection.
+    virtual QString createPrivateTable() const = 0;
+    // Value to bind for a date column.
+    virtual QVariant dateValue(const QDate& date) const = 0;
+    // Date read back from a date column.
+    QDate toDate(const QVariant& value) const;
+    // Statement that empties a work table.
+    virtual QString emptyTable(const QString& table) const = 0;
+    // Text concatenation of two expressions.
+    QString concat(const QString& a, const QString& b) const { return a + QStringLiteral(" || ") + b; }
+    // Expression that formats a number with the given decimals as text.
+    virtual QString roundTo(const QString& expr, int decimals) const = 0;
+    // Case-insensitive LIKE operator.
+    virtual QString ilike() const = 0;
+};
+
+class SqliteDialect final : public Dialect {
+public:
+    QString name() const override { return QStringLiteral("sqlite"); }
+    QString columnType(ColumnType type, int width) const override;
+    QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString forUpdate() const override { return {}; }
+    QString textAsInteger(const QString& expr) const override;
+    QString createPrivateTable() const override { return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS"); }
+    QVariant dateValue(const QDate& date) const override;
+    QString emptyTable(const QString& table) const override { return QStringLiteral("DELETE FROM ") + table; }
+    QString roundTo(const QString& expr, int decimals) const override;
+    QString ilike() const override { return QStringLiteral("LIKE"); }
+};
+
+class PostgresDialect final : public Dialect {
+public:
+    QString name() const override { return QStringLiteral("postgres"); }
+    QString columnType(ColumnType type, int width) const override;
+    QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString textAsInteger(const QString& expr) const override;
+    QString createPrivateTable() const override { return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS"); }
+    QVariant dateValue(const QDate& date) const override;
+    QString emptyTable(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE ") + table; }
+    QString roundTo(const QString& expr, int decimals) const override;
+    QString ilike() const override { return QStringLiteral("ILIKE"); }
+};
+
+} // namespace clgl

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/Dialect.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace clgl {
+
+class Database;
+
+struct ColumnDef {
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int width = 0;        // Text only; 0 = unbounded
+    QString defaultValue; // SQL literal, empty = none
+};
+
+struct IndexDef {
+    QStringList columns;
+    bool unique = false;
+};
+
+struct TableDef {
+    QString name;
+    std::vector<ColumnDef> columns;
+    QStringList primaryKey;         // empty = none (an Identity column is its own key)
+    std::vector<IndexDef> indexes;
+    bool workTable = false;         // private to one connection (temporary table)
+    bool hasColumn(const QString& column) const;
+};
+
+// Every table of the system, as data. Lower-case names throughout.
+const std::vector<TableDef>& schemaTables();
+const TableDef* findTable(const QString& name);
+bool isSchemaTable(const QString& name);
+// Tables whose rows carry ssgc (project) and ssck (warehouse); the delivered `scb` list.
+QStringList projectDataTables();
+
+// The schema version this program writes and expects.
+int currentSchemaVersion();
+
+// DDL for one table on one engine (CREATE TABLE then CREATE INDEX statements).
+QStringList createStatements(const Dialect& dialect, const TableDef& table);
+
+// Creates every shared table and the version row, in one transaction.
+void createSchema(Database& db);
+// Creates the per-connection work tables; called after every connect.
+void createWorkTables(Database& db);
+// Version stored in the database; 0 when the system's tables are missing.
+int storedSchemaVersion(Database& db);
+// Brings an older database up to the current version, one step per transaction.
+void upgradeSchema(Database& db);
+
+} // namespace clgl

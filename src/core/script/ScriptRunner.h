@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace clgl {
+
+struct Session;
+class ScriptedPrompter;
+
+// A script operation refused its arguments (missing or malformed); reported as ok = false.
+class ScriptError : public std::runtime_error {
+public:
+    explicit ScriptError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// What one operation gives back: ok = the service did what was asked (not refused).
+struct OpOutcome {
+    bool ok = true;
+    QJsonValue result;
+};
+
+using Operation = std::function<OpOutcome(Session&, const QJsonObject& args)>;
+
+class OperationRegistry {
+public:
+    void add(const QString& name, Operation op) { m_ops.insert(name, std::move(op)); }
+    const Operation* find(const QString& name) const
+    {
+        auto it = m_ops.constFind(name);
+        return it == m_ops.cend() ? nullptr : &it.value();
+    }
+    QStringList names() const;
+
+private:
+    QHash<QString, Operation> m_ops;
+};
+
+// Every operation of the scripting entry.
+const OperationRegistry& operations();
+
+// Runs one operation: answers the questions from "answers", records every text shown or asked.
+// Returns {"op", "ok", "messages", "result"}.
+QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObject& step);
+
+// Runs a script: either an array of steps or an object with "operations". One result per step.
+QJsonArray runScript(Session& s, ScriptedPrompter& prompter, const QJsonDocument& script);
+
+// Argument helpers that throw ScriptError with a clear text.
+QString argString(const QJsonObject& args, const QString& key, bool required = true);
+double argNumber(const QJsonObject& args, const QString& key, bool required = true, double fallback = 0);
+bool argBool(const QJsonObject& args, const QString& key, bool fallback = false);
+
+} // namespace clgl

@@ -1,0 +1,215 @@
+#include "session/ConnectionSettings.h"
+
+#include "db/Schema.h"
+#include "session/Prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace clgl {
+
+namespace {
+// Sixteen distinct letters from A to P: the letter at position k stands for the value k.
+constexpr char kAlphabet[] = "KDMAHPCJFOBLENGI";
+// Fixed scrambling key.
+constexpr unsigned char kKey[] = {0x5A, 0x13, 0xC7, 0x2E, 0x91, 0x44, 0xB8, 0x0F, 0x6D, 0xE2, 0x37, 0xA9};
+constexpr int kKeyLen = int(sizeof kKey);
+
+int letterValue(QChar c)
+{
+    for (int k = 0; k < 16; ++k) {
+        if (c == QLatin1Char(kAlphabet[k]))
+            return k;
+    }
+    return -1;
+}
+
+bool isNumeric(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
+}
+} // namespace
+
+QString encodeset(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    QString out;
+    out.reserve(bytes.size() * 2);
+    for (int i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]) ^ kKey[i % kKeyLen];
+        out += QLatin1Char(kAlphabet[b & 0x0F]);
+        out += QLatin1Char(kAlphabet[(b >> 4) & 0x0F]);
+    }
+    return out;
+}
+
+QString decodeset(const QString& text)
+{
+    if (isNumeric(text))
+        return text;
+    if (text.size() % 2 != 0)
+        return {};
+    QByteArray bytes;
+    bytes.reserve(text.size() / 2);
+    for (int i = 0; i < text.size(); i += 2) {
+        const int lo = letterValue(text[i]);
+        const int hi = letterValue(text[i + 1]);
+        if (lo < 0 || hi < 0)
+            return {};
+        const int n = i / 2;
+        bytes.append(char(static_cast<unsigned char>(lo + 16 * hi) ^ kKey[n % kKeyLen]));
+    }
+    return QString::fromUtf8(bytes);
+}
+
+QString setIniPath(const QString& home)
+{
+    return QDir(home).filePath(QStringLiteral("set.ini"));
+}
+
+QString connectionLine(const ConnectionSettings& s)
+{
+    if (s.network) {
+        return QStringLiteral("driver={SQL server};server=") + encodeset(s.server) + QStringLiteral(";uid=") +
+               encodeset(s.login) + QStringLiteral(";pwd=") + encodeset(s.password) + QStringLiteral(";database=") +
+               encodeset(s.database);
+    }
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + encodeset(s.database) +
+           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + encodeset(s.password);
+}
+
+ConnectionSettings parseConnection(const QString& line1, const QString& line2)
+{
+    ConnectionSettings s;
+    const QString upper = line1.toUpper();
+    s.network = upper.contains(QStringLiteral("SERVER"));
+    for (const QString& piece : upper.split(u';')) {
+        const int eq = piece.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString k = piece.left(eq).trimmed();
+        const QString value = decodeset(piece.mid(eq + 1).trimmed());
+        if (k == QStringLiteral("SERVER"))
+            s.server = value;
+        else if (k == QStringLiteral("UID"))
+            s.login = value;
+        else if (k == QStringLiteral("PWD") || k == QStringLiteral("JET OLEDB:DATABASE PASSWORD"))
+            s.password = value;
+        else if (k == QStringLiteral("DATABASE") || k == QStringLiteral("DATA SOURCE"))
+            s.database = value;
+    }
+    s.csMode = s.network && line2.trimmed() == QStringLiteral("1");
+    return s;
+}
+
+bool settingsWindowSeesNetwork(const QString& line1)
+{
+    return line1.toUpper().contains(QStringLiteral("{SQL SERVER}"));
+}
+
+std::optional<QStringList> readSetIniLines(const QString& home)
+{
+    QFile f(setIniPath(home));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QTextStream in(&f);
+    QStringList lines;
+    lines << in.readLine() << in.readLine();
+    return lines;
+}
+
+std::optional<ConnectionSettings> readSetIni(const QString& home)
+{
+    const auto lines = readSetIniLines(home);
+    if (!lines)
+        return std::nullopt;
+    return parseConnection(lines->value(0), lines->value(1));
+}
+
+bool writeSetIni(const QString& home, const ConnectionSettings& s)
+{
+    QSaveFile f(setIniPath(home));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray text = (connectionLine(s) + u'\n' + (s.csMode ? u'1' : u'0') + u'\n').toUtf8();
+    if (f.write(text) != text.size())
+        return false;
+    if (!f.commit())
+        return false;
+    QFile::setPermissions(setIniPath(home), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+ConnectionParams connectionParams(const ConnectionSettings& s, const QString& home)
+{
+    ConnectionParams p;
+    if (!s.network) {
+        p.engine = Engine::Sqlite;
+        p.file = QDir(home).filePath(s.database);
+        p.password = s.password;
+        return p;
+    }
+    p.engine = Engine::Postgres;
+    QString host = s.server.trimmed();
+    const int colon = host.lastIndexOf(u':');
+    if (colon > 0 && !host.contains(u']')) {
+        bool ok = false;
+        const int port = host.mid(colon + 1).toInt(&ok);
+        if (ok) {
+            p.port = port;
+            host = host.left(colon);
+        }
+    }
+    p.host = host;
+    p.user = s.login;
+    p.password = s.password;
+    p.database = s.database;
+    return p;
+}
+
+void prepareConnection(Database& db)
+{
+    const int version = storedSchemaVersion(db);
+    if (version == 0) {
+        throw DbError(QStringLiteral("数据库中没有本系统的数据表,请先用 clgl-admin init 创建数据库"));
+    }
+    if (version > currentSchemaVersion()) {
+        throw DbError(QStringLiteral("数据库版本(%1)高于本程序支持的版本(%2),请升级程序")
+                          .arg(version)
+                          .arg(currentSchemaVersion()));
+    }
+    upgradeSchema(db);
+    createWorkTables(db);
+}
+
+std::unique_ptr<Database> connectdb(const QString& home, Prompter& prompt)
+{
+    const auto settings = readSetIni(home);
+    if (!settings) {
+        prompt.info(QStringLiteral("提示:没有找到连接配套文件,请重新设置"));
+        return nullptr;
+    }
+    const ConnectionParams params = connectionParams(*settings, home);
+    if (params.engine == Engine::Sqlite && !QFile::exists(params.file)) {
+        prompt.info(QStringLiteral("无法连接!错误提示:") + QStringLiteral("-1 ") +
+                    QStringLiteral("找不到数据库文件 ") + QDir::toNativeSeparators(params.file));
+        return nullptr;
+    }
+    try {
+        auto db = Database::open(params);
+        prepareConnection(*db);
+        return db;
+    } catch (const DbError& e) {
+        prompt.info(QStringLiteral("无法连接!错误提示:") + QStringLiteral("-1 ") + e.message());
+        return nullptr;
+    }
+}
+
+} // namespace clgl

@@ -1,0 +1,288 @@
+#include "ui/widgets/EditorGrid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+
+namespace clgl {
+
+namespace {
+// Line numbers live in grid column 0; data columns start at 1.
+constexpr int kFirst = 1;
+
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    EntryDelegate(EditorGrid* grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int c = index.column() - kFirst;
+        if (c < 0 || c >= int(m_grid->gridColumns().size()))
+            return nullptr;
+        const GridColumn& col = m_grid->gridColumns()[size_t(c)];
+        switch (col.kind) {
+        case EntryKind::Computed:
+        case EntryKind::Hidden:
+            return nullptr;
+        case EntryKind::Digits: {
+            auto* e = new QLineEdit(parent);
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
+            return e;
+        }
+        case EntryKind::Date: {
+            auto* e = new QDateEdit(parent);
+            e->setCalendarPopup(true);
+            e->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+            return e;
+        }
+        case EntryKind::DropDown: {
+            auto* e = new QComboBox(parent);
+            e->setEditable(true);
+            e->addItems(col.choices);
+            return e;
+        }
+        case EntryKind::Picker:
+        case EntryKind::Typed:
+            break;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* d = qobject_cast<QDateEdit*>(editor)) {
+            QDate v = QDate::fromString(index.data().toString(), QStringLiteral("yyyy-M-d"));
+            d->setDate(v.isValid() ? v : QDate::currentDate());
+            return;
+        }
+        if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+            cb->setCurrentText(index.data().toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* d = qobject_cast<QDateEdit*>(editor)) {
+            model->setData(index, d->date().toString(QStringLiteral("yyyy-M-d")));
+            return;
+        }
+        if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, cb->currentText());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    EditorGrid* m_grid;
+};
+} // namespace
+
+const QColor& EditorGrid::shade()
+{
+    static const QColor c(255, 250, 230);
+    return c;
+}
+
+EditorGrid::EditorGrid(QWidget* parent)
+    : QTableWidget(parent)
+{
+    setItemDelegate(new EntryDelegate(this));
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(24);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    connect(this, &QTableWidget::cellChanged, this, &EditorGrid::onCellChanged);
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
+        const int c = col - kFirst;
+        if (c >= 0 && c < int(m_columns.size()) && m_columns[size_t(c)].kind == EntryKind::Picker)
+            emit pickRequested(row, m_columns[size_t(c)].key);
+    });
+}
+
+void EditorGrid::setColumns(const std::vector<GridColumn>& columns)
+{
+    m_columns = columns;
+    setColumnCount(int(columns.size()) + kFirst);
+    QStringList captions{QString()};
+    for (const auto& c : columns)
+        captions << c.caption;
+    setHorizontalHeaderLabels(captions);
+    setColumnWidth(0, 40);
+    for (int i = 0; i < int(columns.size()); ++i) {
+        setColumnWidth(i + kFirst, columns[size_t(i)].width);
+        setColumnHidden(i + kFirst, columns[size_t(i)].kind == EntryKind::Hidden);
+    }
+}
+
+int EditorGrid::columnOf(const QString& key) const
+{
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        if (m_columns[size_t(i)].key == key)
+            return i + kFirst;
+    }
+    return -1;
+}
+
+int EditorGrid::addLine()
+{
+    const int row = rowCount();
+    insertLine(row);
+    return row;
+}
+
+void EditorGrid::insertLine(int row)
+{
+    m_styling = true;
+    insertRow(row);
+    auto* no = new QTableWidgetItem;
+    no->setFlags(Qt::ItemIsEnabled);
+    no->setTextAlignment(Qt::AlignCenter);
+    setItem(row, 0, no);
+    for (int c = 0; c < int(m_columns.size()); ++c) {
+        auto* it = new QTableWidgetItem;
+        if (m_columns[size_t(c)].kind == EntryKind::Computed)
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        if (m_columns[size_t(c)].kind == EntryKind::Digits || m_columns[size_t(c)].kind == EntryKind::Computed)
+            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setItem(row, c + kFirst, it);
+    }
+    m_styling = false;
+    gridstyle();
+}
+
+void EditorGrid::removeLine(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    removeRow(row);
+    gridstyle();
+}
+
+void EditorGrid::clearLines()
+{
+    setRowCount(0);
+}
+
+QString EditorGrid::text(int row, const QString& key) const
+{
+    const int c = columnOf(key);
+    if (c < 0 || row < 0 || row >= rowCount())
+        return {};
+    const QTableWidgetItem* it = item(row, c);
+    return it ? it->text() : QString();
+}
+
+void EditorGrid::setText(int row, const QString& key, const QString& value)
+{
+    const int c = columnOf(key);
+    if (c < 0 || row < 0 || row >= rowCount())
+        return;
+    QTableWidgetItem* it = item(row, c);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(row, c, it);
+    }
+    it->setText(value);
+}
+
+double EditorGrid::number(int row, const QString& key) const
+{
+    return text(row, key).trimmed().toDouble();
+}
+
+double EditorGrid::sum(const QString& key) const
+{
+    double total = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        total += number(r, key);
+    return total;
+}
+
+bool EditorGrid::lineIsEmpty(int row, const QStringList& keys) const
+{
+    for (const QString& k : keys) {
+        if (!text(row, k).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void EditorGrid::gridstyle()
+{
+    m_styling = true;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (QTableWidgetItem* no = item(r, 0))
+            no->setText(QString::number(r + 1));
+        const QBrush bg = (r % 2 == 1) ? QBrush(shade()) : QBrush();
+        for (int c = 0; c < columnCount(); ++c) {
+            if (QTableWidgetItem* it = item(r, c))
+                it->setBackground(bg);
+        }
+    }
+    m_styling = false;
+}
+
+TableData EditorGrid::toTableData() const
+{
+    TableData d;
+    QStringList head{QStringLiteral("序号")};
+    std::vector<int> cols;
+    for (int c = 0; c < int(m_columns.size()); ++c) {
+        if (m_columns[size_t(c)].kind == EntryKind::Hidden)
+            continue;
+        head << m_columns[size_t(c)].caption;
+        cols.push_back(c + kFirst);
+    }
+    d.headerRows.push_back(head);
+    for (int r = 0; r < rowCount(); ++r) {
+        QVariantList row{r + 1};
+        for (int c : cols) {
+            const QTableWidgetItem* it = item(r, c);
+            const QString t = it ? it->text() : QString();
+            bool ok = false;
+            const double v = t.toDouble(&ok);
+            const EntryKind kind = m_columns[size_t(c - kFirst)].kind;
+            if (ok && (kind == EntryKind::Digits || kind == EntryKind::Computed))
+                row << v;
+            else
+                row << t;
+        }
+        d.rows.push_back(row);
+    }
+    return d;
+}
+
+void EditorGrid::keyPressEvent(QKeyEvent* e)
+{
+    const int c = currentColumn() - kFirst;
+    if ((e->key() == Qt::Key_F2 || e->key() == Qt::Key_Space) && c >= 0 && c < int(m_columns.size()) &&
+        m_columns[size_t(c)].kind == EntryKind::Picker) {
+        emit pickRequested(currentRow(), m_columns[size_t(c)].key);
+        return;
+    }
+    QTableWidget::keyPressEvent(e);
+}
+
+void EditorGrid::onCellChanged(int row, int col)
+{
+    if (m_styling)
+        return;
+    const int c = col - kFirst;
+    if (c >= 0 && c < int(m_columns.size()))
+        emit lineEdited(row, m_columns[size_t(c)].key);
+}
+
+} // namespace clgl

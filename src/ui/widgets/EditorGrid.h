@@ -1,0 +1,68 @@
+#pragma once
+
+#include "util/TableData.h"
+
+#include <QStringList>
+#include <QTableWidget>
+
+#include <vector>
+
+namespace clgl {
+
+// How a column of the editor grid takes its value.
+enum class EntryKind { Typed, Digits, Date, DropDown, Picker, Computed, Hidden };
+
+struct GridColumn {
+    QString caption;
+    QString key;          // the table column the grid column fills
+    EntryKind kind = EntryKind::Typed;
+    int width = 90;
+    QStringList choices;  // DropDown
+    int decimals = -1;    // Digits: -1 = as typed
+};
+
+// The editor grid of the document and plan windows: line numbers in the first column, every second
+// line shaded, columns that name the table column they fill, sums.
+class EditorGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit EditorGrid(QWidget* parent = nullptr);
+
+    void setColumns(const std::vector<GridColumn>& columns);
+    const std::vector<GridColumn>& gridColumns() const { return m_columns; }
+    int columnOf(const QString& key) const; // grid column of a key, -1 when unknown
+
+    int lineCount() const { return rowCount(); }
+    int addLine();                 // appends an empty line, returns its row
+    void insertLine(int row);      // before row
+    void removeLine(int row);
+    void clearLines();
+
+    QString text(int row, const QString& key) const;
+    void setText(int row, const QString& key, const QString& text);
+    double number(int row, const QString& key) const;
+    double sum(const QString& key) const;
+    bool lineIsEmpty(int row, const QStringList& keys) const;
+
+    // Renumbers the lines, shades every second one and sizes the columns to their contents.
+    void gridstyle();
+
+    // Header row of captions and the data, for the export.
+    TableData toTableData() const;
+
+    static const QColor& shade();
+
+signals:
+    void pickRequested(int row, const QString& key);
+    void lineEdited(int row, const QString& key);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void onCellChanged(int row, int col);
+    std::vector<GridColumn> m_columns;
+    bool m_styling = false;
+};
+
+} // namespace clgl

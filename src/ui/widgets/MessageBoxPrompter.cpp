@@ -1,0 +1,49 @@
+#include "ui/widgets/MessageBoxPrompter.h"
+
+#include "session/Session.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace clgl {
+
+MessageBoxPrompter::MessageBoxPrompter(QWidget* parent, QString appTitle)
+    : m_parent(parent)
+    , m_title(std::move(appTitle))
+{
+}
+
+QString MessageBoxPrompter::titleOr(const QString& t) const
+{
+    if (!t.isEmpty())
+        return t;
+    return m_title.isEmpty() ? builtInAppTitle() : m_title;
+}
+
+void MessageBoxPrompter::info(const QString& text, const QString& title)
+{
+    QMessageBox::information(m_parent ? m_parent.data() : QApplication::activeWindow(), titleOr(title), text);
+}
+
+void MessageBoxPrompter::warn(const QString& text, const QString& title)
+{
+    QMessageBox::warning(m_parent ? m_parent.data() : QApplication::activeWindow(), titleOr(title), text);
+}
+
+void MessageBoxPrompter::error(const QString& text, const QString& title)
+{
+    QMessageBox::critical(m_parent ? m_parent.data() : QApplication::activeWindow(), titleOr(title), text);
+}
+
+bool MessageBoxPrompter::ask(const QString& text, const QString& title, bool okCancel)
+{
+    QWidget* p = m_parent ? m_parent.data() : QApplication::activeWindow();
+    if (okCancel) {
+        return QMessageBox::question(p, titleOr(title), text, QMessageBox::Ok | QMessageBox::Cancel,
+                                     QMessageBox::Ok) == QMessageBox::Ok;
+    }
+    return QMessageBox::question(p, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
+}
+
+} // namespace clgl

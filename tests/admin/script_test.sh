@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The scripting entry end to end: init a local database, run a script, check the JSON lines.
+set -euo pipefail
+admin="$1"
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+"$admin" --home "$home" init --admin boss --password 'Pw-1' >/dev/null
+cat >"$home/s.json" <<'JSON'
+[{"op": "numbering.next", "args": {"table": "materin", "ssgc": 1, "ssck": 1, "djsb": "0A01"}},
+ {"op": "numbering.next", "args": {"table": "no_such"}},
+ {"op": "no.such.op"}]
+JSON
+out=$("$admin" --home "$home" run --user boss --password 'Pw-1' "$home/s.json" || true)
+echo "$out"
+line1=$(sed -n 1p <<<"$out")
+grep -q '"op":"numbering.next"' <<<"$line1"
+grep -q '"ok":true' <<<"$line1"
+grep -Eq '"docNo":"0A01IN[0-9]{8}0001"' <<<"$line1"
+sed -n 2p <<<"$out" | grep -q '"ok":false'
+sed -n 3p <<<"$out" | grep -q 'unknown operation'
+# a wrong password is refused before any operation runs
+if "$admin" --home "$home" run --user boss --password 'wrong' "$home/s.json" >/dev/null 2>&1; then
+  echo "wrong password accepted"; exit 1
+fi
+# set.ini is readable by its owner only
+[ "$(stat -c %a "$home/set.ini")" = "600" ]
+echo "admin script test passed"
