@@ -7,6 +7,11 @@ namespace clgl {
 void registerAllOperations(OperationRegistry& r)
 {
     registerSystemOperations(r);
+    registerReportOperations(r);
+    registerStockOperations(r);
+    registerCatalogueOperations(r);
+    registerProjectOperations(r);
+    registerOperatorOperations(r);
 }
 
 } // namespace clgl

@@ -1,0 +1,10 @@
+#include "script/Operations.h"
+#include "script/ScriptRunner.h"
+
+namespace clgl {
+
+void registerOperatorOperations(OperationRegistry&)
+{
+}
+
+} // namespace clgl

@@ -1,0 +1,10 @@
+#include "script/Operations.h"
+#include "script/ScriptRunner.h"
+
+namespace clgl {
+
+void registerReportOperations(OperationRegistry&)
+{
+}
+
+} // namespace clgl
