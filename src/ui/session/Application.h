@@ -32,6 +32,16 @@ public:
 
     // (Re)opens the shared connection from set.ini; false when it could not (the reason was shown).
     bool connectdb();
+    QString home() const { return m_home; }
+
+    // Runs the command of a menu or tool-bar key.
+    void dispatch(const QString& key);
+    // Shows a window as an MDI child (or brings the open one of the same objectName to the front).
+    QWidget* showMdiChild(QWidget* window);
+    QWidget* findMdiChild(const QString& objectName) const;
+    // Called by the project opening once the session holds the new project: menus form 2, report menu,
+    // caption.
+    void projectOpened();
 
 private:
     QString m_home;

@@ -1,0 +1,9 @@
+#include "ui/session/Commands.h"
+
+namespace clgl {
+
+void registerProjectCommands(CommandRegistry&)
+{
+}
+
+} // namespace clgl
