@@ -24,4 +24,19 @@ if "$admin" --home "$home" run --user boss --password 'wrong' "$home/s.json" >/d
 fi
 # set.ini is readable by its owner only
 [ "$(stat -c %a "$home/set.ini")" = "600" ]
+# init on an empty PostgreSQL database writes the matching set.ini, and the scripting entry reaches it
+if [ -n "${CLGL_TEST_PG:-}" ]; then
+  db="clgl_admin_$$"
+  psql "$CLGL_TEST_PG dbname=postgres" -qc "CREATE DATABASE $db" >/dev/null
+  trap 'psql "$CLGL_TEST_PG dbname=postgres" -qc "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1; rm -rf "$home"' EXIT
+  get() { tr ' ' '\n' <<<"$CLGL_TEST_PG" | sed -n "s/^$1=//p"; }
+  net="$home/net"; mkdir -p "$net"
+  "$admin" --home "$net" init --network "$(get host):$(get port)" --database "$db" --login "$(get user)" \
+    --db-password "$(get password)" --admin boss --password 'Pw-2' >/dev/null
+  grep -q '^driver={SQL server};server=' "$net/set.ini"
+  ! grep -q "$(get password)" "$net/set.ini"
+  [ "$(psql "$CLGL_TEST_PG dbname=$db" -tAc "SELECT count(*) FROM stcd")" -gt 50 ]
+  netout=$("$admin" --home "$net" run --user boss --password 'Pw-2' "$home/s.json" || true)
+  sed -n 1p <<<"$netout" | grep -q '"ok":true'
+fi
 echo "admin script test passed"
