@@ -1,0 +1,41 @@
+#pragma once
+
+#include "catalogue/CatalogueTypes.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace clgl {
+
+class Dialect;
+struct Session;
+
+// The queries behind the material picker. Every query is limited to the open project's template;
+// the stock and issued modes to its project and warehouse as well.
+
+// Children of the picker's first root: the top-level categories of the template (catalogue mode), or
+// the categories that stocked (issued) materials and the composites of mix ratios point to.
+std::vector<CategoryNode> pickerTopCategories(Session& s, PickMode mode);
+// Sub-categories of a category of the template, in numeric id order (newest first when descending).
+std::vector<CategoryNode> subCategories(Session& s, const QString& parentId, bool descending = false);
+// Materials of one category for the mode; in the stock and issued modes the composites of the
+// category's mix ratios follow, marked as main materials.
+std::vector<PickerRow> pickerMaterials(Session& s, PickMode mode, const QString& categoryId);
+// Materials of the whole template whose name contains the text (nothing for an empty text).
+std::vector<PickerRow> pickerSearch(Session& s, PickMode mode, const QString& nameText);
+
+// Whether the row may be handed back; a refusal has been shown. The receipt window ("材料入库") may
+// not receive the composite of a mix ratio; a mix ratio takes no supplementary material.
+bool pickAllowed(Session& s, PickMode mode, const PickerRow& row, bool mainMaterial, const QString& callerCaption);
+PickedMaterial toPicked(const PickerRow& row);
+
+// The caption of the receipt window, to which the picker applies its own rule.
+inline const QString kReceiptCaption = QStringLiteral("材料入库");
+
+// ORDER BY expression that sorts a text id column numerically (ids that are not numbers last, as text).
+QString numericOrder(const Dialect& d, const QString& column, bool descending = false);
+// A LIKE pattern matching values that contain the text, with % and _ taken literally (ESCAPE '!').
+QString containsPattern(const QString& text);
+
+} // namespace clgl
