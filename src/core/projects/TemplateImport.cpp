@@ -1,0 +1,180 @@
+#include "projects/TemplateImport.h"
+
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "session/Numbering.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace clgl {
+
+namespace {
+// A read-only connection to a template file, closed when it goes out of scope.
+class TemplateFile {
+public:
+    explicit TemplateFile(const QString& path)
+        : m_name(Database::newConnectionName())
+    {
+        if (!QFileInfo(path).isFile())
+            return;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_open = db.open();
+    }
+    ~TemplateFile()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    TemplateFile(const TemplateFile&) = delete;
+    TemplateFile& operator=(const TemplateFile&) = delete;
+
+    bool open() const { return m_open; }
+    QSqlDatabase handle() const { return QSqlDatabase::database(m_name, false); }
+    bool hasTable(const QString& t) const
+    {
+        for (const QString& name : handle().tables()) {
+            if (name.compare(t, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
+QVariant asColumn(const ColumnDef& c, const QVariant& v)
+{
+    switch (c.type) {
+    case ColumnType::Text:
+        return v.isNull() ? QString(QLatin1String("")) : v.toString();
+    case ColumnType::Integer:
+    case ColumnType::BigInt:
+        return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant(QMetaType::fromType<qlonglong>())
+                                                              : QVariant(v.toLongLong());
+    case ColumnType::Real:
+        return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
+                                                              : QVariant(v.toDouble());
+    default:
+        return v;
+    }
+}
+
+// Copies every row of one file table into the database table of the same name, matching columns by name.
+void copyTable(Database& db, const TemplateFile& file, const QString& table, int mbid)
+{
+    const TableDef* def = findTable(table);
+    QSqlQuery q(file.handle());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + table))
+        throw DbError(QStringLiteral("template file: ") + q.lastError().text());
+    const QSqlRecord rec = q.record();
+    // Columns written: the database's own, except the generated ones; mbid is the template's id.
+    std::vector<const ColumnDef*> cols;
+    std::vector<int> fileIndex;
+    QStringList names, params;
+    for (const ColumnDef& c : def->columns) {
+        if (c.type == ColumnType::Identity)
+            continue;
+        int idx = -1;
+        for (int i = 0; i < rec.count(); ++i) {
+            if (rec.fieldName(i).compare(c.name, Qt::CaseInsensitive) == 0)
+                idx = i;
+        }
+        if (idx < 0 && c.name != QStringLiteral("mbid"))
+            continue;
+        cols.push_back(&c);
+        fileIndex.push_back(idx);
+        names << c.name;
+        params << QStringLiteral(":") + c.name;
+    }
+    std::vector<QVariantMap> rows;
+    while (q.next()) {
+        QVariantMap r;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const ColumnDef& c = *cols[i];
+            r.insert(c.name, c.name == QStringLiteral("mbid") ? QVariant(mbid) : asColumn(c, q.value(fileIndex[i])));
+        }
+        rows.push_back(std::move(r));
+    }
+    db.execMany(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), params.join(u',')), rows);
+}
+} // namespace
+
+bool templateInCatalogue(Database& db, int mbid)
+{
+    return db.row(QStringLiteral("SELECT id FROM material WHERE mbid = :m"), {{QStringLiteral("m"), mbid}}).has_value();
+}
+
+bool isTemplateFile(const QString& path)
+{
+    TemplateFile f(path);
+    return f.open() && f.hasTable(QStringLiteral("material")) && f.hasTable(QStringLiteral("materialx"));
+}
+
+bool importTemplateFile(Database& db, const QString& path, int mbid, const std::function<void(int)>& progress)
+{
+    auto step = [&progress](int p) {
+        if (progress)
+            progress(p);
+    };
+    TemplateFile file(path);
+    if (!file.open() || !file.hasTable(QStringLiteral("material")) || !file.hasTable(QStringLiteral("materialx")))
+        return false;
+
+    Transaction tx(db);
+    const QVariantMap byTemplate{{QStringLiteral("m"), mbid}};
+    step(15);
+    db.exec(QStringLiteral("DELETE FROM material WHERE mbid = :m"), byTemplate);
+    step(25);
+    copyTable(db, file, QStringLiteral("material"), mbid);
+    step(50);
+    step(60);
+    db.exec(QStringLiteral("DELETE FROM materialx WHERE mbid = :m"), byTemplate);
+    step(70);
+    copyTable(db, file, QStringLiteral("materialx"), mbid);
+    step(90);
+    step(100);
+
+    // Material classes: a class keeps the file's id when no template uses it yet, so that the
+    // materials' class numbers stay right; an id already holding the same class is shared.
+    if (file.hasTable(QStringLiteral("stfl"))) {
+        QSqlQuery q(file.handle());
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT * FROM stfl"))) {
+            const int idIdx = q.record().indexOf(QStringLiteral("id"));
+            const int mcIdx = q.record().indexOf(QStringLiteral("mc"));
+            while (mcIdx >= 0 && q.next()) {
+                const QString mc = q.value(mcIdx).toString();
+                QString id = idIdx >= 0 && !q.value(idIdx).isNull() ? q.value(idIdx).toString() : QString();
+                if (!id.isEmpty()) {
+                    const auto held = db.row(QStringLiteral("SELECT mc FROM stfl WHERE id = :id"),
+                                             {{QStringLiteral("id"), id.toInt()}});
+                    if (held && held->value(QStringLiteral("mc")).toString() == mc)
+                        continue;
+                    if (held)
+                        id.clear();
+                }
+                if (id.isEmpty())
+                    id = nextid(db, QStringLiteral("id"), QStringLiteral("stfl"));
+                db.exec(QStringLiteral("INSERT INTO stfl (id, mc, mbid) VALUES (:id, :mc, :m)"),
+                        {{QStringLiteral("id"), id.toInt()}, {QStringLiteral("mc"), mc}, {QStringLiteral("m"), mbid}});
+            }
+        }
+    }
+    tx.commit();
+    return true;
+}
+
+} // namespace clgl
