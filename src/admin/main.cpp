@@ -2,6 +2,8 @@
 #include "db/Database.h"
 #include "db/DatabaseSetup.h"
 #include "db/Schema.h"
+#include "reports/ReportPdf.h"
+#include "reports/ReportProject.h"
 #include "script/ScriptRunner.h"
 #include "session/AppPaths.h"
 #include "session/ConnectionSettings.h"
@@ -30,6 +32,8 @@ const char* kUsage =
     "  clgl-admin [--home DIR] init --network HOST[:PORT] --database NAME --login USER --db-password PW\n"
     "             --admin NAME --password PW\n"
     "  clgl-admin [--home DIR] run --user NAME --password PW SCRIPT.json   (SCRIPT '-' reads standard input)\n"
+    "  clgl-admin [--home DIR] report --user NAME --password PW (--name NAME | --id ID) [--code CODE]\n"
+    "             [--date1 YYYY-MM-DD --date2 YYYY-MM-DD] [--project XMID] --pdf FILE\n"
     "  clgl-admin [--home DIR] operations\n";
 
 QTextStream& out()
@@ -204,6 +208,71 @@ int cmdRun(const Args& a, const QString& home)
     return failures == 0 ? 0 : 3;
 }
 
+QDate optionDate(const Args& a, const QString& key, bool* ok)
+{
+    const QString text = a.opts.value(key).trimmed();
+    if (text.isEmpty())
+        return {};
+    QDate d = QDate::fromString(text, Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(text, QStringLiteral("yyyy-M-d"));
+    if (!d.isValid()) {
+        err() << "日期格式不正确: --" << key << " " << text << "\n";
+        *ok = false;
+    }
+    return d;
+}
+
+int cmdReport(const Args& a, const QString& home)
+{
+    ReportRequest request;
+    request.key = a.opts.contains(QStringLiteral("id")) ? a.opts.value(QStringLiteral("id")).trimmed()
+                                                        : a.opts.value(QStringLiteral("name")).trimmed();
+    const QString pdf = a.opts.value(QStringLiteral("pdf"));
+    if (request.key.isEmpty() || pdf.isEmpty()) {
+        err() << kUsage;
+        return 2;
+    }
+    request.code = a.opts.value(QStringLiteral("code"));
+    bool datesOk = true;
+    request.date1 = optionDate(a, QStringLiteral("date1"), &datesOk);
+    request.date2 = optionDate(a, QStringLiteral("date2"), &datesOk);
+    request.qsdate = optionDate(a, QStringLiteral("qsdate"), &datesOk);
+    request.jzdate = optionDate(a, QStringLiteral("jzdate"), &datesOk);
+    if (!datesOk)
+        return 2;
+
+    ScriptedPrompter prompter;
+    auto db = connectdb(home, prompter);
+    if (!db) {
+        for (const QString& t : prompter.texts())
+            err() << t << "\n";
+        return 1;
+    }
+    Clock clock;
+    Session session(*db, prompter, clock, home);
+    if (signIn(session, a.opts.value(QStringLiteral("user")), a.opts.value(QStringLiteral("password"))) !=
+        SignInResult::Ok) {
+        const QString msg = prompter.lastText();
+        err() << (msg.isEmpty() ? QStringLiteral("用户名或密码输入错误，请重新输入。") : msg) << "\n";
+        return 1;
+    }
+    if (a.opts.contains(QStringLiteral("project"))) {
+        bool ok = false;
+        const int xmid = a.opts.value(QStringLiteral("project")).toInt(&ok);
+        if (!ok || !setReportProject(session, xmid)) {
+            err() << "没有这个工程: " << a.opts.value(QStringLiteral("project")) << "\n";
+            return 1;
+        }
+    }
+    const ReportPdfOutcome o = renderReportPdf(session, request, pdf);
+    if (!o.error.isEmpty())
+        err() << o.error << "\n";
+    if (o.pages > 0)
+        out() << o.name << ": " << o.pages << " 页, " << o.lines << " 行 -> " << QDir::toNativeSeparators(pdf) << "\n";
+    return o.ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -222,6 +291,8 @@ int main(int argc, char** argv)
         return cmdInit(a, home);
     if (a.command == QStringLiteral("run"))
         return cmdRun(a, home);
+    if (a.command == QStringLiteral("report"))
+        return cmdReport(a, home);
     if (a.command == QStringLiteral("operations")) {
         for (const QString& n : operations().names())
             out() << n << "\n";

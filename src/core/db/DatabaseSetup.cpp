@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/DeliveredData.h"
 #include "db/Schema.h"
+#include "reports/DeliveredReports.h"
 #include "session/Passwords.h"
 
 #include <QDir>
@@ -59,6 +60,7 @@ void initDatabase(Database& db, const InitOptions& o)
     }
     db.execMany(QStringLiteral("INSERT INTO stbb (bbid, bbmc, bbtype, bbsort) VALUES (:bbid, :bbmc, :bbtype, :bbsort)"),
                 rows);
+    writeDeliveredReportTemplates(db, QDate::currentDate());
 
     rows.clear();
     for (const QString& t : projectDataTables())

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "reports/Report.h"
+
+#include <QString>
+
+namespace clgl {
+
+struct Session;
+
+struct ReportPdfOutcome {
+    bool ok = false;
+    QString name; // the report's catalogue name
+    int pages = 0;
+    int lines = 0;
+    QString error; // why ok is false
+};
+
+// The template reads the open project (its query names :ssgc or :ssck).
+bool reportNeedsProject(const ReportTemplate& tpl);
+
+// Prepares the report of the request and writes it to a PDF file (the command line and the scripting
+// entry). Refused, with the reason, when there is no such report, its template cannot be read, it needs
+// a project and none is open, or its query was refused or failed (the file then shows the reason).
+ReportPdfOutcome renderReportPdf(Session& s, const ReportRequest& request, const QString& file);
+
+} // namespace clgl
