@@ -178,13 +178,13 @@ std::vector<TableDef> build()
          cat(stockLine("clh"), {r("sum1"), r("sum2"), t("supp"), i("gysid"), t("fp"), t("zp"), t("ysdh"),
                                 r("zje"), r("yfje"), r("qkje"), t("hsdw"), r("hsxs"), r("hssl")}),
          {},
-         cat(lineIndexes(), {ix({"ssgc", "ssck", "gysid"})})});
+         cat(lineIndexes(), {ix({"ssgc", "ssck", "gysid"}), ix({"ssgc", "ssck", "djdate", "xh"})})});
     // issue lines
     v.push_back({QStringLiteral("materout"),
                  cat(stockLine("llh"), {t("hsdw"), r("hsxs"), r("hssl"), r("cldj"), t("llr"), i("ygid"),
                                         t("llbm"), i("bmid"), t("dlh"), t("sgbw")}),
                  {},
-                 cat(lineIndexes(), {ix({"ssgc", "bmid"})})});
+                 cat(lineIndexes(), {ix({"ssgc", "bmid"}), ix({"ssgc", "ssck", "djdate", "xh"})})});
     // return-to-store lines
     v.push_back({QStringLiteral("materre"),
                  cat(stockLine("flh"), {r("lqsl"), t("flr"), t("flbm"), i("ygid"), i("bmid")}),

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "session/Numbering.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace clgl {
+
+struct Session;
+
+// What a document save did.
+struct SaveOutcome {
+    enum class Status {
+        Saved,   // written whole
+        Empty,   // no line to save: nothing written, nothing asked
+        Refused, // a check, a right or a question stopped it: nothing written
+    };
+    Status status = Status::Empty;
+    QString code;        // the number the document was saved under
+    int lines = 0;       // lines written
+    int failedLine = -1; // index of the line that stopped the save, -1 for none or the header
+    bool print = false;  // the operator wants the document printed
+    QString message;     // the refusal shown, if any
+
+    bool saved() const { return status == Status::Saved; }
+};
+
+// Serialises the numbering of the open project's documents for the rest of the transaction (a row
+// lock on the project; the SQLite write lock already covers it).
+void lockDocumentNumbering(Session& s);
+
+// The number a document is saved under, drawn inside the save's transaction after
+// lockDocumentNumbering(): the next of today for the open project and warehouse, skipping any number
+// another seat has used meanwhile. Not ok after the overflow warning.
+DocNumber drawDocNumber(Session& s, const QString& table);
+
+// A number typed into a cell: trimmed text, empty = nothing.
+std::optional<double> cellNumber(const QString& text);
+// The value a number column takes from a cell: NULL for an empty or unreadable cell.
+QVariant numberOrNull(const QString& text);
+QVariant intOrNull(const QString& text);
+QVariant textOrNull(const QString& text);
+
+// Money as the windows show it: "0.00".
+QString moneyText(double v);
+double roundMoney(double v);
+
+} // namespace clgl

@@ -1,0 +1,298 @@
+#include "stock/Issue.h"
+
+#include "db/Database.h"
+#include "session/Rights.h"
+#include "session/Session.h"
+#include "stock/StockRules.h"
+
+#include <QHash>
+
+namespace clgl {
+
+namespace {
+
+const QString kTable = QStringLiteral("materout");
+
+struct Component {
+    QString clid;
+    QString clmc;
+    double ratio = 0;
+};
+
+// The mix ratios of the open project and warehouse among these materials: material id → components.
+using Mixes = QHash<QString, std::vector<Component>>;
+
+Mixes loadMixes(Session& s, const QStringList& clids)
+{
+    Mixes out;
+    for (int from = 0; from < clids.size(); from += 100) {
+        QVariantMap b{{QStringLiteral("g"), s.ssgc.toInt()}, {QStringLiteral("k"), s.ssck}};
+        const QString list = bindList(QStringLiteral("c"), clids.mid(from, 100), b);
+        QString seen;
+        for (const Row& r :
+             s.db.rows(QStringLiteral(
+                           "SELECT c.clid AS mix, c.id AS pbid, p.clid, p.clmc, p.sl FROM clpb c LEFT JOIN pbmx p ON "
+                           "p.pbid = c.id AND p.ssgc = c.ssgc AND p.ssck = c.ssck WHERE c.ssgc = :g AND "
+                           "c.ssck = :k AND c.clid IN (%1) ORDER BY c.clid, c.id, p.clid")
+                           .arg(list),
+                       b)) {
+            const QString mix = r.value(QStringLiteral("mix")).toString();
+            const QString pbid = r.value(QStringLiteral("pbid")).toString();
+            auto it = out.find(mix);
+            if (it == out.end()) {
+                it = out.insert(mix, {});
+                seen = pbid;
+            } else if (seen != pbid) {
+                continue; // one ratio per material: the first
+            }
+            if (!r.value(QStringLiteral("clid")).isNull())
+                it->push_back({r.value(QStringLiteral("clid")).toString(), r.value(QStringLiteral("clmc")).toString(),
+                               r.value(QStringLiteral("sl")).toDouble()});
+        }
+    }
+    return out;
+}
+
+struct PreparedLine {
+    IssueLine cells;
+    double sl = 0;
+    bool mix = false;
+};
+
+struct CheckResult {
+    bool ok = true;
+    QString message; // shown; empty when the operator declined a question
+    int line = -1;
+};
+
+// Every check of the lines against the stock rows `stock` has read, in the order the operator sees
+// them: first each line by itself (quantity, its stock row or its mix ratio, the "变为零" question for
+// lines not confirmed before), then the components of every mix material. Quantities of earlier lines
+// count against later ones, so a document never takes more than the stock holds.
+CheckResult checkLines(Session& s, const std::vector<PreparedLine>& lines, const Mixes& mixes, const StockRules& stock,
+                       std::vector<bool>& confirmed)
+{
+    QHash<QString, double> taken;
+    auto remaining = [&](const QString& clid) { return stock.level(clid).kcsl - taken.value(clid); };
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const PreparedLine& l = lines[size_t(i)];
+        const StockLevel level = stock.level(l.cells.clid);
+        if (level.exists) {
+            const double left = remaining(l.cells.clid);
+            const double after = roundQuantity(left - l.sl);
+            if (after < 0)
+                return {false, StockRules::shortText(l.cells.name, left), i};
+            if (after == 0 && !confirmed[size_t(i)]) {
+                if (!s.prompt.ask(StockRules::zeroQuestion(l.cells.name)))
+                    return {false, {}, i};
+                confirmed[size_t(i)] = true;
+            }
+            if (!l.mix)
+                taken[l.cells.clid] += l.sl;
+        } else if (!mixes.contains(l.cells.clid)) {
+            return {false, StockRules::noStockText(l.cells.name), i};
+        }
+    }
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const PreparedLine& l = lines[size_t(i)];
+        if (!l.mix)
+            continue;
+        for (const Component& c : mixes.value(l.cells.clid)) {
+            if (!stock.level(c.clid).exists)
+                return {false, mixNoStockText(l.cells.name, c.clmc), i};
+            const double need = l.sl * c.ratio;
+            const double left = remaining(c.clid);
+            if (roundQuantity(left - need) < 0)
+                return {false, mixShortText(l.cells.name, c.clmc, left), i};
+            taken[c.clid] += need;
+        }
+    }
+    return {};
+}
+
+SaveOutcome refused(Session& s, const CheckResult& c)
+{
+    if (!c.message.isEmpty())
+        s.prompt.info(c.message);
+    SaveOutcome o;
+    o.status = SaveOutcome::Status::Refused;
+    o.message = c.message;
+    o.failedLine = c.line;
+    return o;
+}
+
+QStringList stockMaterials(const std::vector<PreparedLine>& lines, const Mixes& mixes)
+{
+    QStringList out;
+    for (const PreparedLine& l : lines) {
+        out << l.cells.clid;
+        for (const Component& c : mixes.value(l.cells.clid))
+            out << c.clid;
+    }
+    return out;
+}
+
+void rememberListValue(Session& s, const QString& value, int lb)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        return;
+    const QVariantMap b{{QStringLiteral("mc"), v}, {QStringLiteral("x"), s.ssgc.toInt()}};
+    if (!s.db.row(QStringLiteral("SELECT mc FROM xl WHERE mc = :mc AND xmid = :x"), b)) {
+        s.db.exec(QStringLiteral("INSERT INTO xl (mc, lb, xmid) VALUES (:mc, :lb, :x)"),
+                  {{QStringLiteral("mc"), v}, {QStringLiteral("lb"), lb}, {QStringLiteral("x"), s.ssgc.toInt()}});
+    }
+}
+
+} // namespace
+
+QString mixNoStockText(const QString& name, const QString& component)
+{
+    return name + QStringLiteral("的所需配比材料") + component + QStringLiteral("没有库存,本次操作将取消!");
+}
+
+QString mixShortText(const QString& name, const QString& component, double kcsl)
+{
+    return name + QStringLiteral("的所需配比材料") + component + QStringLiteral("的库存不足,库存数量为") +
+           quantityText(kcsl) + QStringLiteral(",本次操作将取消!");
+}
+
+SaveOutcome saveIssue(Session& s, const Issue& issue)
+{
+    if (checkqx(s, QStringLiteral("mifckd"), QStringLiteral("new")) == 0) {
+        SaveOutcome o;
+        o.status = SaveOutcome::Status::Refused;
+        o.message = kNoRightMessage;
+        return o;
+    }
+    const IssueHeader& h = issue.header;
+    if (h.llr.trimmed().isEmpty())
+        return refused(s, {false, QStringLiteral("请选择领料人!"), -1});
+
+    std::vector<PreparedLine> lines;
+    for (int i = 0; i < int(issue.lines.size()); ++i) {
+        const IssueLine& c = issue.lines[size_t(i)];
+        if (c.name.trimmed().isEmpty())
+            continue;
+        const std::optional<double> q = cellNumber(c.sl);
+        if (!q || *q == 0)
+            return refused(s, {false, QStringLiteral("请录入领料数量!"), i});
+        PreparedLine l;
+        l.cells = c;
+        l.cells.name = c.name.trimmed();
+        l.cells.clid = c.clid.trimmed();
+        l.sl = *q;
+        lines.push_back(std::move(l));
+    }
+    if (lines.empty())
+        return {};
+
+    // The checks with the questions, before the transaction: no lock is held while the operator thinks.
+    QStringList clids;
+    for (const PreparedLine& l : lines)
+        clids << l.cells.clid;
+    std::vector<bool> confirmed(lines.size(), false);
+    {
+        const Mixes mixes = loadMixes(s, clids);
+        for (PreparedLine& l : lines)
+            l.mix = mixes.contains(l.cells.clid);
+        StockRules peek(s.db, s.ssgc.toInt(), s.ssck);
+        peek.lock(stockMaterials(lines, mixes));
+        const CheckResult c = checkLines(s, lines, mixes, peek, confirmed);
+        if (!c.ok)
+            return refused(s, c);
+    }
+
+    SaveOutcome out;
+    {
+        Transaction tx(s.db);
+        lockDocumentNumbering(s);
+        // The same checks again on the locked rows: another seat may have taken stock meanwhile.
+        const Mixes mixes = loadMixes(s, clids);
+        for (PreparedLine& l : lines)
+            l.mix = mixes.contains(l.cells.clid);
+        StockRules stock(s.db, s.ssgc.toInt(), s.ssck);
+        stock.lock(stockMaterials(lines, mixes));
+        const CheckResult c = checkLines(s, lines, mixes, stock, confirmed);
+        if (!c.ok)
+            return refused(s, c);
+
+        const DocNumber n = drawDocNumber(s, kTable);
+        if (!n.ok()) {
+            SaveOutcome o;
+            o.status = SaveOutcome::Status::Refused;
+            o.message = QStringLiteral("数据溢出!");
+            return o;
+        }
+        rememberListValue(s, h.dlh, 0);
+        rememberListValue(s, h.sgbw, 1);
+
+        static const QStringList columns = {
+            QStringLiteral("code"), QStringLiteral("llh"),  QStringLiteral("xh"),     QStringLiteral("ondate"),
+            QStringLiteral("name"), QStringLiteral("spec"), QStringLiteral("dw"),     QStringLiteral("sl"),
+            QStringLiteral("clid"), QStringLiteral("note"), QStringLiteral("writer"), QStringLiteral("ssgc"),
+            QStringLiteral("ssck"), QStringLiteral("zf"),   QStringLiteral("djdate"), QStringLiteral("hsdw"),
+            QStringLiteral("hsxs"), QStringLiteral("hssl"), QStringLiteral("cldj"),   QStringLiteral("llr"),
+            QStringLiteral("ygid"), QStringLiteral("llbm"), QStringLiteral("bmid"),   QStringLiteral("dlh"),
+            QStringLiteral("sgbw")};
+        const QVariant ondate = s.db.dialect().dateValue(h.ondate.isValid() ? h.ondate : s.clock.today());
+        const QVariant djdate = s.db.dialect().dateValue(s.clock.today());
+        std::vector<QVariantList> rows;
+        std::vector<StockMove> moves;
+        int llh = 0;
+        for (const PreparedLine& l : lines) {
+            const IssueLine& c = l.cells;
+            // A mix material leaves stock through its components; its own row is not touched.
+            for (const Component& comp : mixes.value(c.clid)) {
+                StockMove m;
+                m.event = StockEvent::MixIssue;
+                m.clid = comp.clid;
+                m.quantity = l.sl * comp.ratio;
+                moves.push_back(m);
+            }
+            if (!l.mix) {
+                StockMove m;
+                m.event = StockEvent::Issue;
+                m.clid = c.clid;
+                m.quantity = l.sl;
+                m.unit = c.dw;
+                moves.push_back(m);
+            }
+            rows.push_back({n.docNo,
+                            ++llh,
+                            n.seqNo,
+                            ondate,
+                            c.name,
+                            c.spec,
+                            c.dw,
+                            l.sl,
+                            c.clid,
+                            c.note,
+                            s.zh,
+                            s.ssgc.toInt(),
+                            s.ssck,
+                            0,
+                            djdate,
+                            c.hsdw,
+                            numberOrNull(c.hsxs),
+                            cellNumber(c.hssl).value_or(0),
+                            numberOrNull(c.cldj),
+                            h.llr.trimmed(),
+                            intOrNull(h.ygid),
+                            h.llbm.trimmed(),
+                            intOrNull(h.bmid),
+                            h.dlh.trimmed(),
+                            h.sgbw.trimmed()});
+        }
+        insertRows(s.db, kTable, columns, rows);
+        stock.applyAll(moves);
+        tx.commit();
+        out.status = SaveOutcome::Status::Saved;
+        out.code = n.docNo;
+        out.lines = llh;
+    }
+    out.print = s.prompt.ask(QStringLiteral("是否打印本单"));
+    return out;
+}
+
+} // namespace clgl

@@ -1,0 +1,315 @@
+#include "stock/Receipt.h"
+
+#include "db/Database.h"
+#include "session/Numbering.h"
+#include "session/Rights.h"
+#include "session/Session.h"
+#include "stock/StockRules.h"
+
+#include <QHash>
+
+namespace clgl {
+
+namespace {
+
+const QString kTable = QStringLiteral("materin");
+
+// A line as it is written: the cell texts resolved to values.
+struct PreparedLine {
+    ReceiptLine cells;
+    double sl = 0;
+    double sum1 = 0;
+    double sum2 = 0;
+};
+
+SaveOutcome refuse(Session& s, const QString& text, int line = -1)
+{
+    s.prompt.info(text);
+    SaveOutcome o;
+    o.status = SaveOutcome::Status::Refused;
+    o.message = text;
+    o.failedLine = line;
+    return o;
+}
+
+// Puts the catalogue material of a hand-typed line into it, creating a supplementary material (category
+// -2, "补充材料") when the catalogue has none of that name and specification. False after the warning
+// that the material numbers have run out.
+bool resolveMaterial(Session& s, StatementCache& sql, PreparedLine& l)
+{
+    ReceiptLine& c = l.cells;
+    QVariantMap b{{QStringLiteral("n"), c.name}, {QStringLiteral("mb"), s.mbid.toInt()}};
+    QString where = QStringLiteral("name = :n AND mbid = :mb");
+    if (!c.spec.isEmpty()) {
+        where += QStringLiteral(" AND spec = :sp");
+        b.insert(QStringLiteral("sp"), c.spec);
+    }
+    QSqlQuery& q =
+        sql.exec(QStringLiteral("SELECT id, unit, spec, pid FROM materialx WHERE %1 ORDER BY pl").arg(where), b);
+    if (q.next()) {
+        c.clid = q.value(0).toString();
+        c.dw = q.value(1).toString();
+        c.spec = q.value(2).toString();
+        c.pid = q.value(3).toString();
+        q.finish();
+        return true;
+    }
+    q.finish();
+    const std::optional<QString> id = newclbm(s);
+    if (!id)
+        return false;
+    sql.exec(QStringLiteral("INSERT INTO materialx (id, name, pid, unit, mbid, price, spec) "
+                            "VALUES (:id, :n, '-2', :u, :mb, :p, :sp)"),
+             {{QStringLiteral("id"), *id},
+              {QStringLiteral("n"), c.name},
+              {QStringLiteral("u"), c.dw},
+              {QStringLiteral("mb"), s.mbid.toInt()},
+              {QStringLiteral("p"), l.sum1},
+              {QStringLiteral("sp"), c.spec}});
+    c.clid = *id;
+    c.pid = QStringLiteral("-2");
+    return true;
+}
+
+struct BudgetLine {
+    QString code;
+    int ysh = -1;
+};
+
+// The first budget line of each material in the open project and warehouse.
+QHash<QString, BudgetLine> budgetLines(Session& s, const QStringList& clids)
+{
+    QHash<QString, BudgetLine> out;
+    for (int from = 0; from < clids.size(); from += 100) {
+        QVariantMap b{{QStringLiteral("g"), s.ssgc.toInt()}, {QStringLiteral("k"), s.ssck}};
+        const QString list = bindList(QStringLiteral("c"), clids.mid(from, 100), b);
+        for (const Row& r :
+             s.db.rows(QStringLiteral("SELECT clid, code, ysh FROM materys WHERE ssgc = :g AND ssck = :k "
+                                      "AND clid IN (%1) ORDER BY clid, code, ysh")
+                           .arg(list),
+                       b)) {
+            const QString clid = r.value(QStringLiteral("clid")).toString();
+            if (!out.contains(clid)) {
+                const QVariant ysh = r.value(QStringLiteral("ysh"));
+                out.insert(clid, {r.value(QStringLiteral("code")).toString(), ysh.isNull() ? -1 : ysh.toInt()});
+            }
+        }
+    }
+    return out;
+}
+
+// Catalogue prices of the template's materials.
+QHash<QString, QVariant> catalogueprices(Session& s, const QStringList& clids)
+{
+    QHash<QString, QVariant> out;
+    for (int from = 0; from < clids.size(); from += 100) {
+        QVariantMap b{{QStringLiteral("mb"), s.mbid.toInt()}};
+        const QString list = bindList(QStringLiteral("c"), clids.mid(from, 100), b);
+        for (const Row& r :
+             s.db.rows(QStringLiteral("SELECT id, price FROM materialx WHERE mbid = :mb AND id IN (%1)").arg(list), b))
+            out.insert(r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("price")));
+    }
+    return out;
+}
+
+} // namespace
+
+double receiptLineAmount(const QString& sl, const QString& sum1)
+{
+    return roundQuantity(cellNumber(sl).value_or(0) * cellNumber(sum1).value_or(0));
+}
+
+QString convertedQuantity(const QString& sl, const QString& hsdw, const QString& hsxs)
+{
+    if (hsdw.trimmed().isEmpty() || hsxs.trimmed().isEmpty())
+        return {};
+    return QString::number(roundQuantity(cellNumber(sl).value_or(0) * cellNumber(hsxs).value_or(0)), 'g', 15);
+}
+
+ReceiptTotals receiptTotals(const std::vector<ReceiptLine>& lines, const QString& yfje)
+{
+    ReceiptTotals t;
+    double sum = 0;
+    for (const ReceiptLine& l : lines) {
+        if (!l.name.trimmed().isEmpty())
+            sum += receiptLineAmount(l.sl, l.sum1);
+    }
+    t.zje = roundMoney(sum);
+    t.yfje = cellNumber(yfje).value_or(0);
+    t.qkje = roundMoney(t.zje - t.yfje);
+    return t;
+}
+
+SaveOutcome saveReceipt(Session& s, const Receipt& r)
+{
+    if (checkqx(s, QStringLiteral("mifrkd"), QStringLiteral("new")) == 0) {
+        SaveOutcome o;
+        o.status = SaveOutcome::Status::Refused;
+        o.message = kNoRightMessage;
+        return o;
+    }
+    const ReceiptHeader& h = r.header;
+
+    // Every check before the first write.
+    std::vector<PreparedLine> lines;
+    for (int i = 0; i < int(r.lines.size()); ++i) {
+        const ReceiptLine& c = r.lines[size_t(i)];
+        if (c.name.trimmed().isEmpty())
+            continue;
+        const std::optional<double> q = cellNumber(c.sl);
+        if (!q || *q == 0)
+            return refuse(s, QStringLiteral("请录入材料数量!"), i);
+        if (h.supp.trimmed().isEmpty())
+            return refuse(s, QStringLiteral("请选择供应商!"), i);
+        if (!h.ondate.isValid())
+            return refuse(s, QStringLiteral("请录入入库时间!"), i);
+        PreparedLine l;
+        l.cells = c;
+        l.cells.name = c.name.trimmed();
+        l.cells.spec = c.spec.trimmed();
+        l.cells.dw = c.dw.trimmed();
+        l.cells.clid = c.clid.trimmed();
+        l.cells.hsdw = c.hsdw.trimmed();
+        l.cells.hsxs = c.hsxs.trimmed();
+        l.cells.note = c.note.trimmed();
+        l.sl = *q;
+        l.sum1 = cellNumber(c.sum1).value_or(0);
+        l.sum2 = receiptLineAmount(c.sl, c.sum1);
+        lines.push_back(std::move(l));
+    }
+    if (lines.empty())
+        return {};
+    const ReceiptTotals totals = receiptTotals(r.lines, h.yfje);
+
+    SaveOutcome out;
+    {
+        Transaction tx(s.db);
+        StatementCache sql(s.db);
+        lockDocumentNumbering(s);
+        const DocNumber n = drawDocNumber(s, kTable);
+        if (!n.ok()) {
+            SaveOutcome o;
+            o.status = SaveOutcome::Status::Refused;
+            o.message = QStringLiteral("数据溢出!");
+            return o;
+        }
+
+        // Hand-typed materials: one seat at a time draws new catalogue ids.
+        bool handTyped = false;
+        for (const PreparedLine& l : lines)
+            handTyped = handTyped || l.cells.clid.isEmpty();
+        if (handTyped) {
+            s.db.exec(QStringLiteral("SELECT mbid FROM mbfile ORDER BY mbid") + s.db.dialect().forUpdate());
+            for (PreparedLine& l : lines) {
+                if (l.cells.clid.isEmpty() && !resolveMaterial(s, sql, l)) {
+                    SaveOutcome o;
+                    o.status = SaveOutcome::Status::Refused;
+                    o.message = QStringLiteral("数据溢出");
+                    return o;
+                }
+            }
+        }
+
+        QStringList clids;
+        for (const PreparedLine& l : lines)
+            clids << l.cells.clid;
+        StockRules stock(s.db, s.ssgc.toInt(), s.ssck);
+        stock.lock(clids);
+        const QHash<QString, BudgetLine> budget = budgetLines(s, clids);
+        QHash<QString, QVariant> prices = catalogueprices(s, clids);
+
+        const QVariant ondate = s.db.dialect().dateValue(h.ondate);
+        const QVariant djdate = s.db.dialect().dateValue(s.clock.today());
+        const Dialect& dl = s.db.dialect();
+        static const QStringList columns = {
+            QStringLiteral("code"), QStringLiteral("clh"),  QStringLiteral("xh"),     QStringLiteral("ondate"),
+            QStringLiteral("name"), QStringLiteral("spec"), QStringLiteral("dw"),     QStringLiteral("sl"),
+            QStringLiteral("clid"), QStringLiteral("note"), QStringLiteral("writer"), QStringLiteral("ssgc"),
+            QStringLiteral("ssck"), QStringLiteral("zf"),   QStringLiteral("djdate"), QStringLiteral("sum1"),
+            QStringLiteral("sum2"), QStringLiteral("supp"), QStringLiteral("gysid"),  QStringLiteral("fp"),
+            QStringLiteral("zp"),   QStringLiteral("ysdh"), QStringLiteral("zje"),    QStringLiteral("yfje"),
+            QStringLiteral("qkje"), QStringLiteral("hsdw"), QStringLiteral("hsxs"),   QStringLiteral("hssl")};
+        std::vector<QVariantList> rows;
+        std::vector<StockMove> moves;
+        int clh = 0;
+        for (const PreparedLine& l : lines) {
+            const ReceiptLine& c = l.cells;
+            const QString hssl = c.hssl.trimmed().isEmpty() ? convertedQuantity(c.sl, c.hsdw, c.hsxs) : c.hssl;
+            rows.push_back({n.docNo,
+                            ++clh,
+                            n.seqNo,
+                            ondate,
+                            c.name,
+                            c.spec,
+                            c.dw,
+                            l.sl,
+                            c.clid,
+                            c.note,
+                            s.zh,
+                            s.ssgc.toInt(),
+                            s.ssck,
+                            0,
+                            djdate,
+                            l.sum1,
+                            l.sum2,
+                            h.supp.trimmed(),
+                            intOrNull(h.gysid),
+                            h.fp.trimmed(),
+                            h.zp.trimmed(),
+                            h.ysdh.trimmed().toUpper(),
+                            totals.zje,
+                            totals.yfje,
+                            totals.qkje,
+                            c.hsdw,
+                            numberOrNull(c.hsxs),
+                            cellNumber(hssl).value_or(0)});
+
+            StockMove m;
+            m.event = StockEvent::Receipt;
+            m.clid = c.clid;
+            m.quantity = l.sl;
+            m.unit = c.dw;
+            m.price = l.sum1;
+            m.category = c.pid.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(c.pid);
+            m.name = c.name;
+            m.spec = c.spec;
+            moves.push_back(m);
+
+            const auto b = budget.constFind(c.clid);
+            if (b != budget.cend()) {
+                sql.exec(QStringLiteral("UPDATE materys SET dhsl = %1, sysl = %2 WHERE clid = :c AND ssgc = :g AND "
+                                        "ssck = :k AND code = :code AND COALESCE(ysh, -1) = :ysh")
+                             .arg(dl.roundTo(QStringLiteral("COALESCE(dhsl, 0) + :q"), 6),
+                                  dl.roundTo(QStringLiteral("COALESCE(sysl, 0) - :q2"), 6)),
+                         {{QStringLiteral("q"), l.sl},
+                          {QStringLiteral("q2"), l.sl},
+                          {QStringLiteral("c"), c.clid},
+                          {QStringLiteral("g"), s.ssgc.toInt()},
+                          {QStringLiteral("k"), s.ssck},
+                          {QStringLiteral("code"), b->code},
+                          {QStringLiteral("ysh"), b->ysh}});
+            }
+
+            // The catalogue price follows the price just paid (a row already at that price is left alone).
+            const double price = roundQuantity(l.sum1);
+            const QVariant old = prices.value(c.clid);
+            if (old.isNull() || old.toDouble() != price) {
+                sql.exec(QStringLiteral("UPDATE materialx SET price = :p WHERE id = :id AND mbid = :mb"),
+                         {{QStringLiteral("p"), price},
+                          {QStringLiteral("id"), c.clid},
+                          {QStringLiteral("mb"), s.mbid.toInt()}});
+                prices.insert(c.clid, price);
+            }
+        }
+        insertRows(s.db, kTable, columns, rows);
+        stock.applyAll(moves);
+        tx.commit();
+        out.status = SaveOutcome::Status::Saved;
+        out.code = n.docNo;
+        out.lines = clh;
+    }
+    out.print = s.prompt.ask(QStringLiteral("是否打印本单"));
+    return out;
+}
+
+} // namespace clgl

@@ -1,0 +1,318 @@
+// The one place where stock rows change.
+#include "stock/StockRules.h"
+
+#include "db/Database.h"
+
+#include <cmath>
+
+namespace clgl {
+
+namespace {
+
+// How an event writes its quantity: the sums rounded to six decimals, the quantity rounded before it
+// is added, or the bare quantity.
+enum class Rounding { Result, Quantity, None };
+
+struct Rule {
+    const char* counter; // the cumulative column the event counts in
+    int sign;            // +1 raises kcsl, -1 lowers it
+    Rounding rounding;
+    bool creates;  // a missing row is created
+    bool setsUnit; // dw = the line's unit
+};
+
+Rule ruleOf(StockEvent e)
+{
+    switch (e) {
+    case StockEvent::Receipt:
+        return {"jcsl", +1, Rounding::Result, true, true};
+    case StockEvent::Issue:
+        return {"ccsl", -1, Rounding::Result, false, true};
+    case StockEvent::MixIssue:
+        return {"ccsl", -1, Rounding::None, false, false};
+    case StockEvent::Return:
+        return {"fcsl", +1, Rounding::Quantity, false, true};
+    case StockEvent::MixReturn:
+        return {"fcsl", +1, Rounding::Result, false, false};
+    case StockEvent::TransferOut:
+        return {"dbck", -1, Rounding::Result, false, false};
+    case StockEvent::TransferIn:
+        return {"dbrc", +1, Rounding::Result, true, false};
+    case StockEvent::SupplierReturn:
+        return {"thsl", -1, Rounding::Quantity, false, true};
+    }
+    return {"jcsl", +1, Rounding::Result, false, false};
+}
+
+const QString kKey = QStringLiteral(" WHERE clid = :c AND ssgc = :g AND ssck = :k");
+
+// What one move writes: the assignments of kcsl and the counter (with the given expressions for the
+// two changes), the changes themselves and the further columns it sets.
+struct Change {
+    QString assignments;
+    double dk = 0;
+    double dc = 0;
+    bool rounded = false;
+    bool setsUnit = false;
+    bool setsPrice = false;
+    bool setsCategory = false;
+};
+
+Change changeOf(const Dialect& dl, const Rule& rule, const StockMove& m, const QString& dkExpr, const QString& dcExpr)
+{
+    Change ch;
+    const Rounding rounding = m.reverse ? Rounding::None : rule.rounding;
+    const QString counter = QString::fromLatin1(rule.counter);
+    const int sign = m.reverse ? -rule.sign : rule.sign;
+    const double base = rounding == Rounding::Quantity ? roundQuantity(m.quantity) : m.quantity;
+    ch.dk = sign * base;
+    ch.dc = m.reverse ? -base : base;
+    ch.rounded = rounding == Rounding::Result;
+    QString stock = QStringLiteral("COALESCE(kcsl, 0) + ") + dkExpr;
+    QString count = QStringLiteral("COALESCE(%1, 0) + %2").arg(counter, dcExpr);
+    if (ch.rounded) {
+        stock = dl.roundTo(stock, 6);
+        count = dl.roundTo(count, 6);
+    }
+    ch.assignments = QStringLiteral("kcsl = %1, %2 = %3").arg(stock, counter, count);
+    if (!m.reverse) {
+        ch.setsUnit = rule.setsUnit && !m.unit.isNull();
+        ch.setsPrice = m.event == StockEvent::Receipt && m.price.has_value();
+        ch.setsCategory = m.event == StockEvent::Receipt && m.category.isValid();
+    }
+    return ch;
+}
+
+} // namespace
+
+double roundQuantity(double q)
+{
+    return std::round(q * 1e6) / 1e6;
+}
+
+QString quantityText(double q)
+{
+    return QString::number(roundQuantity(q), 'g', 15);
+}
+
+QString StockRules::noStockText(const QString& name)
+{
+    return u'[' + name + QStringLiteral("]无仓库库存,本次操作将取消.");
+}
+
+QString StockRules::shortText(const QString& name, double kcsl, bool supplierReturn)
+{
+    return u'[' + name +
+           (supplierReturn ? QStringLiteral("]库存量不足,库存量为[") : QStringLiteral("]库存不足,库存量为[")) +
+           quantityText(kcsl) + QStringLiteral("],不能完成本次操作.");
+}
+
+QString StockRules::zeroQuestion(const QString& name)
+{
+    return QStringLiteral("本次操作将会使[") + name + QStringLiteral("]材料库存变为零,确定吗?");
+}
+
+StockRules::StockRules(Database& db, int ssgc, int ssck)
+    : m_db(db)
+    , m_ssgc(ssgc)
+    , m_ssck(ssck)
+    , m_sql(db)
+{
+}
+
+void StockRules::lock(const QStringList& clids)
+{
+    QStringList wanted;
+    for (const QString& c : clids) {
+        if (!c.isEmpty() && !m_levels.contains(c) && !wanted.contains(c))
+            wanted << c;
+    }
+    if (wanted.isEmpty())
+        return;
+    for (const QString& c : wanted)
+        m_levels.insert(c, StockLevel{c, false, 0, {}});
+    // In rows of one hundred, in material order, so that two seats lock shared rows in the same order.
+    wanted.sort();
+    for (int from = 0; from < wanted.size(); from += 100) {
+        QVariantMap b{{QStringLiteral("g"), m_ssgc}, {QStringLiteral("k"), m_ssck}};
+        const QString list = bindList(QStringLiteral("c"), wanted.mid(from, 100), b);
+        const auto rows = m_db.rows(QStringLiteral("SELECT clid, kcsl, clmc FROM kc WHERE ssgc = :g AND ssck = :k "
+                                                   "AND clid IN (%1) ORDER BY clid")
+                                            .arg(list) +
+                                        m_db.dialect().forUpdate(),
+                                    b);
+        for (const Row& r : rows) {
+            StockLevel& l = m_levels[r.value(QStringLiteral("clid")).toString()];
+            l.exists = true;
+            l.kcsl = r.value(QStringLiteral("kcsl")).toDouble();
+            l.clmc = r.value(QStringLiteral("clmc")).toString();
+        }
+    }
+}
+
+StockLevel StockRules::level(const QString& clid) const
+{
+    return m_levels.value(clid, StockLevel{clid, false, 0, {}});
+}
+
+void StockRules::apply(const StockMove& m)
+{
+    if (m.clid.isEmpty() || m.quantity == 0)
+        return;
+    if (!m_levels.contains(m.clid))
+        lock({m.clid});
+    const Rule rule = ruleOf(m.event);
+    const double q = m.quantity;
+    // A row another seat created meanwhile is locked by create(); it is raised like an existing one.
+    if (!m_levels.value(m.clid).exists && rule.creates && !m.reverse && create(m, q))
+        return;
+    StockLevel& l = m_levels[m.clid];
+
+    const Change ch = changeOf(m_db.dialect(), rule, m, QStringLiteral(":dk"), QStringLiteral(":dc"));
+    QString sql = QStringLiteral("UPDATE kc SET ") + ch.assignments;
+    QVariantMap b{{QStringLiteral("dk"), ch.dk},
+                  {QStringLiteral("dc"), ch.dc},
+                  {QStringLiteral("c"), m.clid},
+                  {QStringLiteral("g"), m_ssgc},
+                  {QStringLiteral("k"), m_ssck}};
+    if (ch.setsUnit) {
+        sql += QStringLiteral(", dw = :dw");
+        b.insert(QStringLiteral("dw"), m.unit);
+    }
+    if (ch.setsPrice) {
+        sql += QStringLiteral(", dj = :dj");
+        b.insert(QStringLiteral("dj"), *m.price);
+    }
+    if (ch.setsCategory) {
+        sql += QStringLiteral(", pid = :pid");
+        b.insert(QStringLiteral("pid"), m.category);
+    }
+    m_sql.exec(sql + kKey, b);
+    if (l.exists)
+        l.kcsl = ch.rounded ? roundQuantity(l.kcsl + ch.dk) : l.kcsl + ch.dk;
+}
+
+void StockRules::applyAll(const std::vector<StockMove>& moves)
+{
+    QStringList clids;
+    QHash<QString, int> uses;
+    for (const StockMove& m : moves) {
+        clids << m.clid;
+        ++uses[m.clid];
+    }
+    lock(clids);
+    std::vector<const StockMove*> single;
+    QHash<QString, std::vector<const StockMove*>> groups;
+    QStringList order;
+    for (const StockMove& m : moves) {
+        if (m.clid.isEmpty() || m.quantity == 0)
+            continue;
+        if (uses.value(m.clid) > 1 || !m_levels.value(m.clid).exists) {
+            single.push_back(&m);
+            continue;
+        }
+        const Change ch = changeOf(m_db.dialect(), ruleOf(m.event), m, {}, {});
+        const QString key = QStringLiteral("%1|%2|%3%4%5")
+                                .arg(int(m.event))
+                                .arg(m.reverse)
+                                .arg(ch.setsUnit)
+                                .arg(ch.setsPrice)
+                                .arg(ch.setsCategory);
+        if (!groups.contains(key))
+            order << key;
+        groups[key].push_back(&m);
+    }
+    for (const QString& key : order) {
+        const auto& g = groups[key];
+        if (g.size() == 1)
+            apply(*g.front());
+        else
+            applyTogether(g);
+    }
+    for (const StockMove* m : single)
+        apply(*m);
+}
+
+void StockRules::applyTogether(const std::vector<const StockMove*>& moves)
+{
+    // One statement for all: the values of each row come from a VALUES list (column1 = clid, column2 =
+    // the change of kcsl, column3 = that of the counter, then dw, dj and pid as the kind writes them).
+    const Change first = changeOf(m_db.dialect(), ruleOf(moves.front()->event), *moves.front(),
+                                  QStringLiteral("v.column2"), QStringLiteral("v.column3"));
+    QString sql = QStringLiteral("UPDATE kc SET ") + first.assignments;
+    int next = 4;
+    if (first.setsUnit)
+        sql += QStringLiteral(", dw = v.column%1").arg(next++);
+    if (first.setsPrice)
+        sql += QStringLiteral(", dj = v.column%1").arg(next++);
+    if (first.setsCategory)
+        sql += QStringLiteral(", pid = v.column%1").arg(next++);
+    QStringList tuples;
+    QVariantMap b{{QStringLiteral("g"), m_ssgc}, {QStringLiteral("k"), m_ssck}};
+    const QString real = m_db.dialect().columnType(ColumnType::Real, 0);
+    const QString text = m_db.dialect().columnType(ColumnType::Text, 0);
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const StockMove& m = *moves[i];
+        const Change ch = changeOf(m_db.dialect(), ruleOf(m.event), m, {}, {});
+        QVariantList values{m.clid, ch.dk, ch.dc};
+        if (ch.setsUnit)
+            values << m.unit;
+        if (ch.setsPrice)
+            values << *m.price;
+        if (ch.setsCategory)
+            values << m.category;
+        QStringList names;
+        for (int c = 0; c < values.size(); ++c) {
+            const QString n = QStringLiteral("r%1_%2").arg(i).arg(c);
+            // Typed, so that the engine reads the list's columns as text and numbers.
+            const bool number = c == 1 || c == 2 || (ch.setsPrice && c == (ch.setsUnit ? 4 : 3));
+            names << QStringLiteral("CAST(:%1 AS %2)").arg(n, number ? real : text);
+            b.insert(n, values[c]);
+        }
+        tuples << u'(' + names.join(u',') + u')';
+        StockLevel& l = m_levels[m.clid];
+        l.kcsl = ch.rounded ? roundQuantity(l.kcsl + ch.dk) : l.kcsl + ch.dk;
+    }
+    sql += QStringLiteral(" FROM (VALUES %1) AS v WHERE kc.clid = v.column1 AND kc.ssgc = :g AND kc.ssck = :k")
+               .arg(tuples.join(u','));
+    m_db.exec(sql, b);
+}
+
+bool StockRules::create(const StockMove& m, double q)
+{
+    const bool receipt = m.event == StockEvent::Receipt;
+    const QVariant none(QMetaType::fromType<double>());
+    QVariantMap b{
+        {QStringLiteral("c"), m.clid},
+        {QStringLiteral("mc"), m.name},
+        {QStringLiteral("gg"), m.spec},
+        {QStringLiteral("dw"), m.unit},
+        {QStringLiteral("dj"), receipt ? (m.price ? QVariant(*m.price) : none) : QVariant(0.0)},
+        // jcsl is rounded like kcsl, so that the row stays the balance of its counters
+        {QStringLiteral("jc"), receipt ? roundQuantity(q) : 0.0},
+        {QStringLiteral("rc"), receipt ? 0.0 : q},
+        {QStringLiteral("kc"), receipt ? roundQuantity(q) : q},
+        {QStringLiteral("g"), m_ssgc},
+        {QStringLiteral("k"), m_ssck},
+        {QStringLiteral("pid"), m.category.isValid() ? m.category : QVariant(QMetaType::fromType<QString>())}};
+    // The unique key on (clid, ssgc, ssck) decides between two seats creating the same row.
+    QSqlQuery& q1 = m_sql.exec(
+        QStringLiteral("INSERT INTO kc (clid, clmc, gg, dw, dj, kcsl, kcje, jcsl, ccsl, fcsl, dbrc, dbck, thsl, pysl, "
+                       "pksl, ssgc, ssck, pid) VALUES (:c, :mc, :gg, :dw, :dj, :kc, 0, :jc, 0, 0, :rc, 0, 0, 0, 0, "
+                       ":g, :k, :pid) ON CONFLICT (clid, ssgc, ssck) DO NOTHING"),
+        b);
+    if (q1.numRowsAffected() > 0) {
+        StockLevel& l = m_levels[m.clid];
+        l.exists = true;
+        l.kcsl = receipt ? roundQuantity(q) : q;
+        l.clmc = m.name;
+        return true;
+    }
+    m_levels.remove(m.clid);
+    lock({m.clid});
+    if (!m_levels.value(m.clid).exists)
+        throw DbError(QStringLiteral("stock row of material %1 could not be created").arg(m.clid));
+    return false;
+}
+
+} // namespace clgl

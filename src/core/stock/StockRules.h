@@ -1,0 +1,96 @@
+#pragma once
+
+#include "stock/StatementCache.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace clgl {
+
+class Database;
+
+// What a document line does to the stock row of its material. Every document kind changes stock
+// rows through StockRules and nothing else writes `kc` quantities.
+enum class StockEvent {
+    Receipt,        // receipt line: kcsl and jcsl up; creates the row (dj, dw, pid from the line)
+    Issue,          // issue line of an ordinary material: kcsl down, ccsl up
+    MixIssue,       // a component of an issued mix material (quantity × ratio): no rounding
+    Return,         // return-to-store line: kcsl and fcsl up; a missing row stays missing
+    MixReturn,      // a component of a returned mix material
+    TransferOut,    // transfer confirmed, sending side: kcsl down, dbck up
+    TransferIn,     // transfer confirmed, receiving side: kcsl and dbrc up; creates the row (dj 0)
+    SupplierReturn, // return-to-supplier line: kcsl down, thsl up
+};
+
+struct StockMove {
+    StockEvent event = StockEvent::Receipt;
+    QString clid;
+    double quantity = 0;
+    // The voiding effect (a voided document or a line deleted during modification): the counter
+    // and the stock change back by the quantity, nothing else changes and no row is created.
+    bool reverse = false;
+    // Values the event carries into the row (empty = leave the row's value).
+    QString unit;                // dw
+    std::optional<double> price; // dj (receipts)
+    QVariant category;           // pid (receipts; a null variant writes NULL, invalid leaves it)
+    QString name;                // clmc of a created row
+    QString spec;                // gg of a created row
+};
+
+// One stock row as read under lock, followed by the changes applied in this transaction.
+struct StockLevel {
+    QString clid;
+    bool exists = false;
+    double kcsl = 0;
+    QString clmc;
+};
+
+// Quantities in stock rows are kept to six decimals.
+double roundQuantity(double q);
+// A quantity as the messages show it: 10, 2.5, 0.000001.
+QString quantityText(double q);
+
+// The stock rules of one project and warehouse, used inside the caller's transaction: lock the rows a
+// document touches, check outgoing quantities against them and apply the document's moves by
+// relative updates. Locks are held until the transaction ends.
+class StockRules {
+public:
+    StockRules(Database& db, int ssgc, int ssck);
+
+    // Locks and reads the stock rows of these materials (those that exist).
+    void lock(const QStringList& clids);
+    // The locked row of a material after the moves applied so far; a material that was not locked
+    // reads as missing.
+    StockLevel level(const QString& clid) const;
+
+    // Applies one move. Outgoing moves never check stock here: the caller checks first with
+    // level() and refuses; see the refusal texts below.
+    void apply(const StockMove& m);
+    // Applies a document's moves: those of materials that occur once, on existing rows, by one
+    // statement per kind of move, the others one by one in their order. The same outcome as apply()
+    // on each.
+    void applyAll(const std::vector<StockMove>& moves);
+
+    // Refusal texts of outgoing documents.
+    static QString noStockText(const QString& name);
+    static QString shortText(const QString& name, double kcsl, bool supplierReturn = false);
+    static QString zeroQuestion(const QString& name);
+
+private:
+    // Creates the missing row; false when another seat created it meanwhile (then it is locked).
+    bool create(const StockMove& m, double q);
+    void applyTogether(const std::vector<const StockMove*>& moves);
+
+    Database& m_db;
+    int m_ssgc;
+    int m_ssck;
+    StatementCache m_sql;
+    QHash<QString, StockLevel> m_levels;
+};
+
+} // namespace clgl
