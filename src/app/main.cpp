@@ -3,11 +3,14 @@
 #include "ui/session/Application.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("clgl"));
+    // Dates are shown in the short form "yyyy-M-d" throughout the program.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QString home;
     const QStringList args = app.arguments();
     const int i = args.indexOf(QStringLiteral("--home"));

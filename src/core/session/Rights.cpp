@@ -11,9 +11,17 @@ int rightValue(Session& s, const QString& commandKey, const QString& right)
                                        QStringLiteral("del"), QStringLiteral("xs")};
     if (s.qslb < 0 || commandKey.trimmed().isEmpty() || !rights.contains(right))
         return 0;
-    const QVariant v = s.db.scalar(
-        QStringLiteral("SELECT %1 FROM stkz WHERE xs = 1 AND cd = :cd AND qslb = :lb").arg(right),
-        {{QStringLiteral("cd"), commandKey.trimmed()}, {QStringLiteral("lb"), s.qslb}});
+    const QVariantMap binds{{QStringLiteral("cd"), commandKey.trimmed()}, {QStringLiteral("lb"), s.qslb}};
+    if (s.qslb == 0) {
+        // The built-in system administrator is never given rows in the rights grid: it holds every
+        // right on a command for which no row of its own says otherwise.
+        const QVariant rows =
+            s.db.scalar(QStringLiteral("SELECT count(*) FROM stkz WHERE cd = :cd AND qslb = :lb"), binds);
+        if (rows.toInt() == 0)
+            return 1;
+    }
+    const QVariant v =
+        s.db.scalar(QStringLiteral("SELECT %1 FROM stkz WHERE xs = 1 AND cd = :cd AND qslb = :lb").arg(right), binds);
     return v.isNull() ? 0 : v.toInt();
 }
 

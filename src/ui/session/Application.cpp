@@ -1,11 +1,23 @@
 #include "ui/session/Application.h"
 
 #include "session/ConnectionSettings.h"
+#include "session/MenuSet.h"
+#include "session/SignIn.h"
+#include "ui/reports/ReportPreview.h"
 #include "ui/session/Commands.h"
+#include "ui/session/LoginWindow.h"
 #include "ui/session/MainWindow.h"
+#include "ui/session/SplashWindow.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 namespace clgl {
 
@@ -14,13 +26,20 @@ Application::Application(QString home, QObject* parent)
     , m_home(std::move(home))
     , m_prompter(&m_boxes)
     , m_main(std::make_unique<MainWindow>())
+    , m_openUrl([](const QUrl& u) { return QDesktopServices::openUrl(u); })
 {
     m_boxes.setParentWidget(m_main.get());
+    m_main->startupState();
     connect(m_main.get(), &MainWindow::commandTriggered, this, &Application::dispatch);
+    connect(m_main.get(), &MainWindow::closing, this, &Application::mainClosing);
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Application::signOut);
 }
 
 Application::~Application()
 {
+    signOut();
+    m_main.reset();
     m_session.reset();
     m_db.reset();
 }
@@ -37,14 +56,96 @@ bool Application::connectdb()
     if (!m_db)
         return false;
     m_session = std::make_unique<Session>(*m_db, *m_prompter, m_clock, m_home);
+    m_session->appTitle = m_site.appTitle();
     return true;
+}
+
+void Application::applySiteFile()
+{
+    m_site = readSiteFile(m_home);
+    const QString title = m_site.appTitle();
+    if (m_session)
+        m_session->appTitle = title;
+    m_boxes.setAppTitle(title);
+    QGuiApplication::setApplicationDisplayName(title);
+    if (!m_site.title.isEmpty())
+        m_main->setWindowTitle(title);
 }
 
 void Application::start()
 {
     m_main->startupState();
     m_main->show();
-    connectdb();
+    LoginWindow* login = createLoginWindow();
+    const int r = login->exec();
+    delete login;
+    if (r != QDialog::Accepted) {
+        m_main->close();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+}
+
+LoginWindow* Application::createLoginWindow()
+{
+    return new LoginWindow(*this, m_main.get());
+}
+
+void Application::signedIn()
+{
+    if (!m_session || !m_session->signedIn())
+        return;
+    MenuState st = m_main->menuState();
+    menusetForm1(st, m_session->qslb, m_session->appTitle);
+    m_main->applyMenuState(st);
+    m_main->statusTool()->setText(QStringLiteral("操作员: ") + m_session->zh);
+    if (!m_main->isMinimized())
+        m_main->show();
+    if (m_splashMs > 0) {
+        SplashWindow splash(m_session->appTitle, m_splashMs, m_main.get());
+        splash.exec();
+    }
+    if (m_session->qslb != 0)
+        dispatch(QStringLiteral("mifopen"));
+}
+
+void Application::exitCommand()
+{
+    if (!m_prompter->ask(QStringLiteral("确定要退出本系统吗?"), {}, true))
+        return;
+    if (m_session && m_session->signedIn() && m_session->qslb != 0) {
+        try {
+            markSignedOut(*m_session);
+        } catch (const DbError&) {
+        }
+    }
+    m_main->close();
+}
+
+void Application::signOut()
+{
+    if (!m_session || !m_session->signedIn())
+        return;
+    m_session->closingFlag = true;
+    emit signingOut();
+    try {
+        clgl::signOut(*m_session);
+    } catch (const DbError&) {
+        // The connection may already be gone; nothing more can be recorded then.
+    }
+    m_session->zhid.clear();
+    m_session->qslb = -1;
+}
+
+void Application::mainClosing(QCloseEvent*)
+{
+    if (!m_session || !m_session->signedIn())
+        return;
+    m_main->mdiArea()->closeAllSubWindows();
+    signOut();
+    m_print.clear();
+    m_session.reset();
+    m_db.reset();
+    QCoreApplication::quit();
 }
 
 namespace {
@@ -61,6 +162,12 @@ const CommandRegistry& commands()
 
 void Application::dispatch(const QString& key)
 {
+    const QString reportId = reportIdOfKey(key);
+    if (!reportId.isEmpty()) {
+        if (m_session)
+            showReportPreview(m_main.get(), *m_session, reportId);
+        return;
+    }
     if (const CommandHandler* h = commands().find(key))
         (*h)(*this);
 }
@@ -93,6 +200,52 @@ QWidget* Application::showMdiChild(QWidget* window)
 
 void Application::projectOpened()
 {
+    if (!m_session)
+        return;
+    MenuState st = m_main->menuState();
+    menusetForm2(st, *m_db, m_session->qslb);
+    st.windowCaption = m_session->appTitle + QStringLiteral(" 当前工程:(") + m_session->projectName + QLatin1Char(')');
+    m_main->applyMenuState(st);
+    m_main->setReportMenu(reportMenu(*m_db));
+}
+
+void Application::setPrintSource(int printTarget, QObject* owner, std::function<PrintSource()> source)
+{
+    m_print.insert(printTarget, {owner, std::move(source)});
+}
+
+void Application::printPreview()
+{
+    if (!m_session)
+        return;
+    const int target = m_session->printTarget;
+    PrintSource src;
+    bool have = false;
+    const auto it = m_print.constFind(target);
+    if (it != m_print.cend() && it->owner && it->source) {
+        src = it->source();
+        have = true;
+    }
+    const PrintDecision d = decidePrint(target, have ? &src : nullptr);
+    if (d.action == PrintDecision::Action::Message)
+        m_prompter->info(d.message);
+    else if (d.action == PrintDecision::Action::Preview)
+        showReportPreview(m_main.get(), *m_session, d.report, d.code);
+}
+
+bool Application::openUrl(const QUrl& url)
+{
+    return url.isValid() && !url.isEmpty() && m_openUrl && m_openUrl(url);
+}
+
+void Application::openProgramFile(const QString& fileName, const QString& missing)
+{
+    const QString path = QDir(m_home).filePath(fileName);
+    if (!QFile::exists(path)) {
+        m_prompter->info(missing);
+        return;
+    }
+    openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace clgl

@@ -2,16 +2,24 @@
 
 #include "db/Database.h"
 #include "session/Clock.h"
+#include "session/LoginService.h"
+#include "session/PrintCommand.h"
 #include "session/Session.h"
+#include "session/SiteFile.h"
 #include "ui/widgets/MessageBoxPrompter.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace clgl {
 
 class MainWindow;
+class LoginWindow;
 
 // The running program: the shared connection, the session, the main window and the command dispatch.
 class Application : public QObject {
@@ -20,7 +28,7 @@ public:
     explicit Application(QString home, QObject* parent = nullptr);
     ~Application() override;
 
-    // Start-up: the main window in its start-up state, then the connection.
+    // Start-up: the main window in its start-up state, then the login window, modally.
     void start();
 
     MainWindow* mainWindow() const { return m_main.get(); }
@@ -32,9 +40,22 @@ public:
 
     // (Re)opens the shared connection from set.ini; false when it could not (the reason was shown).
     bool connectdb();
+    bool connected() const { return m_db != nullptr; }
     QString home() const { return m_home; }
+    const SiteTexts& site() const { return m_site; }
+    // Reads reg.ini and applies its title to the session, the program and the main window caption.
+    void applySiteFile();
 
-    // Runs the command of a menu or tool-bar key.
+    // The login window (not yet shown); start() shows it modally.
+    LoginWindow* createLoginWindow();
+    // After `logn` succeeded: menus form 1, the main window, the splash, the project window for operators.
+    void signedIn();
+    // The exit command: asks, then closes the main window (which signs out).
+    void exitCommand();
+    // The sign-out: login = 0, the connection closed. Nothing when nobody has signed in.
+    void signOut();
+
+    // Runs the command of a menu or tool-bar key ("Report-" + id opens that report).
     void dispatch(const QString& key);
     // Shows a window as an MDI child (or brings the open one of the same objectName to the front).
     QWidget* showMdiChild(QWidget* window);
@@ -43,14 +64,42 @@ public:
     // caption.
     void projectOpened();
 
+    // The print preview: a printable window offers its current row for its printTarget value while
+    // it exists (owner).
+    void setPrintSource(int printTarget, QObject* owner, std::function<PrintSource()> source);
+    void printPreview();
+
+    // Files and addresses are opened with the desktop's handler through this seam (tests record them).
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    bool openUrl(const QUrl& url);
+    // Milliseconds the splash window stays; 0 = no splash (tests).
+    void setSplashDuration(int ms) { m_splashMs = ms; }
+    // Opens a program-folder file with the desktop's handler, or tells `missing` when it is not there.
+    void openProgramFile(const QString& fileName, const QString& missing);
+
+signals:
+    // Emitted before the sign-out closes the connection, so that pickers can unload.
+    void signingOut();
+
 private:
+    void mainClosing(QCloseEvent* e);
+
+    struct PrintProvider {
+        QPointer<QObject> owner;
+        std::function<PrintSource()> source;
+    };
+
     QString m_home;
     Clock m_clock;
     MessageBoxPrompter m_boxes;
     Prompter* m_prompter;
+    SiteTexts m_site;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<MainWindow> m_main;
+    QHash<int, PrintProvider> m_print;
+    std::function<bool(const QUrl&)> m_openUrl;
+    int m_splashMs = 1500;
 };
 
 } // namespace clgl

@@ -14,7 +14,7 @@ namespace clgl {
 
 QString MainWindow::formCaption()
 {
-    return QStringLiteral("青杉工程项目材料管理  当前工程:");
+    return mainFormCaption();
 }
 
 MainWindow::MainWindow(QWidget* parent)
@@ -30,6 +30,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_toolBar->setMovable(false);
     m_status = new QLabel(this);
+    m_status->setObjectName(statusBand());
     statusBar()->addPermanentWidget(m_status, 1);
     buildMenus();
     resize(1100, 720);
@@ -50,20 +51,20 @@ void MainWindow::buildMenus()
         if (e.band == toolBarBand()) {
             a = e.separator ? m_toolBar->addSeparator()
                             : m_toolBar->addAction(e.buttonText.isEmpty() ? e.caption : e.buttonText);
+            if (!e.separator)
+                a->setToolTip(e.caption);
         } else if (e.band == statusBand()) {
             a = new QAction(this);
-            a->setVisible(false);
         } else if (QMenu* menu = m_bands.value(e.band)) {
             a = e.separator ? menu->addSeparator() : menu->addAction(e.caption);
+        } else {
+            a = new QAction(this);
         }
-        if (!a)
-            continue;
         a->setObjectName(e.key);
         a->setProperty("band", e.band);
         a->setProperty("toolId", e.id);
-        if (!e.key.isEmpty() && e.band != toolBarBand())
-            m_byKey.insert(e.key, a);
-        else if (!e.key.isEmpty())
+        m_tools.push_back(a);
+        if (!e.key.isEmpty())
             m_byKey.insert(e.key, a);
         m_byId.insert(e.id, a);
         if (!e.separator && e.band != statusBand()) {
@@ -73,57 +74,98 @@ void MainWindow::buildMenus()
     }
 }
 
+void MainWindow::applyMenuState(const MenuState& st)
+{
+    m_state = st;
+    const auto& entries = menuEntries();
+    for (size_t i = 0; i < entries.size() && i < m_tools.size(); ++i) {
+        QAction* a = m_tools[i];
+        const MenuEntry& e = entries[i];
+        a->setVisible(i < st.tools.size() && st.tools[i]);
+        if (!e.separator && !e.key.isEmpty() && e.band != toolBarBand())
+            a->setText(st.captions.value(e.key, e.caption));
+    }
+    for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it)
+        it.value()->setVisible(st.menuVisible(it.key()));
+    m_toolBar->setVisible(st.toolBar);
+    if (QAction* status = m_byId.value(statusToolId()))
+        m_status->setVisible(status->isVisible());
+    if (!st.windowCaption.isEmpty())
+        setWindowTitle(st.windowCaption);
+}
+
 void MainWindow::setToolVisible(const QString& bandName, const QString& key, bool visible)
 {
-    QAction* a = m_byKey.value(key);
-    if (!a) {
-        if (QAction* m = m_menus.value(key))
-            m->setVisible(visible);
-        return;
-    }
-    if (!bandName.isEmpty() && a->property("band").toString() != bandName)
-        return;
-    a->setVisible(visible);
+    MenuState st = m_state;
+    if (st.tools.empty())
+        st.setAll(false);
+    st.windowCaption.clear();
+    if (m_menus.contains(key))
+        st.setTool(menuBarBand(), key, visible);
+    else
+        st.setTool(bandName.isEmpty() && m_byKey.value(key) ? m_byKey.value(key)->property("band").toString()
+                                                            : bandName,
+                   key, visible);
+    applyMenuState(st);
 }
 
 void MainWindow::hideAllTools()
 {
-    for (QAction* a : std::as_const(m_byId))
-        a->setVisible(false);
-    for (QAction* a : std::as_const(m_menus))
-        a->setVisible(false);
-    m_toolBar->setVisible(false);
+    MenuState st;
+    st.setAll(false);
+    st.toolBar = false;
+    applyMenuState(st);
 }
 
 QStringList MainWindow::visibleKeys() const
 {
     QStringList out;
-    for (const MenuEntry& e : menuEntries()) {
-        if (e.separator || e.key.isEmpty() || e.band == statusBand())
+    const auto& entries = menuEntries();
+    for (const MenuBarItem& m : menuBarItems()) {
+        QAction* menu = m_menus.value(m.key);
+        if (!menu || !menu->isVisible())
             continue;
-        QAction* a = m_byKey.value(e.key);
-        if (!a || !a->isVisible())
-            continue;
-        if (e.band == toolBarBand()) {
-            if (!m_toolBar->isHidden())
-                out << QStringLiteral("tolbar:") + e.key;
-            continue;
+        out << m.key;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const MenuEntry& e = entries[i];
+            if (e.band == m.band && !e.separator && !e.key.isEmpty() && m_tools[i]->isVisible())
+                out << e.key;
         }
-        const MenuBarItem* m = menuBarItemForBand(e.band);
-        if (m && m_menus.value(m->key) && m_menus.value(m->key)->isVisible())
-            out << e.key;
+    }
+    if (m_toolBar->isVisibleTo(this)) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const MenuEntry& e = entries[i];
+            if (e.band == toolBarBand() && !e.separator && !e.key.isEmpty() && m_tools[i]->isVisible())
+                out << toolBarBand() + QLatin1Char(':') + e.key;
+        }
     }
     return out;
 }
 
+void MainWindow::setReportMenu(const std::vector<ReportMenuItem>& items)
+{
+    if (items.empty())
+        return;
+    QMenu* menu = m_bands.value(reportMenuBand());
+    if (!menu)
+        return;
+    menu->setTitle(QStringLiteral("报表输出"));
+    for (QAction* a : menu->actions()) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    for (const ReportMenuItem& r : items) {
+        QAction* a = menu->addAction(r.caption);
+        a->setObjectName(r.key);
+        a->setVisible(true);
+        const QString key = r.key;
+        connect(a, &QAction::triggered, this, [this, key] { emit commandTriggered(key); });
+    }
+}
+
 void MainWindow::startupState()
 {
-    hideAllTools();
-    if (QAction* file = m_menus.value(QStringLiteral("mnufile")))
-        file->setVisible(true);
-    setToolVisible(QStringLiteral("popfile"), QStringLiteral("mifopen"), true);
-    setToolVisible(QStringLiteral("popfile"), QStringLiteral("mifexit"), true);
-    setWindowTitle(formCaption() + QStringLiteral("(当前未打开工程)"));
+    applyMenuState(startupMenuState());
 }
 
 void MainWindow::closeEvent(QCloseEvent* e)

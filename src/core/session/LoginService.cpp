@@ -1,0 +1,46 @@
+#include "session/LoginService.h"
+
+#include "session/ConnectionSettings.h"
+#include "session/Passwords.h"
+#include "session/Session.h"
+
+namespace clgl {
+
+SignInResult logn(Session& s, const LoginRequest& r, const QString& computer)
+{
+    if (r.name.trimmed().isEmpty() || r.password.trimmed().isEmpty())
+        return SignInResult::Empty;
+    const bool byToken =
+        !r.rememberedToken.isEmpty() && r.password == r.rememberedToken && tokenMatches(s, r.name, r.rememberedToken);
+    const SignInResult result = byToken ? signInWithToken(s, r.name, r.rememberedToken) : signIn(s, r.name, r.password);
+    if (result != SignInResult::Ok)
+        return result;
+
+    if (r.remember) {
+        const QString token = newSignInToken();
+        rememberSignIn(s, token);
+        writeLoginFile(s.home, {r.name.trimmed(), token});
+    } else {
+        // This seat forgets the account; a token it held is of no further use anywhere.
+        if (byToken)
+            rememberSignIn(s, {});
+        writeLoginFile(s.home, {});
+    }
+    markSignedIn(s, computer);
+    return SignInResult::Ok;
+}
+
+void signOut(Session& s)
+{
+    markSignedOut(s);
+}
+
+bool isLocalInstallation(const QString& home)
+{
+    const auto lines = readSetIniLines(home);
+    return lines && !lines->isEmpty() && !lines->first().toUpper().contains(QStringLiteral("UID"));
+}
+
+void weeklyLocalMaintenance(const QString&) {}
+
+} // namespace clgl

@@ -1,0 +1,44 @@
+#include "session/SiteFile.h"
+
+#include "session/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace clgl {
+
+QString SiteTexts::appTitle() const
+{
+    return title.isEmpty() ? builtInAppTitle() : title;
+}
+
+QString regIniPath(const QString& home)
+{
+    return QDir(home).filePath(QStringLiteral("reg.ini"));
+}
+
+SiteTexts parseSiteFile(const QString& content)
+{
+    static const QRegularExpression separators(QStringLiteral("\r\n|\n|\r|,"));
+    const QStringList f = content.split(separators);
+    auto field = [&f](int n) { return n - 1 < f.size() ? f[n - 1].trimmed() : QString(); };
+    SiteTexts t;
+    t.title = field(2);
+    t.homePage = field(3);
+    t.serviceUrl = field(4);
+    t.phone = field(5);
+    t.address = field(6);
+    t.relayHost = field(7);
+    return t;
+}
+
+SiteTexts readSiteFile(const QString& home)
+{
+    QFile f(regIniPath(home));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return parseSiteFile(QString::fromUtf8(f.readAll()));
+}
+
+} // namespace clgl

@@ -1,0 +1,83 @@
+#include "ui/operators/AccountTypeNameDialog.h"
+
+#include "operators/AccountTypeService.h"
+#include "session/Session.h"
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace clgl {
+
+AccountTypeNameDialog::AccountTypeNameDialog(Session& s, int lb, QWidget* parent)
+    : QDialog(parent)
+    , m_s(s)
+    , m_lb(lb)
+{
+    setObjectName(QStringLiteral("Frmtjzh"));
+    setWindowTitle(QStringLiteral("帐号类型名称"));
+    setModal(true);
+    m_s.callMode = lb > 0 ? 322 : 321;
+    auto* form = new QFormLayout;
+    const auto type = lb > 0 ? accountType(s.db, lb) : std::nullopt;
+    if (lb > 0) {
+        m_current = new QLineEdit(type ? type->mc : QString(), this);
+        m_current->setReadOnly(true);
+        form->addRow(QStringLiteral("要修改的类型名称"), m_current);
+    }
+    m_name = new QLineEdit(this);
+    m_name->setMaxLength(20);
+    form->addRow(QStringLiteral("新的帐号类型名称"), m_name);
+    m_all = new QRadioButton(QStringLiteral("所有工程"), this);
+    m_own = new QRadioButton(QStringLiteral("所辖工程"), this);
+    auto* group = new QButtonGroup(this);
+    group->addButton(m_all);
+    group->addButton(m_own);
+    (type && type->fw == 0 ? m_all : m_own)->setChecked(true);
+    auto* scope = new QHBoxLayout;
+    scope->addWidget(m_all);
+    scope->addWidget(m_own);
+    scope->addStretch();
+    form->addRow(QStringLiteral("可操作工程范围:"), scope);
+
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    connect(ok, &QPushButton::clicked, this, &AccountTypeNameDialog::confirm);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_s.callMode = 0;
+        reject();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(form);
+    v->addLayout(buttons);
+    setMinimumWidth(360);
+}
+
+void AccountTypeNameDialog::confirm()
+{
+    const int fw = m_all->isChecked() ? 0 : 1;
+    if (m_lb > 0) {
+        if (!renameAccountType(m_s, m_lb, m_name->text(), fw))
+            return;
+        m_saved = m_lb;
+        const auto t = accountType(m_s.db, m_lb);
+        m_savedName = t ? t->mc : QString();
+    } else {
+        m_saved = addAccountType(m_s, m_name->text(), fw);
+        if (m_saved == 0)
+            return;
+        m_savedName = m_name->text().trimmed();
+    }
+    m_s.callMode = 0;
+    accept();
+}
+
+} // namespace clgl

@@ -1,0 +1,247 @@
+#include "ui/operators/OperatorsWindow.h"
+
+#include "operators/OperatorService.h"
+#include "session/Session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace clgl {
+
+namespace {
+constexpr int kModeNew = 1;
+constexpr int kModeEdit = 2;
+constexpr int kModeIdle = 25;
+constexpr int kIdRole = Qt::UserRole;
+} // namespace
+
+OperatorsWindow::OperatorsWindow(Session& s, QWidget* parent)
+    : QDialog(parent)
+    , m_s(s)
+{
+    setObjectName(QStringLiteral("FrmCZY"));
+    setWindowTitle(QStringLiteral("系统操作员管理"));
+    setModal(true);
+
+    m_tree = new QTreeWidget(this);
+    m_tree->setHeaderHidden(true);
+    m_tree->setMinimumWidth(200);
+    m_tree->installEventFilter(this);
+
+    m_name = new QLineEdit(this);
+    m_name->setMaxLength(40);
+    m_password = new QLineEdit(this);
+    m_password->setMaxLength(40);
+    // Single-byte characters only.
+    m_password->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]{0,40}")), m_password));
+    m_type = new QComboBox(this);
+    m_type->setEditable(false);
+    m_note = new QLineEdit(this);
+    m_note->setMaxLength(48);
+    m_inEffect = new QCheckBox(QStringLiteral("立即生效"), this);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("登录名"), m_name);
+    form->addRow(QStringLiteral("登录密码"), m_password);
+    form->addRow(QStringLiteral("帐号类型"), m_type);
+    form->addRow(QStringLiteral("备注"), m_note);
+    form->addRow(QString(), m_inEffect);
+
+    m_add = new QPushButton(QStringLiteral("新增"), this);
+    m_edit = new QPushButton(QStringLiteral("修改"), this);
+    m_delete = new QPushButton(QStringLiteral("删除"), this);
+    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    connect(m_add, &QPushButton::clicked, this, &OperatorsWindow::addNew);
+    connect(m_edit, &QPushButton::clicked, this, &OperatorsWindow::modify);
+    connect(m_delete, &QPushButton::clicked, this, &OperatorsWindow::remove);
+    connect(m_ok, &QPushButton::clicked, this, &OperatorsWindow::save);
+    connect(cancel, &QPushButton::clicked, this, &OperatorsWindow::cancel);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_add, m_edit, m_delete, m_ok, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(form);
+    right->addStretch();
+    right->addLayout(buttons);
+    auto* h = new QHBoxLayout(this);
+    h->addWidget(m_tree);
+    h->addLayout(right, 1);
+    resize(620, 360);
+
+    for (const AccountTypeItem& t : operatorTypeList(m_s.db))
+        m_type->addItem(t.mc, t.lb);
+    m_type->setCurrentIndex(-1);
+    fillTree();
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &OperatorsWindow::nodeSelected);
+    setLocked(true);
+    m_edit->setEnabled(false);
+    m_delete->setEnabled(false);
+    m_s.callMode = kModeIdle;
+}
+
+void OperatorsWindow::fillTree()
+{
+    m_tree->clear();
+    m_root = new QTreeWidgetItem(m_tree, {QStringLiteral("操作员列表")});
+    m_root->setData(0, kIdRole, 0);
+    for (const OperatorNode& n : listOperators(m_s)) {
+        auto* item = new QTreeWidgetItem(m_root, {n.zh});
+        item->setData(0, kIdRole, n.zhid);
+    }
+    m_tree->expandAll();
+}
+
+QTreeWidgetItem* OperatorsWindow::nodeOf(int zhid) const
+{
+    for (int i = 0; i < m_root->childCount(); ++i) {
+        if (m_root->child(i)->data(0, kIdRole).toInt() == zhid)
+            return m_root->child(i);
+    }
+    return nullptr;
+}
+
+int OperatorsWindow::selectedId() const
+{
+    QTreeWidgetItem* it = m_tree->currentItem();
+    return it && it != m_root ? it->data(0, kIdRole).toInt() : 0;
+}
+
+void OperatorsWindow::selectOperator(int zhid)
+{
+    QTreeWidgetItem* it = zhid > 0 ? nodeOf(zhid) : m_root;
+    m_tree->setCurrentItem(it ? it : m_root);
+}
+
+void OperatorsWindow::nodeSelected()
+{
+    const int id = selectedId();
+    m_edit->setEnabled(id > 0);
+    m_delete->setEnabled(id > 0);
+    if (id == 0)
+        return;
+    const auto op = loadOperator(m_s, id);
+    if (!op)
+        return;
+    m_zhid = op->zhid;
+    m_name->setText(op->zh);
+    m_password->clear();
+    m_password->setPlaceholderText(QStringLiteral("******"));
+    m_type->setCurrentIndex(m_type->findData(op->qslb));
+    m_note->setText(op->note);
+    m_inEffect->setChecked(op->sx);
+    setLocked(true);
+}
+
+void OperatorsWindow::setLocked(bool locked)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_name, m_password, m_type, m_note, m_inEffect})
+        w->setEnabled(!locked);
+}
+
+void OperatorsWindow::clearBoxes()
+{
+    m_name->clear();
+    m_password->clear();
+    m_password->setPlaceholderText(QString());
+    m_note->clear();
+    m_inEffect->setChecked(false);
+}
+
+void OperatorsWindow::addNew()
+{
+    clearBoxes();
+    m_zhid = 0;
+    setLocked(false);
+    m_type->setCurrentIndex(m_type->count() > 0 ? 0 : -1);
+    m_inEffect->setChecked(false);
+    m_s.callMode = kModeNew;
+    m_name->setFocus();
+}
+
+void OperatorsWindow::modify()
+{
+    setLocked(false);
+    m_s.callMode = kModeEdit;
+}
+
+void OperatorsWindow::save()
+{
+    if (m_s.callMode != kModeNew && m_s.callMode != kModeEdit)
+        return;
+    OperatorRecord r;
+    r.zhid = m_s.callMode == kModeEdit ? selectedId() : 0;
+    r.zh = m_name->text();
+    r.password = m_password->text();
+    r.qslb = m_type->currentIndex() >= 0 ? m_type->currentData().toInt() : -1;
+    r.note = m_note->text();
+    r.sx = m_inEffect->isChecked();
+    const bool isNew = m_s.callMode == kModeNew;
+    const int id = saveOperator(m_s, isNew ? OperatorMode::New : OperatorMode::Edit, r);
+    if (id == 0)
+        return;
+    if (isNew) {
+        auto* item = new QTreeWidgetItem(m_root, {r.zh.trimmed()});
+        item->setData(0, kIdRole, id);
+        m_tree->setCurrentItem(item);
+    } else if (QTreeWidgetItem* item = nodeOf(id)) {
+        item->setText(0, r.zh.trimmed());
+    }
+    m_zhid = id;
+    m_password->clear();
+    setLocked(true);
+    m_s.callMode = kModeIdle;
+}
+
+void OperatorsWindow::remove()
+{
+    const int id = selectedId();
+    if (!deleteOperator(m_s, id))
+        return;
+    clearBoxes();
+    delete nodeOf(id);
+    m_zhid = 0;
+    m_tree->setCurrentItem(m_root);
+}
+
+void OperatorsWindow::cancel()
+{
+    if (m_s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+        reject();
+}
+
+bool OperatorsWindow::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_tree && e->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(e)->key()) {
+        case Qt::Key_F10:
+            addNew();
+            return true;
+        case Qt::Key_F11:
+            if (m_edit->isEnabled())
+                modify();
+            return true;
+        case Qt::Key_F12:
+            remove();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace clgl

@@ -1,0 +1,174 @@
+// Account types and the rights grid's rules.
+#include "operators/AccountTypeService.h"
+#include "operators/OperatorService.h"
+#include "session/Rights.h"
+#include "support/TestDatabase.h"
+
+namespace clgl::test {
+namespace {
+
+class AccountTypeServiceTest : public DbTest {
+protected:
+    int idOf(const char* cd)
+    {
+        return m_db
+            ->scalar(QStringLiteral("SELECT id FROM stcd WHERE cd = :cd"),
+                     {{QStringLiteral("cd"), QString::fromLatin1(cd)}})
+            .toInt();
+    }
+    int shown(int lb, const char* cd)
+    {
+        return m_db
+            ->scalar(QStringLiteral("SELECT xs FROM stkz WHERE qslb = :lb AND cd = :cd"),
+                     {{QStringLiteral("lb"), lb}, {QStringLiteral("cd"), QString::fromLatin1(cd)}})
+            .toInt();
+    }
+};
+
+TEST_F(AccountTypeServiceTest, NamesAreUniqueAndTypeZeroIsNeverListed)
+{
+    m_prompt.clear();
+    EXPECT_EQ(addAccountType(*m_s, QStringLiteral("  "), 0), 0);
+    EXPECT_EQ(addAccountType(*m_s, QStringLiteral("系统管理员"), 0), 0);
+    EXPECT_EQ(m_prompt.texts(), QStringList({QStringLiteral("请输入类型名称."), QStringLiteral("该帐号名称已经存在")}));
+    const int a = addAccountType(*m_s, QStringLiteral(" 仓管员 "), 0);
+    const int b = addAccountType(*m_s, QStringLiteral("材料员"), 1);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    const auto types = accountTypes(*m_db);
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types[0].mc, QStringLiteral("仓管员"));
+    EXPECT_EQ(types[0].fw, 0);
+    EXPECT_EQ(types[1].fw, 1);
+
+    m_prompt.clear();
+    EXPECT_FALSE(renameAccountType(*m_s, b, QStringLiteral("仓管员"), 0));
+    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("该帐号名称已经存在")});
+    // An empty name keeps the name and still sets the scope.
+    EXPECT_TRUE(renameAccountType(*m_s, b, QString(), 0));
+    EXPECT_EQ(accountType(*m_db, b)->mc, QStringLiteral("材料员"));
+    EXPECT_EQ(accountType(*m_db, b)->fw, 0);
+    EXPECT_TRUE(renameAccountType(*m_s, b, QStringLiteral("材料员"), 1));
+    EXPECT_TRUE(renameAccountType(*m_s, b, QStringLiteral("保管员"), 1));
+    EXPECT_EQ(accountType(*m_db, b)->mc, QStringLiteral("保管员"));
+}
+
+TEST_F(AccountTypeServiceTest, FirstSelectionSeedsFromTheCatalogue)
+{
+    const int lb = addAccountType(*m_s, QStringLiteral("仓管员"), 1);
+    const int commands = m_db->scalar(QStringLiteral("SELECT count(*) FROM stcd WHERE stlb = 1")).toInt();
+    EXPECT_EQ(ensureRights(*m_s, lb), commands);
+    EXPECT_EQ(ensureRights(*m_s, lb), 0);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM stkz WHERE qslb = :lb"), {{QStringLiteral("lb"), lb}})
+                  .toInt(),
+              commands);
+    // Shown from the start exactly when always available; no document right anywhere.
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM stkz k JOIN stcd c ON c.id = k.cdid WHERE k.qslb = :lb AND "
+                                    "(k.xs = 1) <> (c.zt = 0)"),
+                     {{QStringLiteral("lb"), lb}}),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT count(*) FROM stkz WHERE qslb = :lb AND (new <> 0 OR edit <> 0 OR zf <> 0 OR "
+                              "del <> 0 OR mr <> 0 OR stlb <> 1)"),
+               {{QStringLiteral("lb"), lb}}),
+        QStringList{QStringLiteral("0")});
+}
+
+TEST_F(AccountTypeServiceTest, ParentMenuAndSameCaptionFollowTheCheckBox)
+{
+    const int lb = addAccountType(*m_s, QStringLiteral("仓管员"), 1);
+    ensureRights(*m_s, lb);
+    ASSERT_TRUE(setCommandRights(*m_s, lb, idOf("mifrkd"), {true, true, true, false, false}));
+    EXPECT_EQ(shown(lb, "mifrkd"), 1);
+    EXPECT_EQ(shown(lb, "mnufile2"), 1);   // its menu
+    EXPECT_EQ(shown(lb, "tooltolrkd"), 1); // the tool-bar button of the same caption
+    const auto rights = loadRights(*m_db, lb).value(idOf("mifrkd"));
+    EXPECT_EQ(rights, (CommandRights{true, true, true, false, false}));
+
+    ASSERT_TRUE(setCommandRights(*m_s, lb, idOf("mifckd"), {true, false, false, false, false}));
+    // Unchecking one command hides its menu as well.
+    ASSERT_TRUE(setCommandRights(*m_s, lb, idOf("mifckd"), {false, false, false, false, false}));
+    EXPECT_EQ(shown(lb, "mnufile2"), 0);
+    EXPECT_EQ(shown(lb, "mifrkd"), 1);
+
+    // An entry of "文件", whose menu is not a grid row, changes only itself.
+    ASSERT_TRUE(setCommandRights(*m_s, lb, idOf("mifnew"), {false, false, false, false, false}));
+    EXPECT_EQ(shown(lb, "mnufile"), 1);
+
+    // A command that is not a grid row is not set through it.
+    EXPECT_FALSE(setCommandRights(*m_s, lb, idOf("mifczy"), {true, true, true, true, true}));
+    EXPECT_EQ(shown(lb, "mifczy"), 0);
+}
+
+TEST_F(AccountTypeServiceTest, GrantAndWithdrawAll)
+{
+    const int lb = addAccountType(*m_s, QStringLiteral("仓管员"), 1);
+    ensureRights(*m_s, lb);
+    m_prompt.setAnswers({false});
+    EXPECT_FALSE(setAllRights(*m_s, lb, true));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("允许操作所有功能,确定吗?"));
+    m_prompt.setAnswers({true});
+    ASSERT_TRUE(setAllRights(*m_s, lb, true));
+    const auto grid = rightsGridRows(*m_db);
+    const auto rights = loadRights(*m_db, lb);
+    for (const RightsGridRow& g : grid)
+        EXPECT_EQ(rights.value(g.id), (CommandRights{true, true, true, true, true})) << g.cd.toStdString();
+    EXPECT_EQ(shown(lb, "mifczy"), 0); // never offered stays hidden
+    EXPECT_EQ(shown(lb, "tooltolckc"), 1);
+    m_prompt.setAnswers({true});
+    ASSERT_TRUE(setAllRights(*m_s, lb, false));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("取消所有授权,确定吗?"));
+    EXPECT_EQ(shown(lb, "tooltolckc"), 0);
+    EXPECT_EQ(shown(lb, "mifgmm"), 1); // always available is not in the grid
+}
+
+TEST_F(AccountTypeServiceTest, TypeInUseCannotBeDeleted)
+{
+    const int lb = addAccountType(*m_s, QStringLiteral("仓管员"), 1);
+    ensureRights(*m_s, lb);
+    OperatorRecord r;
+    r.zh = QStringLiteral("zhang");
+    r.password = QStringLiteral("pw");
+    r.qslb = lb;
+    const int zhang = saveOperator(*m_s, OperatorMode::New, r);
+    m_prompt.clear();
+    m_prompt.setDefaultAnswer(true);
+    EXPECT_FALSE(deleteAccountType(*m_s, lb));
+    EXPECT_EQ(m_prompt.texts(),
+              QStringList{QStringLiteral("有属于[仓管员]该帐号类型的系统操作员用户,不能删除该帐号类型!")});
+    EXPECT_FALSE(deleteAccountType(*m_s, 0));
+
+    m_prompt.setAnswers({true});
+    ASSERT_TRUE(deleteOperator(*m_s, zhang));
+    m_prompt.clear();
+    m_prompt.setAnswers({false});
+    EXPECT_FALSE(deleteAccountType(*m_s, lb));
+    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("确定要删除这个帐号类型吗?")});
+    m_prompt.setAnswers({true});
+    EXPECT_TRUE(deleteAccountType(*m_s, lb));
+    EXPECT_FALSE(accountType(*m_db, lb));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM stkz WHERE qslb = :lb"), {{QStringLiteral("lb"), lb}})
+                  .toInt(),
+              0);
+}
+
+TEST_F(AccountTypeServiceTest, OperatorOfAnotherTypeMayNotChangeTypes)
+{
+    const int lb = addAccountType(*m_s, QStringLiteral("仓管员"), 1);
+    ensureRights(*m_s, lb);
+    m_prompt.setAnswers({true});
+    ASSERT_TRUE(setAllRights(*m_s, lb, true)); // every offered command: "mifzhlx" is never offered
+    Session clerk = *m_s;
+    clerk.qslb = lb;
+    m_prompt.clear();
+    m_prompt.setDefaultAnswer(true);
+    EXPECT_EQ(addAccountType(clerk, QStringLiteral("新类型"), 0), 0);
+    EXPECT_FALSE(renameAccountType(clerk, lb, QStringLiteral("改名"), 0));
+    EXPECT_FALSE(setCommandRights(clerk, lb, idOf("mifrkd"), {}));
+    EXPECT_FALSE(deleteAccountType(clerk, lb));
+    EXPECT_EQ(m_prompt.texts(), QStringList(4, kNoRightMessage));
+    EXPECT_EQ(ensureRights(clerk, addAccountType(*m_s, QStringLiteral("另一类"), 0)), 0);
+}
+
+} // namespace
+} // namespace clgl::test
