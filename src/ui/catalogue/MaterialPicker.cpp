@@ -97,6 +97,7 @@ MaterialPicker::MaterialPicker(Session& s, QWidget* parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->setToolTip(QStringLiteral("双击表格内容进行选择"));
     m_grid->setColumnHidden(PickerModel::Id, true);

@@ -1,0 +1,90 @@
+#include "ui/catalogue/ClassWindow.h"
+
+#include "catalogue/ClassService.h"
+#include "session/Session.h"
+#include "ui/catalogue/NameDialog.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace clgl {
+
+ClassWindow::ClassWindow(Session& s, QWidget* parent)
+    : QDialog(parent)
+    , m_s(s)
+{
+    setObjectName(QStringLiteral("ClassWindow"));
+    setWindowTitle(QStringLiteral("设置材料分类"));
+    setModal(true);
+    m_runDialog = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("classList"));
+    m_list->setHeaderLabels({QStringLiteral("分类编号"), QStringLiteral("分类名称")});
+    m_list->setRootIsDecorated(false);
+    m_list->setColumnWidth(0, 90);
+    auto* buttons = new QHBoxLayout;
+    const std::pair<QString, void (ClassWindow::*)()> commands[] = {
+        {QStringLiteral("新建(&N)"), &ClassWindow::newClass},
+        {QStringLiteral("修改(&E)"), &ClassWindow::renameClass},
+        {QStringLiteral("删除(&D)"), &ClassWindow::deleteClass},
+    };
+    for (const auto& [text, slot] : commands) {
+        auto* b = new QPushButton(text, this);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+    }
+    auto* quit = new QPushButton(QStringLiteral("退出(&Q)"), this);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(quit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    layout->addLayout(buttons);
+    resize(420, 360);
+    reload();
+}
+
+void ClassWindow::reload()
+{
+    m_list->clear();
+    for (const MaterialClass& c : materialClasses(m_s)) {
+        auto* item = new QTreeWidgetItem(m_list, {QString::number(c.id), c.mc});
+        item->setData(0, Qt::UserRole, c.id);
+    }
+}
+
+void ClassWindow::newClass()
+{
+    NameDialog d(
+        QStringLiteral("材料分类名称"), QStringLiteral("材料分类名称"), QString(),
+        [this](const QString& name) { return saveClass(m_s, std::nullopt, name).has_value(); }, this);
+    m_runDialog(d);
+    reload();
+}
+
+void ClassWindow::renameClass()
+{
+    QTreeWidgetItem* item = m_list->currentItem();
+    if (!item || item->text(0).isEmpty())
+        return;
+    const int id = item->data(0, Qt::UserRole).toInt();
+    if (!canRenameClass(m_s, id))
+        return;
+    NameDialog d(
+        QStringLiteral("材料分类名称"), QStringLiteral("材料分类名称"), item->text(1),
+        [this, id](const QString& name) { return saveClass(m_s, id, name).has_value(); }, this);
+    m_runDialog(d);
+    reload();
+}
+
+void ClassWindow::deleteClass()
+{
+    QTreeWidgetItem* item = m_list->currentItem();
+    if (!item || item->text(0).isEmpty())
+        return;
+    if (clgl::deleteClass(m_s, item->data(0, Qt::UserRole).toInt()))
+        delete item;
+}
+
+} // namespace clgl

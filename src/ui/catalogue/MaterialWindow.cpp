@@ -1,0 +1,337 @@
+#include "ui/catalogue/MaterialWindow.h"
+
+#include "catalogue/CategoryService.h"
+#include "catalogue/ClassService.h"
+#include "catalogue/MaterialPickerQuery.h"
+#include "catalogue/MaterialService.h"
+#include "session/Session.h"
+#include "ui/catalogue/MaterialGridModel.h"
+#include "ui/catalogue/NameDialog.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace clgl {
+
+namespace {
+constexpr int kIdRole = Qt::UserRole;
+
+// Editors of the grid: the class column offers the classes ("id:name", free typing allowed), the
+// conversion factor takes digits and "." only.
+class MaterialDelegate : public QStyledItemDelegate {
+public:
+    MaterialDelegate(QStringList classes, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_classes(std::move(classes))
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() == MaterialGridModel::Class) {
+            auto* box = new QComboBox(parent);
+            box->setEditable(true);
+            box->addItems(m_classes);
+            return box;
+        }
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && index.column() == MaterialGridModel::Hsxs)
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+        return w;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setEditText(index.data(Qt::EditRole).toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, box->currentText());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    QStringList m_classes;
+};
+} // namespace
+
+MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
+    : QWidget(parent)
+    , m_s(s)
+{
+    setObjectName(QStringLiteral("MaterialWindow"));
+    setWindowTitle(QStringLiteral("工程材料管理"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_runDialog = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
+
+    auto button = [this](const QString& text, const QString& name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        return b;
+    };
+    auto* add = button(QStringLiteral("添加(&A)"), QStringLiteral("addCategory"));
+    auto* edit = button(QStringLiteral("修改(&E)"), QStringLiteral("renameCategory"));
+    auto* del = button(QStringLiteral("删除(&D)"), QStringLiteral("deleteCategory"));
+    auto* refresh = button(QStringLiteral("刷新(&F)"), QStringLiteral("refreshTree"));
+    auto* catButtons = new QHBoxLayout;
+    for (QPushButton* b : {add, edit, del, refresh})
+        catButtons->addWidget(b);
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("categoryTree"));
+    m_tree->setHeaderHidden(true);
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addLayout(catButtons);
+    leftLayout->addWidget(m_tree);
+
+    m_query = new QLineEdit(this);
+    m_query->setObjectName(QStringLiteral("queryBox"));
+    auto* find = button(QStringLiteral("查询"), QStringLiteral("queryButton"));
+    auto* addMat = button(QStringLiteral("添加材料"), QStringLiteral("addMaterial"));
+    auto* delRow = button(QStringLiteral("删除行"), QStringLiteral("deleteRow"));
+    auto* close = button(QStringLiteral("退出"), QStringLiteral("quit"));
+    auto* matButtons = new QHBoxLayout;
+    matButtons->addWidget(new QLabel(QStringLiteral("材料名称查询"), this));
+    matButtons->addWidget(m_query, 1);
+    matButtons->addWidget(find);
+    matButtons->addSpacing(16);
+    matButtons->addWidget(addMat);
+    matButtons->addWidget(delRow);
+    matButtons->addWidget(close);
+
+    m_model = new MaterialGridModel(s, this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("materialGrid"));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new MaterialDelegate(classChoices(s), m_grid));
+    m_grid->setColumnHidden(MaterialGridModel::Id, true);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addLayout(matButtons);
+    rightLayout->addWidget(m_grid);
+
+    auto* split = new QSplitter(this);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(1, 3);
+    split->setSizes({260, 740});
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split);
+
+    connect(add, &QPushButton::clicked, this, &MaterialWindow::addCategory);
+    connect(edit, &QPushButton::clicked, this, &MaterialWindow::renameCategory);
+    connect(del, &QPushButton::clicked, this, &MaterialWindow::deleteCategory);
+    connect(refresh, &QPushButton::clicked, this, [this] { refreshTree(); });
+    connect(find, &QPushButton::clicked, this, [this] { query(m_query->text()); });
+    connect(m_query, &QLineEdit::returnPressed, this, [this] { query(m_query->text()); });
+    connect(addMat, &QPushButton::clicked, this, &MaterialWindow::addMaterial);
+    connect(delRow, &QPushButton::clicked, this, [this] { deleteRow(m_grid->currentIndex().row()); });
+    connect(close, &QPushButton::clicked, this, &MaterialWindow::quit);
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { selectCategory(i); });
+
+    for (auto [key, slot] :
+         {std::pair{Qt::Key_F5, &MaterialWindow::refreshTreeKey}, std::pair{Qt::Key_F6, &MaterialWindow::expandAll},
+          std::pair{Qt::Key_F7, &MaterialWindow::collapseAll}}) {
+        auto* sc = new QShortcut(QKeySequence(key), this);
+        sc->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(sc, &QShortcut::activated, this, slot);
+    }
+    resize(1000, 620);
+    refreshTree(true);
+}
+
+void MaterialWindow::refreshTree(bool opening)
+{
+    m_tree->clear();
+    auto* root = new QTreeWidgetItem(m_tree, {kAllMaterialsText});
+    root->setData(0, kIdRole, kRootCategory);
+    for (const CategoryNode& c : subCategories(m_s, kRootCategory, !opening)) {
+        auto* item = new QTreeWidgetItem(root, {c.name});
+        item->setData(0, kIdRole, c.id);
+        item->setExpanded(true);
+    }
+    auto* supplement = new QTreeWidgetItem(m_tree, {kSupplementText});
+    supplement->setData(0, kIdRole, kSupplementCategory);
+    root->setExpanded(true);
+}
+
+int MaterialWindow::depthOf(QTreeWidgetItem* item) const
+{
+    if (!item)
+        return -1;
+    if (item->data(0, kIdRole).toString() == kSupplementCategory)
+        return 9;
+    int d = 0;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        ++d;
+    return d;
+}
+
+void MaterialWindow::showMaterials(const QString& category)
+{
+    m_model->setRows(categoryMaterials(m_s, category), category);
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, MaterialGridModel::Name));
+    m_grid->resizeColumnsToContents();
+}
+
+void MaterialWindow::selectCategory(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    m_tree->setCurrentItem(item);
+    m_selected = item->data(0, kIdRole).toString();
+    if (item->childCount() == 0 && m_selected != kSupplementCategory) {
+        for (const CategoryNode& c : subCategories(m_s, m_selected)) {
+            auto* child = new QTreeWidgetItem(item, {c.name});
+            child->setData(0, kIdRole, c.id);
+        }
+    }
+    showMaterials(m_selected);
+    item->setExpanded(true);
+}
+
+QTreeWidgetItem* MaterialWindow::findItem(QTreeWidgetItem* under, const QString& id) const
+{
+    if (under->data(0, kIdRole).toString() == id)
+        return under;
+    for (int i = 0; i < under->childCount(); ++i) {
+        if (QTreeWidgetItem* f = findItem(under->child(i), id))
+            return f;
+    }
+    return nullptr;
+}
+
+bool MaterialWindow::selectCategoryById(const QString& id)
+{
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        if (QTreeWidgetItem* f = findItem(m_tree->topLevelItem(i), id)) {
+            for (QTreeWidgetItem* p = f->parent(); p; p = p->parent())
+                p->setExpanded(true);
+            selectCategory(f);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MaterialWindow::addCategory()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    const QString parent = m_selected;
+    if (!canAddCategory(m_s, parent) || !item)
+        return;
+    QString newId;
+    NameDialog dialog(
+        QStringLiteral("类别名称"), QStringLiteral("材料类别名称"), QString(),
+        [&](const QString& name) {
+            const auto id = clgl::addCategory(m_s, parent, name);
+            if (id)
+                newId = *id;
+            return id.has_value();
+        },
+        this);
+    if (!m_runDialog(dialog) || newId.isEmpty())
+        return;
+    auto* child = new QTreeWidgetItem(item, {dialog.nameBox()->text().trimmed()});
+    child->setData(0, kIdRole, newId);
+    item->setExpanded(true);
+}
+
+void MaterialWindow::renameCategory()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    const QString id = m_selected;
+    if (!canRenameCategory(m_s, id) || !item)
+        return;
+    NameDialog dialog(
+        QStringLiteral("类别名称"), QStringLiteral("材料类别名称"), item->text(0),
+        [&](const QString& name) { return clgl::renameCategory(m_s, id, name); }, this);
+    if (m_runDialog(dialog))
+        item->setText(0, dialog.nameBox()->text().trimmed());
+}
+
+void MaterialWindow::deleteCategory()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (!clgl::deleteCategory(m_s, m_selected) || !item)
+        return;
+    delete item;
+    m_selected.clear();
+    m_model->setRows({}, {});
+}
+
+void MaterialWindow::query(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    m_model->setRows(findMaterials(m_s, text), m_selected);
+    m_grid->resizeColumnsToContents();
+}
+
+void MaterialWindow::addMaterial()
+{
+    if (!canAddMaterial(m_s, m_selected))
+        return;
+    if (m_model->category() != m_selected)
+        showMaterials(m_selected);
+    m_model->appendEmptyRow();
+    const QModelIndex cell = m_model->index(m_model->rowCount() - 1, MaterialGridModel::Name);
+    m_grid->setCurrentIndex(cell);
+    m_grid->scrollTo(cell);
+}
+
+void MaterialWindow::deleteRow(int row)
+{
+    const MaterialRecord* m = m_model->rowAt(row);
+    if (!m)
+        return;
+    if (deleteMaterial(m_s, m->id, m->name) != MaterialDeletion::Refused)
+        m_model->removeRowAt(row);
+}
+
+void MaterialWindow::expandAll()
+{
+    m_tree->expandAll();
+}
+
+void MaterialWindow::collapseAll()
+{
+    m_tree->collapseAll();
+    if (m_tree->topLevelItemCount() > 0)
+        m_tree->topLevelItem(0)->setExpanded(true);
+}
+
+void MaterialWindow::quit()
+{
+    if (m_s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+        close();
+}
+
+} // namespace clgl

@@ -1,0 +1,400 @@
+#include "ui/catalogue/TemplateWindow.h"
+
+#include "session/Session.h"
+#include "ui/catalogue/TemplateDialogs.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace clgl {
+
+namespace {
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kMaterialRole = Qt::UserRole + 1;
+
+QString numberText(const QVariant& v)
+{
+    return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+}
+
+QWidget* column(QWidget* parent, const QString& heading, QWidget* body, QLayout* extra = nullptr)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(heading, w));
+    if (extra)
+        l->addLayout(extra);
+    l->addWidget(body, 1);
+    return w;
+}
+} // namespace
+
+TemplateWindow::TemplateWindow(Session& s, QWidget* parent)
+    : QWidget(parent)
+    , m_s(s)
+{
+    setObjectName(QStringLiteral("TemplateWindow"));
+    setWindowTitle(QStringLiteral("材料模版编辑"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_runDialog = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
+
+    m_register = new QTreeWidget(this);
+    m_register->setObjectName(QStringLiteral("templateTree"));
+    m_register->setHeaderHidden(true);
+    m_register->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("categoryTree"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* newButton = new QPushButton(QStringLiteral("新 建"), this);
+    newButton->setToolTip(QStringLiteral("新增下级目录"));
+    auto* changeButton = new QPushButton(QStringLiteral("修 改"), this);
+    auto* deleteButton = new QPushButton(QStringLiteral("删 除"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(newButton);
+    buttons->addWidget(changeButton);
+    buttons->addWidget(deleteButton);
+
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("templateGrid"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSortingEnabled(true);
+    m_grid->verticalHeader()->hide();
+    m_grid->setAlternatingRowColors(true);
+
+    auto* heading = new QLabel(QStringLiteral("模版编辑"), this);
+    heading->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold"));
+    auto* split = new QSplitter(this);
+    split->addWidget(column(this, QStringLiteral("现有模版列表"), m_register));
+    split->addWidget(column(this, QStringLiteral("材料列表"), m_tree, buttons));
+    split->addWidget(m_grid);
+    split->setSizes({200, 260, 700});
+    split->setStretchFactor(2, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(split, 1);
+
+    connect(m_register, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) {
+        if (i != m_newNode && i->parent())
+            openTemplate(i->data(0, kIdRole).toInt());
+    });
+    connect(m_register, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i) {
+        if (i == m_newNode)
+            newTemplate();
+        else if (i->parent())
+            changeTemplate(i);
+    });
+    connect(m_register, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QTreeWidgetItem* i = m_register->itemAt(p);
+        if (!i || !i->parent() || i == m_newNode)
+            return;
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("新建模板"), this, &TemplateWindow::newTemplate);
+        menu.addAction(QStringLiteral("修改模板"), this, [this, i] { changeTemplate(i); });
+        menu.addAction(QStringLiteral("删除模板"), this, [this, i] { deleteTemplate(i); });
+        menu.exec(m_register->viewport()->mapToGlobal(p));
+    });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { selectNode(i); });
+    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* i) { renameInPlace(i); });
+    connect(newButton, &QPushButton::clicked, this, &TemplateWindow::newItem);
+    connect(changeButton, &QPushButton::clicked, this, &TemplateWindow::changeItem);
+    connect(deleteButton, &QPushButton::clicked, this, &TemplateWindow::deleteItem);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { editMaterialRow(row); });
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), m_tree);
+    f2->setContext(Qt::WidgetShortcut);
+    connect(f2, &QShortcut::activated, this, &TemplateWindow::changeItem);
+
+    loadRegister();
+}
+
+void TemplateWindow::loadRegister()
+{
+    m_register->clear();
+    auto* root = new QTreeWidgetItem(m_register, {QStringLiteral("现有模版")});
+    for (const TemplateEntry& t : templates(m_s.db)) {
+        auto* item = new QTreeWidgetItem(root, {t.mbmc});
+        item->setData(0, kIdRole, t.mbid);
+    }
+    m_newNode = new QTreeWidgetItem(root, {QStringLiteral("新建模版")});
+    root->setExpanded(true);
+}
+
+QTreeWidgetItem* TemplateWindow::templateItem(int mbid) const
+{
+    QTreeWidgetItem* root = m_register->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        if (root->child(i) != m_newNode && root->child(i)->data(0, kIdRole).toInt() == mbid)
+            return root->child(i);
+    }
+    return nullptr;
+}
+
+void TemplateWindow::openTemplate(int mbid)
+{
+    const auto entry = templateById(m_s.db, mbid);
+    if (!entry || entry->path.trimmed().isEmpty())
+        return;
+    m_file = TemplateFile::open(m_s, mbid);
+    m_tree->clear();
+    m_grid->clear();
+    m_grid->setRowCount(0);
+    m_grid->setColumnCount(0);
+    if (!m_file)
+        return;
+    auto* root = new QTreeWidgetItem(m_tree, {kAllMaterialsText});
+    root->setData(0, kIdRole, kRootCategory);
+    addChildren(root);
+    root->setExpanded(true);
+    showMaterials(m_file->allMaterials());
+}
+
+int TemplateWindow::levelOf(QTreeWidgetItem* item) const
+{
+    int level = 1;
+    for (QTreeWidgetItem* p = item ? item->parent() : nullptr; p; p = p->parent())
+        ++level;
+    return item ? level : 0;
+}
+
+void TemplateWindow::addChildren(QTreeWidgetItem* item)
+{
+    if (!m_file || item->childCount() > 0 || item->data(0, kMaterialRole).toBool())
+        return;
+    const QString id = item->data(0, kIdRole).toString();
+    const QSignalBlocker block(m_tree);
+    if (levelOf(item) == kTemplateMaterialLevel) {
+        for (const TemplateMaterial& m : m_file->materials(id)) {
+            auto* child = new QTreeWidgetItem(item, {m.name});
+            child->setData(0, kIdRole, m.id);
+            child->setData(0, kMaterialRole, true);
+        }
+        return;
+    }
+    for (const CategoryNode& c : m_file->categories(id)) {
+        auto* child = new QTreeWidgetItem(item, {c.name});
+        child->setData(0, kIdRole, c.id);
+        child->setFlags(child->flags() | Qt::ItemIsEditable);
+    }
+}
+
+void TemplateWindow::showCategories(const std::vector<CategoryNode>& rows, const QString& pid)
+{
+    m_grid->setSortingEnabled(false);
+    m_grid->clear();
+    m_grid->setColumnCount(3);
+    m_grid->setHorizontalHeaderLabels(
+        {QStringLiteral("类别编号"), QStringLiteral("所属类别"), QStringLiteral("类别名称")});
+    m_grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        m_grid->setItem(r, 0, new QTableWidgetItem(rows[size_t(r)].id));
+        m_grid->setItem(r, 1, new QTableWidgetItem(pid));
+        m_grid->setItem(r, 2, new QTableWidgetItem(rows[size_t(r)].name));
+    }
+    m_grid->resizeColumnsToContents();
+    m_grid->setSortingEnabled(true);
+}
+
+void TemplateWindow::showMaterials(const std::vector<TemplateMaterial>& rows)
+{
+    m_grid->setSortingEnabled(false);
+    m_grid->clear();
+    m_grid->setColumnCount(9);
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("材料ID"), QStringLiteral("类别ID"), QStringLiteral("材料名称"),
+                                       QStringLiteral("单位"), QStringLiteral("型号规格"), QStringLiteral("市场单价"),
+                                       QStringLiteral("定额单价"), QStringLiteral("内部单价"), QStringLiteral("备注")});
+    m_grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const TemplateMaterial& m = rows[size_t(r)];
+        const QStringList cells = {
+            m.id, m.pid, m.name, m.unit, m.spec, numberText(m.price), numberText(m.dedj), numberText(m.nbdj), m.note};
+        for (int c = 0; c < cells.size(); ++c)
+            m_grid->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    m_grid->resizeColumnsToContents();
+    m_grid->setSortingEnabled(true);
+}
+
+void TemplateWindow::showChildren(QTreeWidgetItem* item, bool newestFirst)
+{
+    const QString id = item->data(0, kIdRole).toString();
+    if (item->data(0, kMaterialRole).toBool()) {
+        if (const auto m = m_file->material(id))
+            showMaterials({*m});
+    } else if (levelOf(item) == kTemplateMaterialLevel) {
+        showMaterials(m_file->materials(id));
+    } else {
+        auto rows = m_file->categories(id);
+        if (newestFirst)
+            std::reverse(rows.begin(), rows.end());
+        showCategories(rows, id);
+    }
+}
+
+void TemplateWindow::selectNode(QTreeWidgetItem* item)
+{
+    if (!item || !m_file)
+        return;
+    m_tree->setCurrentItem(item);
+    addChildren(item);
+    showChildren(item);
+    item->setExpanded(true);
+}
+
+bool TemplateWindow::selectNodeById(const QString& id, bool material)
+{
+    std::function<QTreeWidgetItem*(QTreeWidgetItem*)> find = [&](QTreeWidgetItem* i) -> QTreeWidgetItem* {
+        if (i->data(0, kIdRole).toString() == id && i->data(0, kMaterialRole).toBool() == material)
+            return i;
+        for (int c = 0; c < i->childCount(); ++c) {
+            if (QTreeWidgetItem* f = find(i->child(c)))
+                return f;
+        }
+        return nullptr;
+    };
+    QTreeWidgetItem* root = m_tree->topLevelItem(0);
+    QTreeWidgetItem* f = root ? find(root) : nullptr;
+    if (f)
+        selectNode(f);
+    return f != nullptr;
+}
+
+void TemplateWindow::newItem()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (!m_file || !item || item->data(0, kMaterialRole).toBool())
+        return;
+    const QString id = item->data(0, kIdRole).toString();
+    if (levelOf(item) == kTemplateMaterialLevel) {
+        TemplateMaterialDialog d(m_s, *m_file, id, QString(), this);
+        if (!m_runDialog(d))
+            return;
+        addChildren(item);
+        if (!d.materialId().isEmpty() && item->childCount() < int(m_file->materials(id).size())) {
+            const QSignalBlocker block(m_tree);
+            auto* child = new QTreeWidgetItem(item, {d.materialName()});
+            child->setData(0, kIdRole, d.materialId());
+            child->setData(0, kMaterialRole, true);
+        }
+        showChildren(item);
+        return;
+    }
+    TemplateCategoryDialog d(m_s, *m_file, id, this);
+    if (!m_runDialog(d))
+        return;
+    addChildren(item);
+    if (item->childCount() < int(m_file->categories(id).size())) {
+        const QSignalBlocker block(m_tree);
+        auto* child = new QTreeWidgetItem(item, {d.nameBox()->text().trimmed()});
+        child->setData(0, kIdRole, d.newId());
+        child->setFlags(child->flags() | Qt::ItemIsEditable);
+    }
+    item->setExpanded(true);
+    showChildren(item, true);
+}
+
+void TemplateWindow::changeItem()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (!m_file || !item)
+        return;
+    if (item->data(0, kMaterialRole).toBool()) {
+        TemplateMaterialDialog d(m_s, *m_file, {}, item->data(0, kIdRole).toString(), this);
+        if (m_runDialog(d)) {
+            const QSignalBlocker block(m_tree);
+            item->setText(0, d.materialName());
+            showChildren(item);
+        }
+        return;
+    }
+    const int level = levelOf(item);
+    if (level >= 2 && level <= kTemplateMaterialLevel) {
+        m_renameFrom = item->text(0);
+        m_tree->editItem(item);
+    }
+}
+
+void TemplateWindow::renameInPlace(QTreeWidgetItem* item)
+{
+    if (m_renaming || !m_file || item->data(0, kMaterialRole).toBool())
+        return;
+    m_renaming = true;
+    const QString typed = item->text(0);
+    if (typed.trimmed().isEmpty() || !m_file->renameCategory(m_s, item->data(0, kIdRole).toString(), typed)) {
+        if (const auto c = m_file->category(item->data(0, kIdRole).toString()))
+            item->setText(0, c->name);
+    } else {
+        item->setText(0, typed.trimmed());
+    }
+    m_renaming = false;
+}
+
+void TemplateWindow::deleteItem()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (!m_file || !item || !item->parent())
+        return;
+    const QString id = item->data(0, kIdRole).toString();
+    QTreeWidgetItem* parent = item->parent();
+    if (item->data(0, kMaterialRole).toBool()) {
+        if (!m_file->deleteMaterial(m_s, id))
+            return;
+        delete item;
+        showChildren(parent);
+        return;
+    }
+    if (m_file->deleteCategory(m_s, id))
+        delete item;
+}
+
+void TemplateWindow::newTemplate()
+{
+    const int before = int(templates(m_s.db).size());
+    TemplateNameDialog d(m_s, 0, this);
+    m_runDialog(d);
+    const auto all = templates(m_s.db);
+    if (int(all.size()) > before) {
+        QTreeWidgetItem* root = m_register->topLevelItem(0);
+        auto* item = new QTreeWidgetItem({all.back().mbmc});
+        item->setData(0, kIdRole, all.back().mbid);
+        root->insertChild(root->indexOfChild(m_newNode), item);
+    }
+}
+
+void TemplateWindow::changeTemplate(QTreeWidgetItem* templateItem)
+{
+    const int mbid = templateItem->data(0, kIdRole).toInt();
+    if (!canChangeTemplate(m_s, mbid))
+        return;
+    TemplateNameDialog d(m_s, mbid, this);
+    if (m_runDialog(d) && !d.savedName().isEmpty())
+        templateItem->setText(0, d.savedName());
+}
+
+void TemplateWindow::deleteTemplate(QTreeWidgetItem* templateItem)
+{
+    if (clgl::deleteTemplate(m_s, templateItem->data(0, kIdRole).toInt()))
+        delete templateItem;
+}
+
+void TemplateWindow::editMaterialRow(int gridRow)
+{
+    if (!m_file || m_grid->columnCount() != 9 || !m_grid->item(gridRow, 0))
+        return;
+    TemplateMaterialDialog d(m_s, *m_file, {}, m_grid->item(gridRow, 0)->text(), this);
+    if (m_runDialog(d))
+        selectNodeById(d.materialId(), true);
+}
+
+} // namespace clgl
