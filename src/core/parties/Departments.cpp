@@ -13,8 +13,8 @@ constexpr int kNameLength = 20;
 std::vector<Department> departments(Session& s, const QString& where, const QVariantMap& binds)
 {
     std::vector<Department> out;
-    for (const Row& r : s.db.rows(QStringLiteral("SELECT id, mc FROM stbm WHERE ") + where + QStringLiteral(" ORDER BY sortid, id"),
-                                  binds))
+    for (const Row& r : s.db.rows(
+             QStringLiteral("SELECT id, mc FROM stbm WHERE ") + where + QStringLiteral(" ORDER BY sortid, id"), binds))
         out.push_back({r.value(QStringLiteral("id")).toInt(), r.value(QStringLiteral("mc")).toString()});
     return out;
 }
@@ -54,12 +54,13 @@ int addDepartment(Session& s, const QString& name)
         return 0;
     }
     const int id = nextid(s.db, QStringLiteral("id"), QStringLiteral("stbm")).toInt();
-    s.db.exec(QStringLiteral("INSERT INTO stbm (id, xmid, ckid, mc, fwid, sortid, ico) VALUES (:id, :x, :k, :mc, 1, :s, 0)"),
-              {{QStringLiteral("id"), id},
-               {QStringLiteral("x"), s.ssgc.toInt()},
-               {QStringLiteral("k"), s.ssck},
-               {QStringLiteral("mc"), n},
-               {QStringLiteral("s"), nextid(s.db, QStringLiteral("sortid"), QStringLiteral("stbm")).toInt()}});
+    s.db.exec(
+        QStringLiteral("INSERT INTO stbm (id, xmid, ckid, mc, fwid, sortid, ico) VALUES (:id, :x, :k, :mc, 1, :s, 0)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("x"), s.ssgc.toInt()},
+         {QStringLiteral("k"), s.ssck},
+         {QStringLiteral("mc"), n},
+         {QStringLiteral("s"), nextid(s.db, QStringLiteral("sortid"), QStringLiteral("stbm")).toInt()}});
     tx.commit();
     return id;
 }

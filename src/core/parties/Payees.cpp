@@ -22,7 +22,8 @@ Payee payeeFrom(const Row& r)
     p.payeeNo = r.value(QStringLiteral("payeeno")).toString();
     for (const QString& c : payeeDataColumns()) {
         const QVariant v = r.value(c);
-        p.data.insert(c, c == QStringLiteral("bmid") ? QVariant(v.toInt()) : QVariant(v.isNull() ? QString() : v.toString()));
+        p.data.insert(c, c == QStringLiteral("bmid") ? QVariant(v.toInt())
+                                                     : QVariant(v.isNull() ? QString() : v.toString()));
     }
     return p;
 }
@@ -53,7 +54,8 @@ void insertInto(Database& db, const QString& table, QVariantMap binds)
     cols << QStringLiteral("payeeno") << QStringLiteral("type");
     if (binds.contains(QStringLiteral("xmid")))
         cols << QStringLiteral("xmid");
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columnList(cols), columnList(cols, QStringLiteral(":"))),
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, columnList(cols), columnList(cols, QStringLiteral(":"))),
             binds);
 }
 } // namespace
@@ -68,12 +70,12 @@ QString payeePrefix(int type)
 
 const QStringList& payeeDataColumns()
 {
-    static const QStringList cols = {
-        QStringLiteral("payeename"), QStringLiteral("address"), QStringLiteral("bankmc"), QStringLiteral("bankbh"),
-        QStringLiteral("bankdz"),    QStringLiteral("dep"),     QStringLiteral("tel"),    QStringLiteral("fax"),
-        QStringLiteral("note"),      QStringLiteral("sex"),     QStringLiteral("age"),    QStringLiteral("zw"),
-        QStringLiteral("bm"),        QStringLiteral("bmid"),    QStringLiteral("jjr"),    QStringLiteral("jjtel"),
-        QStringLiteral("jjadd")};
+    static const QStringList cols = {QStringLiteral("payeename"), QStringLiteral("address"), QStringLiteral("bankmc"),
+                                     QStringLiteral("bankbh"),    QStringLiteral("bankdz"),  QStringLiteral("dep"),
+                                     QStringLiteral("tel"),       QStringLiteral("fax"),     QStringLiteral("note"),
+                                     QStringLiteral("sex"),       QStringLiteral("age"),     QStringLiteral("zw"),
+                                     QStringLiteral("bm"),        QStringLiteral("bmid"),    QStringLiteral("jjr"),
+                                     QStringLiteral("jjtel"),     QStringLiteral("jjadd")};
     return cols;
 }
 
@@ -96,7 +98,8 @@ QString nextPayeeNo(Session& s, int type)
 {
     // The numeric maximum, so that GY-10000 follows GY-9999.
     qint64 max = 0;
-    for (const Row& r : s.db.rows(QStringLiteral("SELECT payeeno FROM pay WHERE type = :t"), {{QStringLiteral("t"), type}})) {
+    for (const Row& r :
+         s.db.rows(QStringLiteral("SELECT payeeno FROM pay WHERE type = :t"), {{QStringLiteral("t"), type}})) {
         QString no = r.value(QStringLiteral("payeeno")).toString();
         const int dash = no.indexOf(u'-');
         if (dash < 0)
@@ -139,7 +142,8 @@ std::vector<DirectoryLine> searchDirectory(Database& db, int type, const QString
 
 std::optional<Payee> directoryEntry(Database& db, const QString& payeeNo)
 {
-    if (auto r = db.row(QStringLiteral("SELECT * FROM paylist WHERE payeeno = :n"), {{QStringLiteral("n"), payeeNo.trimmed()}}))
+    if (auto r = db.row(QStringLiteral("SELECT * FROM paylist WHERE payeeno = :n"),
+                        {{QStringLiteral("n"), payeeNo.trimmed()}}))
         return payeeFrom(*r);
     return std::nullopt;
 }
@@ -154,8 +158,8 @@ bool savePayee(Session& s, const Payee& p, PayeeMode mode)
         s.prompt.info(QStringLiteral("编号不能为空!"), kHintTitle);
         return false;
     }
-    if (p.type == payee::kStaff &&
-        (p.data.value(QStringLiteral("bm")).toString().trimmed().isEmpty() || p.data.value(QStringLiteral("bmid")).toInt() <= 0)) {
+    if (p.type == payee::kStaff && (p.data.value(QStringLiteral("bm")).toString().trimmed().isEmpty() ||
+                                    p.data.value(QStringLiteral("bmid")).toInt() <= 0)) {
         s.prompt.info(QStringLiteral("请选择员工所在的部门!"), kHintTitle);
         return false;
     }
@@ -166,11 +170,12 @@ bool savePayee(Session& s, const Payee& p, PayeeMode mode)
     b.insert(QStringLiteral("xmid"), s.ssgc.toInt());
     Transaction tx(s.db);
     if (mode == PayeeMode::Add) {
-        if (s.db.row(QStringLiteral("SELECT id FROM pay WHERE xmid = :x AND payeename = :n AND payeeno = :no AND type = :t"),
-                     {{QStringLiteral("x"), s.ssgc.toInt()},
-                      {QStringLiteral("n"), p.name()},
-                      {QStringLiteral("no"), p.payeeNo.trimmed()},
-                      {QStringLiteral("t"), p.type}})) {
+        if (s.db.row(
+                QStringLiteral("SELECT id FROM pay WHERE xmid = :x AND payeename = :n AND payeeno = :no AND type = :t"),
+                {{QStringLiteral("x"), s.ssgc.toInt()},
+                 {QStringLiteral("n"), p.name()},
+                 {QStringLiteral("no"), p.payeeNo.trimmed()},
+                 {QStringLiteral("t"), p.type}})) {
             s.prompt.info(QStringLiteral("提示！当前名称已存在！"));
             return false;
         }
@@ -179,10 +184,11 @@ bool savePayee(Session& s, const Payee& p, PayeeMode mode)
         QStringList sets;
         for (const QString& c : payeeDataColumns())
             sets << c + QStringLiteral(" = :") + c;
-        const int changed = s.db.exec(QStringLiteral("UPDATE pay SET %1 WHERE payeeno = :payeeno AND type = :type AND xmid = :xmid")
-                                          .arg(sets.join(QStringLiteral(", "))),
-                                      b)
-                                .numRowsAffected();
+        const int changed =
+            s.db.exec(QStringLiteral("UPDATE pay SET %1 WHERE payeeno = :payeeno AND type = :type AND xmid = :xmid")
+                          .arg(sets.join(QStringLiteral(", "))),
+                      b)
+                .numRowsAffected();
         if (changed <= 0)
             insertInto(s.db, QStringLiteral("pay"), b);
     }
@@ -214,18 +220,21 @@ bool deletePayee(Session& s, int id)
 std::vector<PartyNode> projectSuppliers(Session& s)
 {
     std::vector<PartyNode> out;
-    for (const Row& r : s.db.rows(QStringLiteral("SELECT id, payeename FROM pay WHERE xmid = :x AND type = 2 ORDER BY id"),
-                                  {{QStringLiteral("x"), s.ssgc.toInt()}}))
-        out.push_back({r.value(QStringLiteral("id")).toInt(), r.value(QStringLiteral("payeename")).toString().trimmed()});
+    for (const Row& r :
+         s.db.rows(QStringLiteral("SELECT id, payeename FROM pay WHERE xmid = :x AND type = 2 ORDER BY id"),
+                   {{QStringLiteral("x"), s.ssgc.toInt()}}))
+        out.push_back(
+            {r.value(QStringLiteral("id")).toInt(), r.value(QStringLiteral("payeename")).toString().trimmed()});
     return out;
 }
 
 std::vector<PartyNode> departmentStaff(Session& s, int bmid)
 {
     std::vector<PartyNode> out;
-    for (const Row& r : s.db.rows(QStringLiteral("SELECT id, payeename FROM pay WHERE bmid = :b AND xmid = :x AND type = 0 "
-                                                 "ORDER BY id"),
-                                  {{QStringLiteral("b"), bmid}, {QStringLiteral("x"), s.ssgc.toInt()}}))
+    for (const Row& r :
+         s.db.rows(QStringLiteral("SELECT id, payeename FROM pay WHERE bmid = :b AND xmid = :x AND type = 0 "
+                                  "ORDER BY id"),
+                   {{QStringLiteral("b"), bmid}, {QStringLiteral("x"), s.ssgc.toInt()}}))
         out.push_back({r.value(QStringLiteral("id")).toInt(), r.value(QStringLiteral("payeename")).toString()});
     return out;
 }

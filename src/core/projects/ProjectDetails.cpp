@@ -15,8 +15,8 @@ namespace clgl {
 namespace {
 using K = DetailKind;
 
-DetailField f(const char* key, const char* caption, const char* label, K kind, bool required = false,
-              int maxLength = 0, QStringList choices = {})
+DetailField f(const char* key, const char* caption, const char* label, K kind, bool required = false, int maxLength = 0,
+              QStringList choices = {})
 {
     return {QString::fromLatin1(key), QString::fromUtf8(caption), QString::fromUtf8(label), kind, required, maxLength,
             std::move(choices)};
@@ -121,7 +121,8 @@ std::optional<TemplateChoice> registeredTemplate(Session& s, const TemplateChoic
             }
         }
         if (!r) {
-            const QString name = tpl.mbmc.trimmed().isEmpty() ? QFileInfo(tpl.path).completeBaseName() : tpl.mbmc.trimmed();
+            const QString name =
+                tpl.mbmc.trimmed().isEmpty() ? QFileInfo(tpl.path).completeBaseName() : tpl.mbmc.trimmed();
             if (s.db.row(QStringLiteral("SELECT mbid FROM mbfile WHERE mbmc = :n"), bind({{"n", name}}))) {
                 s.prompt.info(QStringLiteral("该模版名称已经存在."));
                 return std::nullopt;
@@ -132,7 +133,8 @@ std::optional<TemplateChoice> registeredTemplate(Session& s, const TemplateChoic
             return TemplateChoice{id, name, stored};
         }
     } else {
-        r = s.db.row(QStringLiteral("SELECT mbid, mbmc, path FROM mbfile WHERE mbid = :id"), bind({{"id", tpl.mbid.toInt()}}));
+        r = s.db.row(QStringLiteral("SELECT mbid, mbmc, path FROM mbfile WHERE mbid = :id"),
+                     bind({{"id", tpl.mbid.toInt()}}));
     }
     if (!r)
         return std::nullopt;
@@ -303,9 +305,10 @@ DetailsOutcome createProject(Session& s, ProjectDetails d, const TemplateChoice&
               bind({{"x", xmid}, {"n", name}}));
     const int headerId = nextid(s.db, QStringLiteral("id"), QStringLiteral("xmgcxx")).toInt();
     int sortid = nextid(s.db, QStringLiteral("sortid"), QStringLiteral("xmgcxx")).toInt();
-    s.db.exec(QStringLiteral("INSERT INTO xmgcxx (xmid, id, id1, mc, bl, nr, sortid, lb) VALUES (:x, :id, 0, :mc, '', '', "
-                             ":s, 0)"),
-              bind({{"x", xmid}, {"id", headerId}, {"mc", name}, {"s", sortid}}));
+    s.db.exec(
+        QStringLiteral("INSERT INTO xmgcxx (xmid, id, id1, mc, bl, nr, sortid, lb) VALUES (:x, :id, 0, :mc, '', '', "
+                       ":s, 0)"),
+        bind({{"x", xmid}, {"id", headerId}, {"mc", name}, {"s", sortid}}));
     std::vector<QVariantMap> rows;
     int id = headerId;
     for (const DetailField& fd : detailFields()) {
@@ -317,9 +320,10 @@ DetailsOutcome createProject(Session& s, ProjectDetails d, const TemplateChoice&
                              {"id", ++id},
                              {"h", headerId}}));
     }
-    s.db.execMany(QStringLiteral("INSERT INTO xmgcxx (xmid, bl, nr, mc, sortid, id, lb, id1) VALUES (:x, :bl, :nr, :mc, "
-                                 ":s, :id, 0, :h)"),
-                  rows);
+    s.db.execMany(
+        QStringLiteral("INSERT INTO xmgcxx (xmid, bl, nr, mc, sortid, id, lb, id1) VALUES (:x, :bl, :nr, :mc, "
+                       ":s, :id, 0, :h)"),
+        rows);
     s.db.exec(QStringLiteral("INSERT INTO xmsy (xmid, ckid) VALUES (:x, :k)"),
               bind({{"x", xmid}, {"k", d.value(QStringLiteral("ssck")).toInt()}}));
     if (needsImport) {
@@ -330,15 +334,16 @@ DetailsOutcome createProject(Session& s, ProjectDetails d, const TemplateChoice&
         out.imported = true;
     }
     if (s.qslb != 0) {
-        const QString sort = s.db.scalar(QStringLiteral("SELECT max(sortid) FROM xmqx WHERE xmid = :x"), bind({{"x", xmid}}))
-                                 .toString();
-        s.db.exec(QStringLiteral("INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) VALUES (:id, :x, :z, "
-                                 ":zh, -1, -1, -1, :s, 1)"),
-                  bind({{"id", nextid(s.db, QStringLiteral("id"), QStringLiteral("xmqx")).toInt()},
-                        {"x", xmid},
-                        {"z", s.zhid.toInt()},
-                        {"zh", s.zh},
-                        {"s", sort.isEmpty() ? 1 : sort.toInt() + 1}}));
+        const QString sort =
+            s.db.scalar(QStringLiteral("SELECT max(sortid) FROM xmqx WHERE xmid = :x"), bind({{"x", xmid}})).toString();
+        s.db.exec(
+            QStringLiteral("INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) VALUES (:id, :x, :z, "
+                           ":zh, -1, -1, -1, :s, 1)"),
+            bind({{"id", nextid(s.db, QStringLiteral("id"), QStringLiteral("xmqx")).toInt()},
+                  {"x", xmid},
+                  {"z", s.zhid.toInt()},
+                  {"zh", s.zh},
+                  {"s", sort.isEmpty() ? 1 : sort.toInt() + 1}}));
     }
     tx.commit();
     out.saved = true;
@@ -366,13 +371,15 @@ DetailsOutcome updateProject(Session& s, int xmid, ProjectDetails d)
     const QString name = storedValue(d, *detailField(QStringLiteral("xmmc")));
 
     Transaction tx(s.db);
-    if (s.db.row(QStringLiteral("SELECT xmid FROM xmb WHERE xmid <> :x AND xmmc = :n"), bind({{"x", xmid}, {"n", name}}))) {
+    if (s.db.row(QStringLiteral("SELECT xmid FROM xmb WHERE xmid <> :x AND xmmc = :n"),
+                 bind({{"x", xmid}, {"n", name}}))) {
         s.prompt.warn(QStringLiteral("其他工程已经存在完全相同的工程名称."));
         out.focus = QStringLiteral("xmmc");
         return out;
     }
     s.db.exec(QStringLiteral("UPDATE xmb SET xmmc = :n WHERE xmid = :x"), bind({{"x", xmid}, {"n", name}}));
-    s.db.exec(QStringLiteral("UPDATE xmgcxx SET mc = :n WHERE xmid = :x AND id1 = 0"), bind({{"x", xmid}, {"n", name}}));
+    s.db.exec(QStringLiteral("UPDATE xmgcxx SET mc = :n WHERE xmid = :x AND id1 = 0"),
+              bind({{"x", xmid}, {"n", name}}));
     std::vector<QVariantMap> rows;
     for (const DetailField& fd : detailFields()) {
         if (!isLockedAfterCreation(fd.key))

@@ -72,9 +72,9 @@ using ProgressFn = std::function<void(int percent)>;
 struct DetailsOutcome {
     bool saved = false;
     int xmid = 0;
-    QString focus;            // key of the field the window focuses after a refusal
-    bool imported = false;    // the template's catalogue was copied in
-    bool openNow = false;     // operator: open the new project now
+    QString focus;                   // key of the field the window focuses after a refusal
+    bool imported = false;           // the template's catalogue was copied in
+    bool openNow = false;            // operator: open the new project now
     bool configureOperators = false; // administrator: assign operators to the new project now
 };
 

@@ -31,8 +31,9 @@ OpenOutcome openProject(Session& s, int xmid)
     s.mbid = projectDetail(s.db, xmid, QStringLiteral("mbid")).trimmed();
     s.djsb = projectDetail(s.db, xmid, QStringLiteral("djsb")).trimmed();
 
-    const auto r = s.db.row(QStringLiteral("SELECT xjgc, xgdj, cwgn FROM xmqx WHERE zhid = :z AND xmid = :x ORDER BY id"),
-                            {{QStringLiteral("z"), s.zhid.toInt()}, {QStringLiteral("x"), xmid}});
+    const auto r =
+        s.db.row(QStringLiteral("SELECT xjgc, xgdj, cwgn FROM xmqx WHERE zhid = :z AND xmid = :x ORDER BY id"),
+                 {{QStringLiteral("z"), s.zhid.toInt()}, {QStringLiteral("x"), xmid}});
     if (r) {
         out.rights.hasRow = true;
         out.rights.xjgc = r->value(QStringLiteral("xjgc")).toInt() == -1;
@@ -59,10 +60,11 @@ ReminderOutcome runReminders(Session& s)
 
     try {
         const bool outside =
-            s.db.row(QStringLiteral("SELECT kc.clid FROM kc INNER JOIN cljh ON cljh.clid = kc.clid AND cljh.ssgc = kc.ssgc "
-                                    "AND cljh.ssck = kc.ssck WHERE kc.ssgc = :g AND kc.ssck = :k AND "
-                                    "((cljh.zdyj > 0 AND kc.kcsl > cljh.zdyj) OR (cljh.zxyj > 0 AND kc.kcsl < cljh.zxyj) "
-                                    "OR (cljh.jhyj > 0 AND kc.kcsl > cljh.jhyj))"),
+            s.db.row(QStringLiteral(
+                         "SELECT kc.clid FROM kc INNER JOIN cljh ON cljh.clid = kc.clid AND cljh.ssgc = kc.ssgc "
+                         "AND cljh.ssck = kc.ssck WHERE kc.ssgc = :g AND kc.ssck = :k AND "
+                         "((cljh.zdyj > 0 AND kc.kcsl > cljh.zdyj) OR (cljh.zxyj > 0 AND kc.kcsl < cljh.zxyj) "
+                         "OR (cljh.jhyj > 0 AND kc.kcsl > cljh.jhyj))"),
                      here)
                 .has_value();
         if (outside) {

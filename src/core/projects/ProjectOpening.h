@@ -27,7 +27,7 @@ struct OpenOutcome {
 OpenOutcome openProject(Session& s, int xmid);
 
 struct ReminderOutcome {
-    QStringList texts;          // every reminder asked, in order
+    QStringList texts;           // every reminder asked, in order
     bool openStockQuery = false; // the operator wants to see the stock outside its plan levels
     bool openTransfers = false;  // the operator wants to confirm the incoming transfers (and may)
 };

@@ -10,7 +10,8 @@ QStringList listedDataTables(Database& db)
     QStringList out;
     for (const Row& r : db.rows(QStringLiteral("SELECT mc FROM scb"))) {
         const TableDef* def = findTable(r.value(QStringLiteral("mc")).toString());
-        if (!def || def->workTable || !def->hasColumn(QStringLiteral("ssgc")) || !def->hasColumn(QStringLiteral("ssck")))
+        if (!def || def->workTable || !def->hasColumn(QStringLiteral("ssgc")) ||
+            !def->hasColumn(QStringLiteral("ssck")))
             continue;
         if (!out.contains(def->name))
             out << def->name; // the schema's own spelling, never the listed text

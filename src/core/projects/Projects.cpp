@@ -12,7 +12,8 @@ bool limitedToOwnProjects(Session& s)
 {
     if (s.qslb <= 0)
         return false;
-    return s.db.scalar(QStringLiteral("SELECT fw FROM stlx WHERE lb = :lb"), {{QStringLiteral("lb"), s.qslb}}).toInt() == 1;
+    return s.db.scalar(QStringLiteral("SELECT fw FROM stlx WHERE lb = :lb"), {{QStringLiteral("lb"), s.qslb}})
+               .toInt() == 1;
 }
 
 std::vector<WarehouseProjects> tree(Session& s, int exceptXmid, bool ownOnly)
@@ -20,8 +21,9 @@ std::vector<WarehouseProjects> tree(Session& s, int exceptXmid, bool ownOnly)
     std::vector<WarehouseProjects> out;
     for (const Warehouse& w : listWarehouses(s.db))
         out.push_back({w, {}});
-    QString sql = QStringLiteral("SELECT xmb.xmmc, xmb.xmid, xmsy.ckid FROM xmsy INNER JOIN xmb ON xmsy.xmid = xmb.xmid "
-                                 "WHERE xmb.xmid <> :except");
+    QString sql =
+        QStringLiteral("SELECT xmb.xmmc, xmb.xmid, xmsy.ckid FROM xmsy INNER JOIN xmb ON xmsy.xmid = xmb.xmid "
+                       "WHERE xmb.xmid <> :except");
     QVariantMap binds{{QStringLiteral("except"), exceptXmid}};
     if (ownOnly) {
         sql += QStringLiteral(" AND xmb.xmid IN (SELECT xmid FROM xmqx WHERE zhid = :zhid)");
@@ -32,7 +34,8 @@ std::vector<WarehouseProjects> tree(Session& s, int exceptXmid, bool ownOnly)
         const int ckid = r.value(QStringLiteral("ckid")).toInt();
         for (auto& w : out) {
             if (w.warehouse.id == ckid)
-                w.projects.push_back({r.value(QStringLiteral("xmid")).toInt(), r.value(QStringLiteral("xmmc")).toString().trimmed()});
+                w.projects.push_back(
+                    {r.value(QStringLiteral("xmid")).toInt(), r.value(QStringLiteral("xmmc")).toString().trimmed()});
         }
     }
     return out;
@@ -61,9 +64,10 @@ bool projectInScope(Session& s, int xmid)
 
 std::optional<ProjectRef> findProject(Database& db, int xmid)
 {
-    const auto r = db.row(QStringLiteral("SELECT xmsy.xmid, xmb.xmmc, xmsy.ckid, ck.name FROM (xmsy INNER JOIN xmb ON "
-                                         "xmsy.xmid = xmb.xmid) INNER JOIN ck ON xmsy.ckid = ck.id WHERE xmb.xmid = :x"),
-                          {{QStringLiteral("x"), xmid}});
+    const auto r =
+        db.row(QStringLiteral("SELECT xmsy.xmid, xmb.xmmc, xmsy.ckid, ck.name FROM (xmsy INNER JOIN xmb ON "
+                              "xmsy.xmid = xmb.xmid) INNER JOIN ck ON xmsy.ckid = ck.id WHERE xmb.xmid = :x"),
+               {{QStringLiteral("x"), xmid}});
     if (!r)
         return std::nullopt;
     return ProjectRef{r->value(QStringLiteral("xmid")).toInt(), r->value(QStringLiteral("xmmc")).toString().trimmed(),

@@ -108,7 +108,8 @@ void copyTable(Database& db, const TemplateFile& file, const QString& table, int
         }
         rows.push_back(std::move(r));
     }
-    db.execMany(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), params.join(u',')), rows);
+    db.execMany(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), params.join(u',')),
+                rows);
 }
 } // namespace
 

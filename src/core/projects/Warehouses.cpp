@@ -16,8 +16,9 @@ Warehouse fromRow(const Row& r)
 
 bool nameTaken(Database& db, const QString& name, int exceptId)
 {
-    return db.row(QStringLiteral("SELECT id FROM ck WHERE name = :n AND id <> :id"),
-                  {{QStringLiteral("n"), name}, {QStringLiteral("id"), exceptId}})
+    return db
+        .row(QStringLiteral("SELECT id FROM ck WHERE name = :n AND id <> :id"),
+             {{QStringLiteral("n"), name}, {QStringLiteral("id"), exceptId}})
         .has_value();
 }
 } // namespace
@@ -53,7 +54,8 @@ std::optional<Warehouse> addWarehouse(Session& s, const QString& name, const QSt
     }
     s.db.exec(QStringLiteral("INSERT INTO ck (name, note) VALUES (:n, :note)"),
               {{QStringLiteral("n"), n}, {QStringLiteral("note"), note}});
-    const auto r = s.db.row(QStringLiteral("SELECT id, name, note FROM ck WHERE name = :n"), {{QStringLiteral("n"), n}});
+    const auto r =
+        s.db.row(QStringLiteral("SELECT id, name, note FROM ck WHERE name = :n"), {{QStringLiteral("n"), n}});
     tx.commit();
     return fromRow(*r);
 }
@@ -90,10 +92,12 @@ bool deleteWarehouse(Session& s, int id)
     const QString& name = w->name;
     if (!s.prompt.ask(QStringLiteral("您确定要删除[") + name + QStringLiteral("]这个仓库吗?")))
         return false;
-    if (!s.prompt.ask(QStringLiteral("真的要删除这个仓库 [") + name + QStringLiteral("]?\n\n") +
-                      QStringLiteral("警告:本仓库删除后不能恢复,所有隶属本仓库的所有材料及单据信息也将被全部删除,请谨慎操作。")))
+    if (!s.prompt.ask(
+            QStringLiteral("真的要删除这个仓库 [") + name + QStringLiteral("]?\n\n") +
+            QStringLiteral("警告:本仓库删除后不能恢复,所有隶属本仓库的所有材料及单据信息也将被全部删除,请谨慎操作。")))
         return false;
-    if (!s.prompt.ask(QStringLiteral("即将删除 [") + name + QStringLiteral("]仓库及隶属该仓库的所有材料及单据信息,确定吗?"),
+    if (!s.prompt.ask(QStringLiteral("即将删除 [") + name +
+                          QStringLiteral("]仓库及隶属该仓库的所有材料及单据信息,确定吗?"),
                       {}, true))
         return false;
 

@@ -35,7 +35,8 @@ OpOutcome warehouseAdd(Session& s, const QJsonObject& a)
 
 OpOutcome warehouseUpdate(Session& s, const QJsonObject& a)
 {
-    return {updateWarehouse(s, argInt(a, kId), argString(a, QStringLiteral("name")), argString(a, QStringLiteral("note"), false)),
+    return {updateWarehouse(s, argInt(a, kId), argString(a, QStringLiteral("name")),
+                            argString(a, QStringLiteral("note"), false)),
             {}};
 }
 
@@ -120,8 +121,7 @@ OpOutcome projectDelete(Session& s, const QJsonObject& a)
 }
 
 // ---- parties: the open project, or the one named by "xmid" for this step ----
-template <typename F>
-OpOutcome inProject(Session& s, const QJsonObject& a, F work)
+template <typename F> OpOutcome inProject(Session& s, const QJsonObject& a, F work)
 {
     const QString oldG = s.ssgc;
     const int oldK = s.ssck;
@@ -206,7 +206,8 @@ OpOutcome payeeList(Session& s, const QJsonObject& a)
     return inProject(s, a, [&] {
         QJsonArray out;
         for (const PayeeLine& l : listPayees(s, argInt(a, QStringLiteral("type"))))
-            out.append(QJsonObject{{kId, l.id}, {QStringLiteral("payeeNo"), l.payeeNo}, {QStringLiteral("name"), l.name}});
+            out.append(
+                QJsonObject{{kId, l.id}, {QStringLiteral("payeeNo"), l.payeeNo}, {QStringLiteral("name"), l.name}});
         return OpOutcome{true, out};
     });
 }

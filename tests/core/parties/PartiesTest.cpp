@@ -78,7 +78,8 @@ TEST_F(PartiesTest, PayeeChecksAndTheDirectory)
     p.data[QStringLiteral("tel")] = QStringLiteral("0571-9999");
     ASSERT_TRUE(savePayee(*m_s, p, PayeeMode::Modify));
     EXPECT_EQ(listPayees(*m_s, payee::kSupplier)[0].tel, QStringLiteral("0571-9999"));
-    EXPECT_EQ(directoryEntry(*m_db, p.payeeNo)->data.value(QStringLiteral("tel")).toString(), QStringLiteral("0571-8888"));
+    EXPECT_EQ(directoryEntry(*m_db, p.payeeNo)->data.value(QStringLiteral("tel")).toString(),
+              QStringLiteral("0571-8888"));
     EXPECT_EQ(searchDirectory(*m_db, payee::kSupplier, QStringLiteral("东建")).size(), 1u);
     EXPECT_EQ(searchDirectory(*m_db, payee::kSupplier, QStringLiteral("%")).size(), 0u);
     EXPECT_EQ(searchDirectory(*m_db, payee::kStaff, QString()).size(), 0u);
@@ -92,7 +93,8 @@ TEST_F(PartiesTest, PayeeChecksAndTheDirectory)
     m_prompt.setAnswers({true});
     ASSERT_TRUE(deletePayee(*m_s, listPayees(*m_s, payee::kSupplier)[0].id));
     EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("是否删除[") + p.payeeNo + u']'});
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM pay WHERE payeeno = :n"), {{QStringLiteral("n"), p.payeeNo}}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM pay WHERE payeeno = :n"), {{QStringLiteral("n"), p.payeeNo}}),
+              0);
     EXPECT_FALSE(directoryEntry(*m_db, p.payeeNo));
 }
 
@@ -158,7 +160,8 @@ TEST_F(PartiesTest, PickersListTheOpenProjectsParties)
     Payee staff;
     staff.type = payee::kStaff;
     staff.payeeNo = nextPayeeNo(*m_s, staff.type);
-    staff.data = {{QStringLiteral("payeename"), QStringLiteral("李四")}, {QStringLiteral("bm"), QStringLiteral("材料科")},
+    staff.data = {{QStringLiteral("payeename"), QStringLiteral("李四")},
+                  {QStringLiteral("bm"), QStringLiteral("材料科")},
                   {QStringLiteral("bmid"), dep}};
     ASSERT_TRUE(savePayee(*m_s, staff, PayeeMode::Add));
     const auto members = departmentStaff(*m_s, dep);
@@ -179,7 +182,8 @@ TEST_F(PartiesTest, RightsOfTheAccountTypeAreChecked)
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("对不起!您没有这个操作权限"));
     EXPECT_EQ(addDepartment(*m_s, QStringLiteral("材料科")), 0);
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("对不起!您没有这个操作权限"));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM pay")) + count(QStringLiteral("SELECT count(*) FROM stbm")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM pay")) + count(QStringLiteral("SELECT count(*) FROM stbm")),
+              0);
 }
 
 } // namespace clgl::test

@@ -32,7 +32,9 @@ TEST_F(ProjectDeletionTest, RemovesTheProjectsRowsFromEveryListedTableAndNothing
     }
     for (int p : {p1, p2}) {
         const QVariantMap b{{QStringLiteral("x"), p}, {QStringLiteral("k"), ck}};
-        m_db->exec(QStringLiteral("INSERT INTO stbm (id, xmid, ckid, mc, fwid, sortid, ico) VALUES (:x, :x, :k, 'x', 1, 1, 0)"), b);
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO stbm (id, xmid, ckid, mc, fwid, sortid, ico) VALUES (:x, :x, :k, 'x', 1, 1, 0)"),
+                   b);
         m_db->exec(QStringLiteral("INSERT INTO pay (xmid, type, payeeno, payeename) VALUES (:x, 0, 'LY-1', 'x')"),
                    {{QStringLiteral("x"), p}});
         m_db->exec(QStringLiteral("INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) "
@@ -46,13 +48,21 @@ TEST_F(ProjectDeletionTest, RemovesTheProjectsRowsFromEveryListedTableAndNothing
     ASSERT_TRUE(deleteProject(*m_s, p1));
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("该项工程已被删除"));
     for (const QString& t : tables) {
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE ssgc = :g").arg(t), {{QStringLiteral("g"), p1}}), 0) << qPrintable(t);
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE ssgc = :g").arg(t), {{QStringLiteral("g"), p2}}), 1) << qPrintable(t);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE ssgc = :g").arg(t), {{QStringLiteral("g"), p1}}),
+                  0)
+            << qPrintable(t);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE ssgc = :g").arg(t), {{QStringLiteral("g"), p2}}),
+                  1)
+            << qPrintable(t);
     }
     for (const char* t : {"xmb", "xmsy", "xmgcxx", "xmqx", "stbm", "pay"}) {
         const QString table = QString::fromLatin1(t);
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE xmid = :x").arg(table), {{QStringLiteral("x"), p1}}), 0) << t;
-        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM %1 WHERE xmid = :x").arg(table), {{QStringLiteral("x"), p2}}), 0) << t;
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT count(*) FROM %1 WHERE xmid = :x").arg(table), {{QStringLiteral("x"), p1}}), 0)
+            << t;
+        EXPECT_GT(
+            count(QStringLiteral("SELECT count(*) FROM %1 WHERE xmid = :x").arg(table), {{QStringLiteral("x"), p2}}), 0)
+            << t;
     }
     EXPECT_TRUE(findWarehouse(*m_db, ck));
 }
@@ -70,10 +80,12 @@ TEST_F(ProjectDeletionTest, RefusalsAndConfirmations)
         m_prompt.clear();
         m_prompt.setAnswers({first, false});
         EXPECT_FALSE(deleteProject(*m_s, p1));
-        EXPECT_EQ(m_prompt.texts().first(),
-                  QStringLiteral("注意:工程删除后不能恢复,所有隶属本工程的信息将被全部删除。\n\n确定要删除该项工程吗?"));
-        if (first)
+        EXPECT_EQ(
+            m_prompt.texts().first(),
+            QStringLiteral("注意:工程删除后不能恢复,所有隶属本工程的信息将被全部删除。\n\n确定要删除该项工程吗?"));
+        if (first) {
             EXPECT_TRUE(m_prompt.lastText().endsWith(QStringLiteral("真的要删除该项工程吗?")));
+        }
     }
     EXPECT_TRUE(findProject(*m_db, p1));
 

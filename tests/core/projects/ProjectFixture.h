@@ -38,7 +38,8 @@ protected:
     int project(const QString& name, const QString& prefix, int ckid)
     {
         const auto w = findWarehouse(*m_db, ckid);
-        const DetailsOutcome o = createProject(*m_s, details(name, prefix, ckid, w ? w->name : QString()), defaultTemplate());
+        const DetailsOutcome o =
+            createProject(*m_s, details(name, prefix, ckid, w ? w->name : QString()), defaultTemplate());
         EXPECT_TRUE(o.saved) << m_prompt.texts().join(u'|').toStdString();
         m_prompt.clear();
         return o.xmid;
@@ -48,7 +49,9 @@ protected:
     void signInOperator(int lb, const QStringList& keys, int fw = 0, const QString& name = QStringLiteral("keeper"))
     {
         m_db->exec(QStringLiteral("INSERT INTO stlx (lb, mc, fw) VALUES (:lb, :mc, :fw)"),
-                   {{QStringLiteral("lb"), lb}, {QStringLiteral("mc"), QStringLiteral("仓管%1").arg(lb)}, {QStringLiteral("fw"), fw}});
+                   {{QStringLiteral("lb"), lb},
+                    {QStringLiteral("mc"), QStringLiteral("仓管%1").arg(lb)},
+                    {QStringLiteral("fw"), fw}});
         int id = m_db->scalar(QStringLiteral("SELECT coalesce(max(id), 0) FROM stkz")).toInt();
         for (const QString& k : keys) {
             m_db->exec(QStringLiteral("INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "

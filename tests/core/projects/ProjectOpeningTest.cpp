@@ -1,5 +1,5 @@
-#include "core/projects/ProjectFixture.h"
 #include "projects/ProjectOpening.h"
+#include "core/projects/ProjectFixture.h"
 #include "projects/Projects.h"
 
 namespace clgl::test {
@@ -18,13 +18,15 @@ protected:
     void purchasePlan(const QString& code, const QString& name, const QDate& due, int lines = 2)
     {
         for (int i = 1; i <= lines; ++i) {
-            m_db->exec(QStringLiteral("INSERT INTO matercg (code, name, dhdate, tx, cgh, ssgc, ssck) VALUES (:c, :n, :d, 1, :i, :g, :k)"),
-                       {{QStringLiteral("c"), code},
-                        {QStringLiteral("n"), name},
-                        {QStringLiteral("d"), m_db->dialect().dateValue(due)},
-                        {QStringLiteral("i"), i},
-                        {QStringLiteral("g"), m_p1},
-                        {QStringLiteral("k"), m_ck}});
+            m_db->exec(
+                QStringLiteral(
+                    "INSERT INTO matercg (code, name, dhdate, tx, cgh, ssgc, ssck) VALUES (:c, :n, :d, 1, :i, :g, :k)"),
+                {{QStringLiteral("c"), code},
+                 {QStringLiteral("n"), name},
+                 {QStringLiteral("d"), m_db->dialect().dateValue(due)},
+                 {QStringLiteral("i"), i},
+                 {QStringLiteral("g"), m_p1},
+                 {QStringLiteral("k"), m_ck}});
         }
     }
 
@@ -60,7 +62,8 @@ TEST_F(ProjectOpeningTest, SetsTheSessionAndAsksBeforeLeavingAnotherProject)
 
 TEST_F(ProjectOpeningTest, AppliesTheProjectRightsRow)
 {
-    m_db->exec(QStringLiteral("INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) VALUES (1, :x, :z, 'keeper', 0, 0, -1, 1, 1)"),
+    m_db->exec(QStringLiteral("INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) VALUES (1, :x, "
+                              ":z, 'keeper', 0, 0, -1, 1, 1)"),
                {{QStringLiteral("x"), m_p1}, {QStringLiteral("z"), m_s->zhid.toInt()}});
     const OpenOutcome o = openProject(*m_s, m_p1);
     ASSERT_TRUE(o.opened);
@@ -74,7 +77,8 @@ TEST_F(ProjectOpeningTest, AppliesTheProjectRightsRow)
 TEST_F(ProjectOpeningTest, AnAccountTypeLimitedToItsProjectsSeesAndOpensOnlyThose)
 {
     signInOperator(2, {QStringLiteral("mifopen")}, 1, QStringLiteral("limited"));
-    m_db->exec(QStringLiteral("INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) VALUES (1, :x, :z, 'limited', -1, -1, -1, 1, 1)"),
+    m_db->exec(QStringLiteral("INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) VALUES (1, :x, "
+                              ":z, 'limited', -1, -1, -1, 1, 1)"),
                {{QStringLiteral("x"), m_p2}, {QStringLiteral("z"), m_s->zhid.toInt()}});
     const auto tree = projectTree(*m_s);
     ASSERT_EQ(tree.size(), 1u);
@@ -102,16 +106,20 @@ TEST_F(ProjectOpeningTest, PurchaseDueTodayNoStopsForGoodYesRepeats)
     ASSERT_EQ(r.texts.size(), 2);
     EXPECT_EQ(r.texts[0], QStringLiteral("请注意:采购计划:[钢筋采购],单号为:[00A1CG202608250001],计划将在今天到货\n\n"
                                          "还需要继续提醒吗?\n \n是--继续提醒,否--不再提醒"));
-    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT tx FROM matercg WHERE code = '00A1CG202608250002'")), QStringList{QStringLiteral("0")});
-    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT tx FROM matercg WHERE code = '00A1CG202608250001'")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT tx FROM matercg WHERE code = '00A1CG202608250002'")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT tx FROM matercg WHERE code = '00A1CG202608250001'")),
+              QStringList{QStringLiteral("1")});
 
     r = openAndRemind({true});
-    EXPECT_EQ(r.texts, QStringList{purchaseReminderText(QStringLiteral("钢筋采购"), QStringLiteral("00A1CG202608250001"))});
+    EXPECT_EQ(r.texts,
+              QStringList{purchaseReminderText(QStringLiteral("钢筋采购"), QStringLiteral("00A1CG202608250001"))});
 
     // the next day only the plan due then is announced
     m_clock.set(m_clock.today().addDays(1));
     r = openAndRemind({false});
-    EXPECT_EQ(r.texts, QStringList{purchaseReminderText(QStringLiteral("明天到"), QStringLiteral("00A1CG202608250003"))});
+    EXPECT_EQ(r.texts,
+              QStringList{purchaseReminderText(QStringLiteral("明天到"), QStringLiteral("00A1CG202608250003"))});
 }
 
 TEST_F(ProjectOpeningTest, StockOutsideItsPlanLevelsAndWaitingTransfers)
@@ -121,17 +129,21 @@ TEST_F(ProjectOpeningTest, StockOutsideItsPlanLevelsAndWaitingTransfers)
         bool reminded;
     };
     const std::vector<Case> cases = {
-        {10, 8, 0, 0, true},  {10, 12, 0, 0, false}, {3, 0, 5, 0, true}, {3, 0, 0, 0, false},
-        {10, 0, 0, 9, true},  {0, 0, 5, 0, true},     {5, 6, 5, 6, false},
+        {10, 8, 0, 0, true}, {10, 12, 0, 0, false}, {3, 0, 5, 0, true},  {3, 0, 0, 0, false},
+        {10, 0, 0, 9, true}, {0, 0, 5, 0, true},    {5, 6, 5, 6, false},
     };
     for (const Case& c : cases) {
         m_db->exec(QStringLiteral("DELETE FROM kc"));
         m_db->exec(QStringLiteral("DELETE FROM cljh"));
         m_db->exec(QStringLiteral("INSERT INTO kc (clid, kcsl, ssgc, ssck) VALUES ('7', :s, :g, :k)"),
                    {{QStringLiteral("s"), c.stock}, {QStringLiteral("g"), m_p1}, {QStringLiteral("k"), m_ck}});
-        m_db->exec(QStringLiteral("INSERT INTO cljh (clid, zdyj, zxyj, jhyj, ssgc, ssck) VALUES ('7', :a, :b, :c, :g, :k)"),
-                   {{QStringLiteral("a"), c.max}, {QStringLiteral("b"), c.min}, {QStringLiteral("c"), c.planned},
-                    {QStringLiteral("g"), m_p1}, {QStringLiteral("k"), m_ck}});
+        m_db->exec(
+            QStringLiteral("INSERT INTO cljh (clid, zdyj, zxyj, jhyj, ssgc, ssck) VALUES ('7', :a, :b, :c, :g, :k)"),
+            {{QStringLiteral("a"), c.max},
+             {QStringLiteral("b"), c.min},
+             {QStringLiteral("c"), c.planned},
+             {QStringLiteral("g"), m_p1},
+             {QStringLiteral("k"), m_ck}});
         m_s->ssgc.clear();
         m_prompt.clear();
         m_prompt.setAnswers({true});
@@ -144,14 +156,20 @@ TEST_F(ProjectOpeningTest, StockOutsideItsPlanLevelsAndWaitingTransfers)
     // a transfer into this project waiting for confirmation; a void one and a confirmed one do not count
     m_db->exec(QStringLiteral("DELETE FROM kc"));
     for (const auto& [zt, zf] : {std::pair{0, 1}, std::pair{1, 0}}) {
-        m_db->exec(QStringLiteral("INSERT INTO materall (code, drck, drgc, zt, zf, ssgc, ssck) VALUES ('x', :k, :g, :zt, :zf, :o, :k)"),
-                   {{QStringLiteral("k"), m_ck}, {QStringLiteral("g"), m_p1}, {QStringLiteral("zt"), zt},
-                    {QStringLiteral("zf"), zf}, {QStringLiteral("o"), m_p2}});
+        m_db->exec(
+            QStringLiteral(
+                "INSERT INTO materall (code, drck, drgc, zt, zf, ssgc, ssck) VALUES ('x', :k, :g, :zt, :zf, :o, :k)"),
+            {{QStringLiteral("k"), m_ck},
+             {QStringLiteral("g"), m_p1},
+             {QStringLiteral("zt"), zt},
+             {QStringLiteral("zf"), zf},
+             {QStringLiteral("o"), m_p2}});
     }
     m_s->ssgc.clear();
     ASSERT_TRUE(openProject(*m_s, m_p1).opened);
     EXPECT_TRUE(runReminders(*m_s).texts.isEmpty());
-    m_db->exec(QStringLiteral("INSERT INTO materall (code, drck, drgc, zt, zf, ssgc, ssck) VALUES ('y', :k, :g, 0, 0, :o, :k)"),
+    m_db->exec(QStringLiteral(
+                   "INSERT INTO materall (code, drck, drgc, zt, zf, ssgc, ssck) VALUES ('y', :k, :g, 0, 0, :o, :k)"),
                {{QStringLiteral("k"), m_ck}, {QStringLiteral("g"), m_p1}, {QStringLiteral("o"), m_p2}});
     m_prompt.clear();
     m_prompt.setAnswers({true});

@@ -59,7 +59,8 @@ TEST_F(WarehouseTest, DeletionRemovesItsProjectsWithAllTheirRowsAndNothingElse)
     for (const auto& [g, k] : {std::pair{p1, a}, std::pair{p2, b}}) {
         m_db->exec(QStringLiteral("INSERT INTO kc (clid, kcsl, ssgc, ssck) VALUES ('1', 5, :g, :k)"),
                    {{QStringLiteral("g"), g}, {QStringLiteral("k"), k}});
-        m_db->exec(QStringLiteral("INSERT INTO stbm (id, xmid, ckid, mc, fwid, sortid, ico) VALUES (:g, :g, :k, 'x', 1, 1, 0)"),
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO stbm (id, xmid, ckid, mc, fwid, sortid, ico) VALUES (:g, :g, :k, 'x', 1, 1, 0)"),
                    {{QStringLiteral("g"), g}, {QStringLiteral("k"), k}});
         m_db->exec(QStringLiteral("INSERT INTO pay (xmid, type, payeeno, payeename) VALUES (:g, 2, 'GY-1', 'x')"),
                    {{QStringLiteral("g"), g}});
@@ -73,9 +74,11 @@ TEST_F(WarehouseTest, DeletionRemovesItsProjectsWithAllTheirRowsAndNothingElse)
     EXPECT_FALSE(findWarehouse(*m_db, a));
     for (const char* t : {"xmb", "xmsy", "xmgcxx", "xmqx", "stbm", "pay"}) {
         const QString table = QString::fromLatin1(t);
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE xmid = :x").arg(table), {{QStringLiteral("x"), p1}}), 0)
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT count(*) FROM %1 WHERE xmid = :x").arg(table), {{QStringLiteral("x"), p1}}), 0)
             << t;
-        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM %1 WHERE xmid = :x").arg(table), {{QStringLiteral("x"), p2}}), 0)
+        EXPECT_GT(
+            count(QStringLiteral("SELECT count(*) FROM %1 WHERE xmid = :x").arg(table), {{QStringLiteral("x"), p2}}), 0)
             << t;
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kc WHERE ssck = :k"), {{QStringLiteral("k"), a}}), 0);

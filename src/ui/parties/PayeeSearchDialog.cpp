@@ -1,0 +1,71 @@
+#include "ui/parties/PayeeSearchDialog.h"
+
+#include "session/Session.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace clgl {
+
+PayeeSearchDialog::PayeeSearchDialog(Session& s, int type, const QString& text, QWidget* parent)
+    : QDialog(parent)
+    , m_s(s)
+    , m_type(type)
+    , m_text(new QLineEdit(text, this))
+    , m_list(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("PayeeSearchDialog"));
+    setWindowTitle(QStringLiteral("查询"));
+    auto* find = new QPushButton(QStringLiteral("查询(&F)"), this);
+    find->setObjectName(QStringLiteral("find"));
+    find->setAutoDefault(false);
+    auto* ok = new QToolButton(this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ok->setToolTip(QStringLiteral("确定"));
+    auto* cancel = new QToolButton(this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    cancel->setToolTip(QStringLiteral("取消"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_text, 1);
+    top->addWidget(find);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(ok);
+    bottom->addWidget(cancel);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(m_list, 1);
+    lay->addLayout(bottom);
+    resize(360, 360);
+
+    connect(find, &QPushButton::clicked, this, &PayeeSearchDialog::search);
+    connect(m_text, &QLineEdit::returnPressed, this, &PayeeSearchDialog::search);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &PayeeSearchDialog::onOk);
+    connect(ok, &QToolButton::clicked, this, &PayeeSearchDialog::onOk);
+    connect(cancel, &QToolButton::clicked, this, &PayeeSearchDialog::reject);
+}
+
+void PayeeSearchDialog::search()
+{
+    m_list->clear();
+    m_lines = searchDirectory(m_s.db, m_type, m_text->text());
+    for (const DirectoryLine& l : m_lines)
+        m_list->addItem(l.display());
+}
+
+void PayeeSearchDialog::onOk()
+{
+    const int row = m_list->currentRow();
+    if (row >= 0 && row < int(m_lines.size()))
+        m_chosen = m_lines[size_t(row)];
+    accept();
+}
+
+} // namespace clgl

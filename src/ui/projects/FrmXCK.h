@@ -1,0 +1,45 @@
+#pragma once
+
+// Warehouse picker "选择仓库". Usage: `auto w = FrmXCK::pick(session, parentWidget);` shows the picker
+// modally and returns the chosen warehouse (id and name), or std::nullopt when it was closed without a
+// choice. The picker is created once per session and only hidden between uses (deleted after use when
+// Session::closingFlag is set), so its tree stays loaded; "刷 新" reloads it.
+
+#include "projects/Warehouses.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace clgl {
+
+struct Session;
+
+class FrmXCK : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmXCK(Session& s, QWidget* parent = nullptr);
+
+    static std::optional<Warehouse> pick(Session& s, QWidget* parent = nullptr);
+
+    QTreeWidget* tree() const { return m_tree; }
+    // The chosen warehouse: id 0 and an empty name when nothing was chosen.
+    const Warehouse& choice() const { return m_choice; }
+    void reload();
+    // Double-click or Enter on a node: a warehouse node is chosen and the picker hides.
+    void choose(QTreeWidgetItem* item);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    Session& m_s;
+    QTreeWidget* m_tree;
+    Warehouse m_choice;
+};
+
+} // namespace clgl

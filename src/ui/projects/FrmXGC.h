@@ -1,0 +1,47 @@
+#pragma once
+
+// Project picker "工程选择". Usage: `ProjectRef p = FrmXGC::pick(session, parentWidget);` shows the picker
+// modally; p.valid() is false (xmid 0) when it was closed without a choice, otherwise p holds the
+// project's id and name and its warehouse's id and name (show them as warehouse + "\" + project).
+// The open project is never offered. Created once per session and hidden between uses (deleted after use
+// when Session::closingFlag is set); "刷新" reloads the tree.
+
+#include "projects/Projects.h"
+
+#include <QDialog>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace clgl {
+
+struct Session;
+
+class FrmXGC : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmXGC(Session& s, QWidget* parent = nullptr);
+
+    static ProjectRef pick(Session& s, QWidget* parent = nullptr);
+
+    QTreeWidget* tree() const { return m_tree; }
+    const ProjectRef& choice() const { return m_choice; }
+    void reload();
+    // A click on a warehouse node loads the projects of every warehouse the first time.
+    void expandWarehouse(QTreeWidgetItem* item);
+    // Double-click or Enter on a project node chooses it and hides the picker.
+    void choose(QTreeWidgetItem* item);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    Session& m_s;
+    QTreeWidget* m_tree;
+    ProjectRef m_choice;
+    bool m_loaded = false;
+    QString m_shownFor;
+};
+
+} // namespace clgl

@@ -1,0 +1,194 @@
+#include "ui/projects/FrmXM.h"
+
+#include "projects/ProjectOpening.h"
+#include "projects/Projects.h"
+#include "session/Session.h"
+#include "ui/projects/Frminf.h"
+#include "ui/projects/ProjectOpener.h"
+#include "ui/projects/ProjectTree.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace clgl {
+
+namespace {
+FrmXM::OperatorsWindow& operatorsHook()
+{
+    static FrmXM::OperatorsWindow hook;
+    return hook;
+}
+} // namespace
+
+void FrmXM::setOperatorsWindow(OperatorsWindow w)
+{
+    operatorsHook() = std::move(w);
+}
+
+const FrmXM::OperatorsWindow& FrmXM::operatorsWindow()
+{
+    return operatorsHook();
+}
+
+FrmXM::FrmXM(Session& s, Application* app, QWidget* parent)
+    : QDialog(parent)
+    , m_s(s)
+    , m_app(app)
+    , m_tree(new QTreeWidget(this))
+    , m_heading(new QLabel(this))
+{
+    setObjectName(QStringLiteral("FrmXM"));
+    const bool admin = m_s.qslb == 0;
+    const QString title = admin ? QStringLiteral("项目工程管理") : QStringLiteral("打开工程");
+    setWindowTitle(title);
+    m_heading->setText(admin ? QStringLiteral("项目工程管理") : QStringLiteral("打开项目工程"));
+    QFont f = m_heading->font();
+    f.setPointSize(f.pointSize() + 5);
+    f.setBold(true);
+    m_heading->setFont(f);
+    m_heading->setAlignment(Qt::AlignCenter);
+    m_tree->setHeaderHidden(true);
+
+    auto* buttons = new QVBoxLayout;
+    auto add = [&](const QString& text, const char* name, void (FrmXM::*slot)(), bool shown) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumWidth(110);
+        b->setVisible(shown);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        if (shown)
+            buttons->addWidget(b);
+    };
+    add(QStringLiteral("打开工程"), "open", &FrmXM::onOpen, !admin);
+    add(QStringLiteral("新建工程"), "new", &FrmXM::onNew, admin);
+    add(QStringLiteral("修改工程"), "edit", &FrmXM::onEdit, admin);
+    add(QStringLiteral("删除工程"), "delete", &FrmXM::onDelete, admin);
+    add(QStringLiteral("操作员设置"), "operators", &FrmXM::onOperators, admin);
+    buttons->addStretch(1);
+    add(QStringLiteral("取   消"), "cancel", &FrmXM::reject, true);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(m_tree, 1);
+    body->addLayout(buttons);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(m_heading);
+    lay->addLayout(body);
+    resize(520, 440);
+
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (m_s.qslb != 0)
+            onOpen();
+    });
+    reload();
+}
+
+QPushButton* FrmXM::button(const QString& objectName) const
+{
+    return findChild<QPushButton*>(objectName);
+}
+
+void FrmXM::reload()
+{
+    project_tree::fill(m_tree, projectTree(m_s), QStringLiteral("所有工程"));
+}
+
+void FrmXM::selectProject(int xmid)
+{
+    if (QTreeWidgetItem* i = project_tree::findProject(m_tree, xmid))
+        m_tree->setCurrentItem(i);
+}
+
+int FrmXM::selectedProject() const
+{
+    QTreeWidgetItem* i = m_tree->currentItem();
+    return project_tree::kindOf(i) == project_tree::ProjectNodeKind && !i->text(0).isEmpty() ? project_tree::idOf(i)
+                                                                                             : 0;
+}
+
+void FrmXM::onOpen()
+{
+    const int xmid = selectedProject();
+    if (xmid <= 0)
+        return;
+    if (m_app) {
+        openProjectInApp(*m_app, xmid, [this] { accept(); });
+    } else if (openProject(m_s, xmid).opened) {
+        accept();
+    }
+}
+
+void FrmXM::onNew()
+{
+    m_s.callMode = Frminf::NewProject;
+    Frminf w(m_s, m_app, Frminf::NewProject, this);
+    w.exec();
+    reload();
+}
+
+void FrmXM::onEdit()
+{
+    QTreeWidgetItem* i = m_tree->currentItem();
+    const int xmid = selectedProject();
+    if (xmid <= 0) {
+        m_s.prompt.info(QStringLiteral("请选择要修改的工程项目名称"));
+        return;
+    }
+    // The details window works on ssgc and ssck; they are cleared again afterwards.
+    m_s.callMode = Frminf::ProjectDetails;
+    m_s.ssck = project_tree::idOf(i->parent());
+    m_s.ssgc = QString::number(xmid);
+    {
+        Frminf w(m_s, m_app, Frminf::ProjectDetails, this);
+        w.exec();
+    }
+    reload();
+    m_s.ssck = 0;
+    m_s.ssgc.clear();
+    selectProject(xmid);
+}
+
+void FrmXM::onDelete()
+{
+    QTreeWidgetItem* i = m_tree->currentItem();
+    const int xmid = selectedProject();
+    if (m_s.qslb == 0 && xmid <= 0) {
+        m_s.prompt.info(QStringLiteral("请选择要删除的工程项目名称"));
+        return;
+    }
+    if (deleteProject(m_s, xmid))
+        delete i;
+}
+
+void FrmXM::onOperators()
+{
+    QTreeWidgetItem* i = m_tree->currentItem();
+    const int xmid = selectedProject();
+    if (xmid <= 0) {
+        m_s.prompt.info(QStringLiteral("请先选择要进行设置的工程项目名称"));
+        return;
+    }
+    if (operatorsWindow())
+        operatorsWindow()(this, m_s, xmid, i->text(0));
+}
+
+void FrmXM::reject()
+{
+    if (m_s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+        QDialog::reject();
+}
+
+void FrmXM::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_s.qslb != 0) {
+        onOpen();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace clgl

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace clgl {
+
+class Application;
+struct Session;
+
+// The project window: "打开工程" for operators, "项目工程管理" for the administrator.
+class FrmXM : public QDialog {
+    Q_OBJECT
+public:
+    // app may be null (no main window to rebuild): opening then only sets the session.
+    FrmXM(Session& s, Application* app, QWidget* parent = nullptr);
+
+    // The operators-of-a-project window, supplied by the operators subsystem: (parent, session, xmid, name).
+    using OperatorsWindow = std::function<void(QWidget*, Session&, int, const QString&)>;
+    static void setOperatorsWindow(OperatorsWindow w);
+    static const OperatorsWindow& operatorsWindow();
+
+    QTreeWidget* tree() const { return m_tree; }
+    QPushButton* button(const QString& objectName) const;
+    void reload();
+    void selectProject(int xmid);
+
+    void onOpen();
+    void onNew();
+    void onEdit();
+    void onDelete();
+    void onOperators();
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    int selectedProject() const;
+
+    Session& m_s;
+    Application* m_app;
+    QTreeWidget* m_tree;
+    QLabel* m_heading;
+};
+
+} // namespace clgl

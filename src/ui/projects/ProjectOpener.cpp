@@ -1,0 +1,68 @@
+#include "ui/projects/ProjectOpener.h"
+
+#include "projects/ProjectOpening.h"
+#include "session/Session.h"
+#include "ui/projects/FrmXM.h"
+#include "ui/session/Application.h"
+#include "ui/session/MainWindow.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace clgl {
+
+namespace {
+void applyProjectRights(MainWindow* main, const ProjectRights& r)
+{
+    if (!r.hasRow)
+        return;
+    main->setToolVisible(QStringLiteral("popfile"), QStringLiteral("mifnew"), r.xjgc);
+    main->setToolVisible(QStringLiteral("popfile"), QStringLiteral("mifsave"), r.xjgc);
+    if (QAction* finance = main->menuBarTool(QStringLiteral("mnufile10")))
+        finance->setVisible(r.cwgn);
+}
+
+bool toolVisible(MainWindow* main, const QString& key)
+{
+    QAction* a = main->tool(key);
+    return a && a->isVisible();
+}
+} // namespace
+
+bool openProjectInApp(Application& app, int xmid, const std::function<void()>& beforeWindows)
+{
+    Session* s = app.session();
+    if (!s)
+        return false;
+    const OpenOutcome o = openProject(*s, xmid);
+    if (!o.opened)
+        return false;
+    MainWindow* main = app.mainWindow();
+    main->mdiArea()->closeAllSubWindows(); // the windows of the previous project
+    app.projectOpened();
+    applyProjectRights(main, o.rights);
+    if (beforeWindows)
+        beforeWindows();
+
+    for (const QString& key : {QStringLiteral("miffkd"), QStringLiteral("mifckd"), QStringLiteral("mifrkd")}) {
+        if (toolVisible(main, key))
+            app.dispatch(key);
+    }
+    const ReminderOutcome r = runReminders(*s);
+    if (r.openStockQuery)
+        app.dispatch(QStringLiteral("mifckc"));
+    if (r.openTransfers)
+        app.dispatch(QStringLiteral("mifdb"));
+    return true;
+}
+
+void showProjectWindow(Application& app, QWidget* parent)
+{
+    if (!app.session())
+        return;
+    FrmXM w(*app.session(), &app, parent ? parent : app.mainWindow());
+    w.exec();
+}
+
+} // namespace clgl
