@@ -27,6 +27,18 @@ namespace clgl {
 namespace {
 constexpr int kIdRole = Qt::UserRole;
 
+// Sizes the columns to their contents without cutting a caption.
+void fitColumns(QTableView* v)
+{
+    v->resizeColumnsToContents();
+    const QFontMetrics fm(v->horizontalHeader()->font());
+    for (int c = 0; c < v->model()->columnCount(); ++c) {
+        const int need = fm.horizontalAdvance(v->model()->headerData(c, Qt::Horizontal).toString()) + 20;
+        if (v->columnWidth(c) < need)
+            v->setColumnWidth(c, need);
+    }
+}
+
 QPointer<MaterialPicker>& sharedPicker()
 {
     static QPointer<MaterialPicker> p;
@@ -282,7 +294,7 @@ void MaterialPicker::fillGrid()
         m_grid->scrollToTop();
     }
     // Only the rows in view are measured, so this stays quick on large categories.
-    m_grid->resizeColumnsToContents();
+    fitColumns(m_grid);
 }
 
 void MaterialPicker::pickRow(int row)

@@ -28,6 +28,18 @@ namespace clgl {
 namespace {
 constexpr int kIdRole = Qt::UserRole;
 
+// Sizes the columns to their contents without cutting a caption.
+void fitColumns(QTableView* v)
+{
+    v->resizeColumnsToContents();
+    const QFontMetrics fm(v->horizontalHeader()->font());
+    for (int c = 0; c < v->model()->columnCount(); ++c) {
+        const int need = fm.horizontalAdvance(v->model()->headerData(c, Qt::Horizontal).toString()) + 20;
+        if (v->columnWidth(c) < need)
+            v->setColumnWidth(c, need);
+    }
+}
+
 // Editors of the grid: the class column offers the classes ("id:name", free typing allowed), the
 // conversion factor takes digits and "." only.
 class MaterialDelegate : public QStyledItemDelegate {
@@ -198,7 +210,7 @@ void MaterialWindow::showMaterials(const QString& category)
     m_model->setRows(categoryMaterials(m_s, category), category);
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, MaterialGridModel::Name));
-    m_grid->resizeColumnsToContents();
+    fitColumns(m_grid);
 }
 
 void MaterialWindow::selectCategory(QTreeWidgetItem* item)
@@ -292,7 +304,7 @@ void MaterialWindow::query(const QString& text)
     if (text.trimmed().isEmpty())
         return;
     m_model->setRows(findMaterials(m_s, text), m_selected);
-    m_grid->resizeColumnsToContents();
+    fitColumns(m_grid);
 }
 
 void MaterialWindow::addMaterial()
