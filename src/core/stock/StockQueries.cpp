@@ -106,7 +106,7 @@ std::optional<ReceiptSource> receiptSource(Session& s, const QString& name, cons
                             {{QStringLiteral("g"), s.ssgc.toInt()},
                              {QStringLiteral("k"), s.ssck},
                              {QStringLiteral("n"), name},
-                             {QStringLiteral("sp"), spec}});
+                             {QStringLiteral("sp"), spec.isNull() ? QStringLiteral("") : spec}});
     if (!r)
         return std::nullopt;
     ReceiptSource x;

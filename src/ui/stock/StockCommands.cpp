@@ -1,9 +1,28 @@
+#include "ui/session/Application.h"
 #include "ui/session/Commands.h"
+#include "ui/stock/IssueWindow.h"
+#include "ui/stock/ReceiptWindow.h"
 
 namespace clgl {
 
-void registerStockCommands(CommandRegistry&)
+namespace {
+// Document windows open maximised inside the main window.
+void showMaximised(Application& app, QWidget* window)
 {
+    QWidget* w = app.showMdiChild(window);
+    if (w && w->parentWidget())
+        w->parentWidget()->showMaximized();
+}
+} // namespace
+
+void registerStockCommands(CommandRegistry& r)
+{
+    auto receipt = [](Application& app) { showMaximised(app, new ReceiptWindow(*app.session())); };
+    auto issue = [](Application& app) { showMaximised(app, new IssueWindow(*app.session())); };
+    r.add(QStringLiteral("mifrkd"), receipt);
+    r.add(QStringLiteral("tolrkd"), receipt);
+    r.add(QStringLiteral("mifckd"), issue);
+    r.add(QStringLiteral("tolckd"), issue);
 }
 
 } // namespace clgl

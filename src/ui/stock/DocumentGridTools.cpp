@@ -1,0 +1,82 @@
+#include "ui/stock/DocumentGridTools.h"
+
+#include "ui/widgets/EditorGrid.h"
+
+namespace clgl::gridtools {
+
+int firstFreeLine(EditorGrid& g)
+{
+    for (int r = 0; r < g.lineCount(); ++r) {
+        if (g.text(r, QStringLiteral("name")).trimmed().isEmpty())
+            return r;
+    }
+    return g.addLine();
+}
+
+int lineWithMaterial(EditorGrid& g, const QString& clid)
+{
+    if (clid.isEmpty())
+        return -1;
+    for (int r = 0; r < g.lineCount(); ++r) {
+        if (g.text(r, QStringLiteral("clid")) == clid)
+            return r;
+    }
+    return -1;
+}
+
+bool anyText(const EditorGrid& g)
+{
+    for (int r = 0; r < g.rowCount(); ++r) {
+        for (int c = 1; c < g.columnCount(); ++c) {
+            const QTableWidgetItem* it = g.item(r, c);
+            if (it && !it->text().trimmed().isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+void resetLines(EditorGrid& g, int lines)
+{
+    g.clearLines();
+    const bool blocked = g.blockSignals(true);
+    for (int i = 0; i < lines; ++i)
+        g.addLine();
+    g.blockSignals(blocked);
+    g.gridstyle();
+}
+
+void offerConversion(Session& s, EditorGrid& g, int row)
+{
+    Conversion c;
+    const QString clid = g.text(row, QStringLiteral("clid")), name = g.text(row, QStringLiteral("name"));
+    if (!clid.trimmed().isEmpty() || !name.trimmed().isEmpty())
+        c = conversionOf(s, clid, name);
+    std::vector<GridColumn> cols = g.gridColumns();
+    for (GridColumn& col : cols) {
+        if (col.key == QStringLiteral("hsdw"))
+            col.choices = c.any() ? QStringList{QStringLiteral(" "), c.hsdw} : QStringList{};
+        else if (col.key == QStringLiteral("hsxs"))
+            col.choices = c.any() ? QStringList{QStringLiteral(" "), c.hsxs} : QStringList{};
+    }
+    // Keep the widths the operator has set.
+    std::vector<int> widths;
+    for (int i = 0; i < g.columnCount(); ++i)
+        widths.push_back(g.columnWidth(i));
+    g.setColumns(cols);
+    for (int i = 0; i < int(widths.size()); ++i)
+        g.setColumnWidth(i, widths[size_t(i)]);
+}
+
+void fillConversion(Session& s, EditorGrid& g, int row, bool filled)
+{
+    Conversion c;
+    if (filled)
+        c = conversionOf(s, g.text(row, QStringLiteral("clid")), g.text(row, QStringLiteral("name")));
+    const bool blocked = g.blockSignals(true);
+    g.setText(row, QStringLiteral("hsdw"), c.hsdw);
+    g.setText(row, QStringLiteral("hsxs"), c.hsxs);
+    g.blockSignals(blocked);
+}
+
+} // namespace clgl::gridtools

@@ -1,0 +1,364 @@
+#include "ui/stock/IssueWindow.h"
+
+#include "session/Session.h"
+#include "stock/Receipt.h"
+#include "stock/StockQueries.h"
+#include "ui/catalogue/MaterialPicker.h"
+#include "ui/parties/StaffPicker.h"
+#include "ui/reports/ReportPreview.h"
+#include "ui/stock/DocumentGridTools.h"
+#include "ui/stock/SideListPanel.h"
+#include "ui/widgets/EditorGrid.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace clgl {
+
+namespace {
+const QString kName = QStringLiteral("name"), kSpec = QStringLiteral("spec"), kSl = QStringLiteral("sl"),
+              kDw = QStringLiteral("dw"), kHsdw = QStringLiteral("hsdw"), kHsxs = QStringLiteral("hsxs"),
+              kHssl = QStringLiteral("hssl"), kNote = QStringLiteral("note"), kClid = QStringLiteral("clid"),
+              kCldj = QStringLiteral("cldj");
+
+std::vector<GridColumn> issueColumns()
+{
+    return {{QStringLiteral("材料名称"), kName, EntryKind::Picker, 150},
+            {QStringLiteral("材料规格"), kSpec, EntryKind::Typed, 100},
+            {QStringLiteral("领出数量"), kSl, EntryKind::Digits, 80},
+            {QStringLiteral("记账单位"), kDw, EntryKind::Typed, 70},
+            {QStringLiteral("换算单位"), kHsdw, EntryKind::DropDown, 70},
+            {QStringLiteral("换算系数"), kHsxs, EntryKind::DropDown, 70},
+            {QStringLiteral("换算后数量"), kHssl, EntryKind::Digits, 90},
+            {QStringLiteral("备注"), kNote, EntryKind::Typed, 140},
+            {QStringLiteral("材料ID"), kClid, EntryKind::Hidden},
+            {QStringLiteral("材料单价"), kCldj, EntryKind::Hidden}};
+}
+
+// Name, specification and unit come from the picker only.
+void lockPickedCells(EditorGrid& g)
+{
+    for (int r = 0; r < g.lineCount(); ++r) {
+        for (const QString& key : {kName, kSpec, kDw}) {
+            if (QTableWidgetItem* it = g.item(r, g.columnOf(key)))
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        }
+    }
+}
+
+QComboBox* listBox(QWidget* parent)
+{
+    auto* b = new QComboBox(parent);
+    b->setEditable(true);
+    b->setMinimumWidth(120);
+    return b;
+}
+} // namespace
+
+IssueWindow::IssueWindow(Session& s, QWidget* parent)
+    : QWidget(parent)
+    , m_s(s)
+{
+    setObjectName(QStringLiteral("FrmCKD"));
+    setWindowTitle(QStringLiteral("领料出库"));
+
+    auto* header = new QWidget(this);
+    auto* g = new QGridLayout(header);
+    g->setContentsMargins(0, 0, 0, 0);
+    m_code = new QLabel(header);
+    m_code->setStyleSheet(QStringLiteral("color: blue"));
+    m_date = new QDateEdit(header);
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    m_llr = new QLineEdit(header);
+    m_llr->setReadOnly(true);
+    auto* pickButton = new QToolButton(header);
+    pickButton->setText(QStringLiteral("..."));
+    connect(pickButton, &QToolButton::clicked, this, &IssueWindow::pickReceiver);
+    m_llbm = new QLineEdit(header);
+    m_llbm->setReadOnly(true);
+    m_dlh = listBox(header);
+    m_sgbw = listBox(header);
+    auto* receiver = new QHBoxLayout;
+    receiver->setSpacing(2);
+    receiver->addWidget(m_llr, 1);
+    receiver->addWidget(pickButton);
+    auto label = [header](const QString& t) { return new QLabel(t, header); };
+    g->addWidget(label(QStringLiteral("领料单号:")), 0, 0);
+    g->addWidget(m_code, 0, 1);
+    g->addWidget(label(QStringLiteral("领料日期:")), 0, 2);
+    g->addWidget(m_date, 0, 3);
+    g->addWidget(label(QStringLiteral("领料人:")), 1, 0);
+    g->addLayout(receiver, 1, 1);
+    g->addWidget(label(QStringLiteral("所属部门:")), 1, 2);
+    g->addWidget(m_llbm, 1, 3);
+    g->addWidget(label(QStringLiteral("栋/楼号:")), 2, 0);
+    g->addWidget(m_dlh, 2, 1);
+    g->addWidget(label(QStringLiteral("施工部位:")), 2, 2);
+    g->addWidget(m_sgbw, 2, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    m_grid = new EditorGrid(this);
+    m_grid->setColumns(issueColumns());
+    connect(m_grid, &EditorGrid::lineEdited, this, &IssueWindow::onLineEdited);
+    connect(m_grid, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
+    connect(m_grid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col, int, int) { onCurrentCellChanged(row, col); });
+    connect(m_grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { onEditorClosed(int(hint)); });
+
+    m_side =
+        new SideListPanel({QString(),
+                           QStringLiteral("双击表格内容进行返库操作"),
+                           QStringLiteral("双击选择部门"),
+                           {SideListQuery::Kind::Recent, SideListQuery::Kind::ByMaterial, SideListQuery::Kind::ByParty,
+                            SideListQuery::Kind::ByDate, SideListQuery::Kind::ByNumber},
+                           false},
+                          this);
+    connect(m_side, &SideListPanel::queryRequested, this, &IssueWindow::runQuery);
+    connect(m_side, &SideListPanel::rowTaken, this, &IssueWindow::takeFromSideList);
+    connect(m_side, &SideListPanel::materialWanted, this, [this] {
+        const PickedMaterial m = MaterialPicker::pickOne(m_s, PickMode::InStock, windowTitle());
+        if (!m.isEmpty()) {
+            m_side->setMaterial(m.id, m.name + u'(' + m.spec + u')');
+            runQuery();
+        }
+    });
+    connect(m_side, &SideListPanel::partyWanted, this, [this] {
+        const StaffChoice c = StaffPicker::pick(m_s, this);
+        if (!c.name.isEmpty()) {
+            m_side->setParty(c.bmid, c.department);
+            runQuery();
+        }
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* addButton = new QPushButton(QStringLiteral("添加行"), this);
+    auto* deleteButton = new QPushButton(QStringLiteral("删除行"), this);
+    auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
+    auto* quitButton = new QPushButton(QStringLiteral("退出"), this);
+    for (QPushButton* b : {addButton, deleteButton, saveButton, quitButton})
+        buttons->addWidget(b);
+    connect(addButton, &QPushButton::clicked, this, &IssueWindow::addLine);
+    connect(deleteButton, &QPushButton::clicked, this, &IssueWindow::deleteLines);
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(quitButton, &QPushButton::clicked, this, &IssueWindow::quit);
+
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(header);
+    rightLayout->addWidget(m_grid, 1);
+    rightLayout->addLayout(buttons);
+    auto* split = new QSplitter(this);
+    split->addWidget(m_side);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    split->setSizes({280, 900});
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split);
+    reset();
+}
+
+void IssueWindow::reset()
+{
+    m_filling = true;
+    setReceiver({}, {}, {}, {});
+    m_code->setText(shownDocNumber(m_s, QStringLiteral("materout")));
+    m_date->setDate(m_s.clock.today());
+    gridtools::resetLines(*m_grid, kFreshLines);
+    lockPickedCells(*m_grid);
+    for (auto [box, lb] : {std::pair{m_dlh, 0}, std::pair{m_sgbw, 1}}) {
+        box->clear();
+        box->addItems(listValues(m_s, lb));
+        box->setCurrentText(QString());
+    }
+    m_filling = false;
+    m_side->choose(SideListQuery::Kind::Recent);
+    runQuery();
+}
+
+void IssueWindow::setReceiver(const QString& name, const QString& department, const QString& staffId,
+                              const QString& bmid)
+{
+    m_llr->setText(name);
+    m_llbm->setText(department);
+    m_ygid = staffId;
+    m_bmid = bmid;
+}
+
+void IssueWindow::runQuery()
+{
+    m_side->setRows(issueSideList(m_s, m_side->query()));
+}
+
+void IssueWindow::pickMaterials()
+{
+    MaterialPicker::pickMany(
+        m_s, PickMode::InStock, [this](const PickedMaterial& m) { aftersel(m); }, windowTitle());
+}
+
+void IssueWindow::pickReceiver()
+{
+    const StaffChoice c = StaffPicker::pick(m_s, this);
+    if (!c.name.isEmpty())
+        setReceiver(c.name, c.department, QString::number(c.id), QString::number(c.bmid));
+}
+
+void IssueWindow::aftersel(const PickedMaterial& m)
+{
+    if (m.isEmpty() || gridtools::lineWithMaterial(*m_grid, m.id) >= 0)
+        return;
+    const int r = gridtools::firstFreeLine(*m_grid);
+    m_filling = true;
+    m_grid->setText(r, kName, m.name);
+    m_grid->setText(r, kDw, m.unit);
+    m_grid->setText(r, kSpec, m.spec);
+    m_grid->setText(r, kClid, m.id);
+    m_grid->setText(r, kCldj, m.price);
+    if (m_grid->text(r, kSl).trimmed().isEmpty())
+        m_grid->setText(r, kSl, QStringLiteral("0"));
+    lockPickedCells(*m_grid);
+    m_filling = false;
+}
+
+void IssueWindow::takeFromSideList(int row)
+{
+    if (row < 0 || row >= int(m_side->rows().size()) || m_side->rows()[size_t(row)].name.isEmpty())
+        return;
+    const std::optional<IssueSource> src = issueSource(m_s, m_side->rows()[size_t(row)].name);
+    if (!src)
+        return;
+    if (gridtools::lineWithMaterial(*m_grid, src->clid) >= 0) {
+        m_s.prompt.info(QStringLiteral("本材料名已存在."));
+        return;
+    }
+    const int r = gridtools::firstFreeLine(*m_grid);
+    m_filling = true;
+    m_grid->setText(r, kName, src->name);
+    m_grid->setText(r, kSpec, src->spec);
+    m_grid->setText(r, kDw, src->dw);
+    m_grid->setText(r, kClid, src->clid);
+    m_grid->setText(r, kCldj, src->cldj);
+    lockPickedCells(*m_grid);
+    setReceiver(src->llr, src->llbm, src->ygid, src->bmid);
+    m_filling = false;
+    m_side->removeRow(row);
+}
+
+void IssueWindow::onCurrentCellChanged(int row, int col)
+{
+    if (row >= 0 && (col == m_grid->columnOf(kHsdw) || col == m_grid->columnOf(kHsxs)))
+        gridtools::offerConversion(m_s, *m_grid, row);
+}
+
+void IssueWindow::onEditorClosed(int hint)
+{
+    // Enter in the quantity goes on to the remark.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && m_grid->currentColumn() == m_grid->columnOf(kSl))
+        m_grid->setCurrentCell(m_grid->currentRow(), m_grid->columnOf(kNote));
+}
+
+void IssueWindow::onLineEdited(int row, const QString& key)
+{
+    if (m_filling)
+        return;
+    m_filling = true;
+    if (key == kHsdw || key == kHsxs)
+        gridtools::fillConversion(m_s, *m_grid, row, !m_grid->text(row, key).trimmed().isEmpty());
+    if (key == kHsdw || key == kHsxs || key == kSl) {
+        const QString converted =
+            convertedQuantity(m_grid->text(row, kSl), m_grid->text(row, kHsdw), m_grid->text(row, kHsxs));
+        if (!converted.isEmpty())
+            m_grid->setText(row, kHssl, converted);
+    }
+    m_filling = false;
+}
+
+void IssueWindow::addLine()
+{
+    m_grid->addLine();
+    lockPickedCells(*m_grid);
+}
+
+void IssueWindow::deleteLines()
+{
+    if (!m_s.prompt.ask(QStringLiteral("确定要删除行吗?")) || m_grid->lineCount() == 0)
+        return;
+    QList<int> rows;
+    for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes()) {
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    }
+    if (rows.isEmpty() && m_grid->currentRow() >= 0)
+        rows << m_grid->currentRow();
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int r : rows)
+        m_grid->removeLine(r);
+}
+
+Issue IssueWindow::issue() const
+{
+    Issue is;
+    is.header.code = m_code->text();
+    is.header.ondate = m_date->date();
+    is.header.llr = m_llr->text();
+    is.header.llbm = m_llbm->text();
+    is.header.ygid = m_ygid;
+    is.header.bmid = m_bmid;
+    is.header.dlh = m_dlh->currentText();
+    is.header.sgbw = m_sgbw->currentText();
+    for (int i = 0; i < m_grid->lineCount(); ++i) {
+        is.lines.push_back({m_grid->text(i, kName), m_grid->text(i, kSpec), m_grid->text(i, kSl), m_grid->text(i, kDw),
+                            m_grid->text(i, kHsdw), m_grid->text(i, kHsxs), m_grid->text(i, kHssl),
+                            m_grid->text(i, kNote), m_grid->text(i, kClid), m_grid->text(i, kCldj)});
+    }
+    return is;
+}
+
+bool IssueWindow::save()
+{
+    const SaveOutcome o = saveIssue(m_s, issue());
+    if (o.status == SaveOutcome::Status::Refused) {
+        if (o.failedLine >= 0)
+            m_grid->setCurrentCell(o.failedLine, m_grid->columnOf(kSl));
+        return false;
+    }
+    if (o.saved() && o.print)
+        showReportPreview(this, m_s, QStringLiteral("出库单"), o.code);
+    reset();
+    return o.saved();
+}
+
+void IssueWindow::quit()
+{
+    if (!m_s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void IssueWindow::closeEvent(QCloseEvent* e)
+{
+    if (gridtools::anyText(*m_grid) && !m_s.prompt.ask(QStringLiteral("不保存已输入的内容,并退出本窗口,确定吗?"))) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+} // namespace clgl
