@@ -10,6 +10,8 @@ run_as() {
 case "$cmd" in
 start)
   port="$3"
+  # take the next free port from the one asked for
+  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
   if [ -f "$dir/data/postmaster.pid" ]; then run_as "$bindir/pg_ctl" -D "$dir/data" -m fast stop >/dev/null 2>&1 || true; fi
   rm -rf "$dir"; mkdir -p "$dir"
   [ "$(id -u)" -eq 0 ] && chown postgres "$dir"

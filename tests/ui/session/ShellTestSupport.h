@@ -5,6 +5,7 @@
 #include "ui/session/Application.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QUrl>
 
@@ -22,7 +23,11 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (QWidget* w = QApplication::activeModalWidget()) {
                 m_seen << w->objectName();
-                w->close();
+                // done() closes a dialog without the closing question some windows ask
+                if (auto* d = qobject_cast<QDialog*>(w))
+                    d->done(QDialog::Rejected);
+                else
+                    w->close();
             }
         });
         m_timer.start();
