@@ -237,6 +237,7 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
             QStringLiteral("sgbw")};
         const QVariant ondate = s.db.dialect().dateValue(h.ondate.isValid() ? h.ondate : s.clock.today());
         const QVariant djdate = s.db.dialect().dateValue(s.clock.today());
+        StatementCache sql(s.db);
         std::vector<QVariantList> rows;
         std::vector<StockMove> moves;
         int llh = 0;
@@ -284,7 +285,7 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
                             h.dlh.trimmed(),
                             h.sgbw.trimmed()});
         }
-        insertRows(s.db, kTable, columns, rows);
+        insertRows(sql, kTable, columns, rows);
         stock.applyAll(moves);
         tx.commit();
         out.status = SaveOutcome::Status::Saved;

@@ -33,7 +33,7 @@ SaveOutcome refuse(Session& s, const QString& text, int line = -1)
 }
 
 // Puts the catalogue material of a hand-typed line into it, creating a supplementary material (category
-// -2, "补充材料") when the catalogue has none of that name and specification. False after the warning
+// -2, "补充材料") when the catalogue has none of that name and spec. False after the warning
 // that the material numbers have run out.
 bool resolveMaterial(Session& s, StatementCache& sql, PreparedLine& l)
 {
@@ -301,7 +301,7 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
                 prices.insert(c.clid, price);
             }
         }
-        insertRows(s.db, kTable, columns, rows);
+        insertRows(sql, kTable, columns, rows);
         stock.applyAll(moves);
         tx.commit();
         out.status = SaveOutcome::Status::Saved;

@@ -13,7 +13,7 @@ StatementCache::StatementCache(Database& db)
 
 StatementCache::~StatementCache() = default;
 
-QSqlQuery& StatementCache::exec(const QString& sql, const QVariantMap& binds)
+QSqlQuery& StatementCache::prepared(const QString& sql)
 {
     auto it = m_queries.find(sql);
     if (it == m_queries.end()) {
@@ -23,9 +23,24 @@ QSqlQuery& StatementCache::exec(const QString& sql, const QVariantMap& binds)
             throw DbError(q->lastError().text(), sql);
         it = m_queries.insert(sql, q);
     }
-    QSqlQuery& q = *it.value();
+    return *it.value();
+}
+
+QSqlQuery& StatementCache::exec(const QString& sql, const QVariantMap& binds)
+{
+    QSqlQuery& q = prepared(sql);
     for (auto b = binds.cbegin(); b != binds.cend(); ++b)
         q.bindValue(b.key().startsWith(u':') ? b.key() : QStringLiteral(":") + b.key(), b.value());
+    if (!q.exec())
+        throw DbError(q.lastError().text(), sql);
+    return q;
+}
+
+QSqlQuery& StatementCache::execPositional(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery& q = prepared(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
     if (!q.exec())
         throw DbError(q.lastError().text(), sql);
     return q;
@@ -42,23 +57,24 @@ QString bindList(const QString& prefix, const QStringList& values, QVariantMap& 
     return names.join(QStringLiteral(", "));
 }
 
-void insertRows(Database& db, const QString& table, const QStringList& columns, const std::vector<QVariantList>& rows)
+void insertRows(StatementCache& sql, const QString& table, const QStringList& columns,
+                const std::vector<QVariantList>& rows)
 {
-    constexpr size_t kChunk = 100;
-    for (size_t from = 0; from < rows.size(); from += kChunk) {
-        const size_t to = std::min(rows.size(), from + kChunk);
+    QStringList marks;
+    for (int c = 0; c < columns.size(); ++c)
+        marks << QStringLiteral("?");
+    const QString tuple = u'(' + marks.join(u',') + u')';
+    for (size_t from = 0; from < rows.size(); from += kRowsPerStatement) {
+        const size_t to = std::min(rows.size(), from + kRowsPerStatement);
         QStringList tuples;
-        QVariantMap b;
+        QVariantList values;
         for (size_t r = from; r < to; ++r) {
-            QStringList names;
-            for (int c = 0; c < columns.size(); ++c) {
-                const QString n = QStringLiteral("v%1_%2").arg(r - from).arg(c);
-                names << u':' + n;
-                b.insert(n, rows[r].value(c));
-            }
-            tuples << u'(' + names.join(u',') + u')';
+            tuples << tuple;
+            for (int c = 0; c < columns.size(); ++c)
+                values << rows[r].value(c);
         }
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(u','), tuples.join(u',')), b);
+        sql.execPositional(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(u','), tuples.join(u',')), values);
     }
 }
 

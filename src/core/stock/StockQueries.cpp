@@ -40,7 +40,7 @@ QString condition(Session& s, const SideListQuery& q, const QString& partyColumn
     return {};
 }
 
-// One row per material: the first of each name and specification.
+// One row per material: the first of each name and spec.
 std::vector<SideRow> onePerMaterial(const std::vector<Row>& rows)
 {
     std::vector<SideRow> out;

@@ -39,7 +39,7 @@ std::vector<SideRow> receiptSideList(Session& s, const SideListQuery& q);
 // The issue window's side list: issued materials with their stock.
 std::vector<SideRow> issueSideList(Session& s, const SideListQuery& q);
 
-// The latest receipt line of a material (by name and specification) in the open project and
+// The latest receipt line of a material (by name and spec) in the open project and
 // warehouse, as the receipt window takes it from the side list.
 struct ReceiptSource {
     QString name, spec, dw, clid, supp;

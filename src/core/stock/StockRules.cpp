@@ -195,87 +195,11 @@ void StockRules::apply(const StockMove& m)
 void StockRules::applyAll(const std::vector<StockMove>& moves)
 {
     QStringList clids;
-    QHash<QString, int> uses;
-    for (const StockMove& m : moves) {
+    for (const StockMove& m : moves)
         clids << m.clid;
-        ++uses[m.clid];
-    }
     lock(clids);
-    std::vector<const StockMove*> single;
-    QHash<QString, std::vector<const StockMove*>> groups;
-    QStringList order;
-    for (const StockMove& m : moves) {
-        if (m.clid.isEmpty() || m.quantity == 0)
-            continue;
-        if (uses.value(m.clid) > 1 || !m_levels.value(m.clid).exists) {
-            single.push_back(&m);
-            continue;
-        }
-        const Change ch = changeOf(m_db.dialect(), ruleOf(m.event), m, {}, {});
-        const QString key = QStringLiteral("%1|%2|%3%4%5")
-                                .arg(int(m.event))
-                                .arg(m.reverse)
-                                .arg(ch.setsUnit)
-                                .arg(ch.setsPrice)
-                                .arg(ch.setsCategory);
-        if (!groups.contains(key))
-            order << key;
-        groups[key].push_back(&m);
-    }
-    for (const QString& key : order) {
-        const auto& g = groups[key];
-        if (g.size() == 1)
-            apply(*g.front());
-        else
-            applyTogether(g);
-    }
-    for (const StockMove* m : single)
-        apply(*m);
-}
-
-void StockRules::applyTogether(const std::vector<const StockMove*>& moves)
-{
-    // One statement for all: the values of each row come from a VALUES list (column1 = clid, column2 =
-    // the change of kcsl, column3 = that of the counter, then dw, dj and pid as the kind writes them).
-    const Change first = changeOf(m_db.dialect(), ruleOf(moves.front()->event), *moves.front(),
-                                  QStringLiteral("v.column2"), QStringLiteral("v.column3"));
-    QString sql = QStringLiteral("UPDATE kc SET ") + first.assignments;
-    int next = 4;
-    if (first.setsUnit)
-        sql += QStringLiteral(", dw = v.column%1").arg(next++);
-    if (first.setsPrice)
-        sql += QStringLiteral(", dj = v.column%1").arg(next++);
-    if (first.setsCategory)
-        sql += QStringLiteral(", pid = v.column%1").arg(next++);
-    QStringList tuples;
-    QVariantMap b{{QStringLiteral("g"), m_ssgc}, {QStringLiteral("k"), m_ssck}};
-    const QString real = m_db.dialect().columnType(ColumnType::Real, 0);
-    const QString text = m_db.dialect().columnType(ColumnType::Text, 0);
-    for (size_t i = 0; i < moves.size(); ++i) {
-        const StockMove& m = *moves[i];
-        const Change ch = changeOf(m_db.dialect(), ruleOf(m.event), m, {}, {});
-        QVariantList values{m.clid, ch.dk, ch.dc};
-        if (ch.setsUnit)
-            values << m.unit;
-        if (ch.setsPrice)
-            values << *m.price;
-        if (ch.setsCategory)
-            values << m.category;
-        QStringList names;
-        for (int c = 0; c < values.size(); ++c) {
-            const QString n = QStringLiteral("r%1_%2").arg(i).arg(c);
-            // Typed, so that the engine reads the list's columns as text and numbers.
-            const bool number = c == 1 || c == 2 || (ch.setsPrice && c == (ch.setsUnit ? 4 : 3));
-            names << QStringLiteral("CAST(:%1 AS %2)").arg(n, number ? real : text);
-            b.insert(n, values[c]);
-        }
-        tuples << u'(' + names.join(u',') + u')';
-        StockLevel& l = m_levels[m.clid];
-        l.kcsl = ch.rounded ? roundQuantity(l.kcsl + ch.dk) : l.kcsl + ch.dk;
-    }
-    sql += QStringLiteral(" FROM (VALUES %1) AS v WHERE kc.clid = v.column1 AND kc.ssgc = :g AND kc.ssck = :k")
-               .arg(tuples.join(u','));
-    m_db.exec(sql, b);
+    for (const StockMove& m : moves)
+        apply(m);
 }
 
 bool StockRules::create(const StockMove& m, double q)

@@ -71,9 +71,7 @@ public:
     // Applies one move. Outgoing moves never check stock here: the caller checks first with
     // level() and refuses; see the refusal texts below.
     void apply(const StockMove& m);
-    // Applies a document's moves: those of materials that occur once, on existing rows, by one
-    // statement per kind of move, the others one by one in their order. The same outcome as apply()
-    // on each.
+    // Applies a document's moves in their order, after locking all their rows with one statement.
     void applyAll(const std::vector<StockMove>& moves);
 
     // Refusal texts of outgoing documents.
@@ -84,7 +82,6 @@ public:
 private:
     // Creates the missing row; false when another seat created it meanwhile (then it is locked).
     bool create(const StockMove& m, double q);
-    void applyTogether(const std::vector<const StockMove*>& moves);
 
     Database& m_db;
     int m_ssgc;
