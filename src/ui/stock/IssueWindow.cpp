@@ -45,7 +45,7 @@ std::vector<GridColumn> issueColumns()
             {QStringLiteral("材料单价"), kCldj, EntryKind::Hidden}};
 }
 
-// Name, specification and unit come from the picker only.
+// Name, spec and unit come from the picker only.
 void lockPickedCells(EditorGrid& g)
 {
     for (int r = 0; r < g.lineCount(); ++r) {

@@ -55,7 +55,7 @@ QLineEdit* digitsEdit(QWidget* parent)
     return e;
 }
 
-// The name and specification a material line was filled with, kept in its material-id cell.
+// The name and spec a material line was filled with, kept in its material-id cell.
 constexpr int kPickedName = Qt::UserRole;
 constexpr int kPickedSpec = Qt::UserRole + 1;
 } // namespace
@@ -309,7 +309,7 @@ void ReceiptWindow::onLineEdited(int row, const QString& key)
         return;
     m_filling = true;
     if (key == kName || key == kSpec) {
-        // A picked material whose name or specification was changed is matched anew on saving.
+        // A picked material whose name or spec was changed is matched anew on saving.
         if (QTableWidgetItem* id = m_grid->item(row, m_grid->columnOf(kClid)); id && !id->text().isEmpty()) {
             const int role = key == kName ? kPickedName : kPickedSpec;
             if (m_grid->text(row, key) != id->data(role).toString()) {
