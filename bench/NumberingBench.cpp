@@ -1,6 +1,6 @@
 #include "db/Database.h"
-#include "db/Dialect.h"
 #include "db/DatabaseSetup.h"
+#include "db/Dialect.h"
 #include "session/Numbering.h"
 #include "session/Session.h"
 
@@ -30,7 +30,8 @@ static void BM_NewDocumentNumber(benchmark::State& state)
                         {QStringLiteral("d"), db->dialect().dateValue(clock.today().addDays(-(i % 30)))}});
     {
         Transaction tx(*db);
-        db->execMany(QStringLiteral("INSERT INTO materin (code, xh, djdate, ssgc, ssck) VALUES (:c, :x, :d, 1, 1)"), rows);
+        db->execMany(QStringLiteral("INSERT INTO materin (code, xh, djdate, ssgc, ssck) VALUES (:c, :x, :d, 1, 1)"),
+                     rows);
         tx.commit();
     }
     for (auto _ : state)

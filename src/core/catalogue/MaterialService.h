@@ -43,7 +43,7 @@ struct MaterialCellEdit {
     QString field;   // the materialx column of the edited grid column
     QString oldText; // the cell before the edit
     QString newText; // the cell after the edit
-    QString rowName; // the row's name and specification with the edit applied
+    QString rowName; // the row's name and spec with the edit applied
     QString rowSpec;
 };
 struct MaterialCellResult {
@@ -53,11 +53,11 @@ struct MaterialCellResult {
 };
 
 // Writes one edited cell at once: a new row becomes a material with a fresh id; a change of name,
-// specification or unit of an existing material is carried into every copy of it in the projects
+// spec or unit of an existing material is carried into every copy of it in the projects
 // of the open project's template, in the same transaction.
 MaterialCellResult editMaterialCell(Session& s, const MaterialCellEdit& edit);
 
-// The tables that copy a material's name, specification and unit next to its id, with those columns.
+// The tables that copy a material's name, spec and unit next to its id, with those columns.
 struct CopyColumns {
     QString table;
     QString name;

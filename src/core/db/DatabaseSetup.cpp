@@ -41,10 +41,14 @@ void initDatabase(Database& db, const InitOptions& o)
 
     std::vector<QVariantMap> rows;
     for (const CommandRow& c : commandCatalogue()) {
-        rows.push_back({{QStringLiteral("id"), c.id},       {QStringLiteral("id1"), c.id1},
-                        {QStringLiteral("mc"), c.mc},       {QStringLiteral("cd"), c.cd},
-                        {QStringLiteral("note"), c.note},   {QStringLiteral("zt"), c.zt},
-                        {QStringLiteral("fl"), c.fl},       {QStringLiteral("stlb"), c.stlb},
+        rows.push_back({{QStringLiteral("id"), c.id},
+                        {QStringLiteral("id1"), c.id1},
+                        {QStringLiteral("mc"), c.mc},
+                        {QStringLiteral("cd"), c.cd},
+                        {QStringLiteral("note"), c.note},
+                        {QStringLiteral("zt"), c.zt},
+                        {QStringLiteral("fl"), c.fl},
+                        {QStringLiteral("stlb"), c.stlb},
                         {QStringLiteral("sortid"), c.sortid}});
     }
     db.execMany(QStringLiteral("INSERT INTO stcd (id, id1, mc, cd, note, zt, fl, stlb, sortid) "
@@ -67,7 +71,8 @@ void initDatabase(Database& db, const InitOptions& o)
         rows.push_back({{QStringLiteral("mc"), t}});
     db.execMany(QStringLiteral("INSERT INTO scb (mc) VALUES (:mc)"), rows);
 
-    db.exec(QStringLiteral("INSERT INTO stlx (lb, mc, fw) VALUES (0, :mc, 0)"), {{QStringLiteral("mc"), QStringLiteral("系统管理员")}});
+    db.exec(QStringLiteral("INSERT INTO stlx (lb, mc, fw) VALUES (0, :mc, 0)"),
+            {{QStringLiteral("mc"), QStringLiteral("系统管理员")}});
     db.exec(QStringLiteral("INSERT INTO stqx (zhid, zh, zhmm, qslb, zhlb, note, sx, login, cn, fwid) "
                            "VALUES (1, :zh, :pw, 0, :lb, '', 1, 0, '', 1)"),
             {{QStringLiteral("zh"), o.adminName.trimmed()},

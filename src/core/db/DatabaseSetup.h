@@ -7,7 +7,7 @@ namespace clgl {
 class Database;
 
 struct InitOptions {
-    QString home;          // program folder: the template file is written here
+    QString home; // program folder: the template file is written here
     QString adminName;
     QString adminPassword;
 };

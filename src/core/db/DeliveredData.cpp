@@ -16,7 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString text(const char16_t* s) {
+QString text(const char16_t* s)
+{
     return s ? QString::fromUtf16(s) : QString();
 }
 
@@ -139,7 +140,8 @@ constexpr Twin kTwins[] = {
     {"tolcdj", "mifcd"},    {"tolckc", "mifckc"}, {"tolexit", "mifexit"},
 };
 
-const CommandInfo* commandInfo(const QString& key) {
+const CommandInfo* commandInfo(const QString& key)
+{
     for (const CommandInfo& c : kCommandInfo) {
         if (key == QLatin1StringView(c.key))
             return &c;
@@ -147,7 +149,8 @@ const CommandInfo* commandInfo(const QString& key) {
     return nullptr;
 }
 
-QString twinOf(const QString& toolKey) {
+QString twinOf(const QString& toolKey)
+{
     for (const Twin& t : kTwins) {
         if (toolKey == QLatin1StringView(t.tool))
             return QString::fromLatin1(t.menu);
@@ -159,10 +162,9 @@ QString twinOf(const QString& toolKey) {
 // Report catalogue
 
 constexpr const char16_t* kNamedReports[] = {
-    u"入库单",       u"出库单",        u"返库单",     u"退货单", u"调拨出库单", u"调拨入库单",
-    u"租赁单",       u"借入单",        u"归还单",     u"采购单", u"到料记录",   u"钢材到料记录",
-    u"点验单",       u"发料单",        u"动态明细表", u"盘点表", u"库存表",     u"材料流水表",
-    u"材料流水副表", u"材料流水副表2", u"明细单",     u"对帐单", u"对帐单副",
+    u"入库单", u"出库单",     u"返库单",       u"退货单",        u"调拨出库单", u"调拨入库单", u"租赁单",     u"借入单",
+    u"归还单", u"采购单",     u"到料记录",     u"钢材到料记录",  u"点验单",     u"发料单",     u"动态明细表", u"盘点表",
+    u"库存表", u"材料流水表", u"材料流水副表", u"材料流水副表2", u"明细单",     u"对帐单",     u"对帐单副",
 };
 
 constexpr const char16_t* kMenuReports[] = {
@@ -556,11 +558,13 @@ constexpr MaterialRow kMaterials[] = {
 };
 // clang-format on
 
-double cents(double v) {
+double cents(double v)
+{
     return std::round(v * 100.0) / 100.0;
 }
 
-void createIfMissing(Database& db, const QString& table) {
+void createIfMissing(Database& db, const QString& table)
+{
     if (db.tableExists(table))
         return;
     const TableDef* def = findTable(table);
@@ -569,22 +573,23 @@ void createIfMissing(Database& db, const QString& table) {
     db.execScript(createStatements(db.dialect(), *def));
 }
 
-bool templateHasRows(Database& db, const QString& table, int mbid) {
-    return db.scalar(u"SELECT count(*) FROM %1 WHERE mbid = :mbid"_s.arg(table), {{u"mbid"_s, mbid}})
-               .toInt() > 0;
+bool templateHasRows(Database& db, const QString& table, int mbid)
+{
+    return db.scalar(u"SELECT count(*) FROM %1 WHERE mbid = :mbid"_s.arg(table), {{u"mbid"_s, mbid}}).toInt() > 0;
 }
 
 } // namespace
 
-QString toolKeyPrefix() {
+QString toolKeyPrefix()
+{
     return u"tool"_s;
 }
 
-std::vector<CommandRow> commandCatalogue() {
+std::vector<CommandRow> commandCatalogue()
+{
     std::vector<CommandRow> out;
     int sort = 0;
-    auto add = [&](const QString& key, int id, int id1, const QString& caption, const QString& band,
-                   bool tool) {
+    auto add = [&](const QString& key, int id, int id1, const QString& caption, const QString& band, bool tool) {
         const CommandInfo* info = commandInfo(key);
         CommandRow r;
         r.id = id;
@@ -619,7 +624,8 @@ std::vector<CommandRow> commandCatalogue() {
     return out;
 }
 
-std::vector<ReportRow> reportCatalogue() {
+std::vector<ReportRow> reportCatalogue()
+{
     std::vector<ReportRow> out;
     int id = 0;
     for (const char16_t* name : kNamedReports)
@@ -632,11 +638,13 @@ std::vector<ReportRow> reportCatalogue() {
     return out;
 }
 
-int starterMaterialCount() {
+int starterMaterialCount()
+{
     return int(std::size(kMaterials));
 }
 
-QStringList starterTopCategories() {
+QStringList starterTopCategories()
+{
     QStringList out;
     for (const CategoryRow& c : kCategories) {
         if (c.parent == -1)
@@ -645,7 +653,8 @@ QStringList starterTopCategories() {
     return out;
 }
 
-void writeStarterCatalogue(Database& db, int mbid) {
+void writeStarterCatalogue(Database& db, int mbid)
+{
     const QString material = u"material"_s;
     const QString materialx = u"materialx"_s;
     const QString stfl = u"stfl"_s;
@@ -671,8 +680,7 @@ void writeStarterCatalogue(Database& db, int mbid) {
     db.execMany(u"INSERT INTO stfl (id, mc, mbid) VALUES (:id, :mc, :mbid)"_s, rows);
 
     // Category ids are unique over all templates: continue after the largest one in use.
-    const int base =
-        db.scalar(u"SELECT max(%1) FROM material"_s.arg(db.dialect().textAsInteger(u"id"_s))).toInt();
+    const int base = db.scalar(u"SELECT max(%1) FROM material"_s.arg(db.dialect().textAsInteger(u"id"_s))).toInt();
     auto categoryId = [base](int c) { return QString::number(base + c); };
 
     rows.clear();
@@ -689,25 +697,23 @@ void writeStarterCatalogue(Database& db, int mbid) {
     int id = 0;
     for (const MaterialRow& m : kMaterials) {
         const bool converted = m.hsdw != nullptr;
-        rows.push_back(
-            {{u"id"_s, QString::number(++id)},
-             {u"pid"_s, categoryId(m.category)},
-             {u"name"_s, text(m.name)},
-             {u"spec"_s, text(m.spec)},
-             {u"unit"_s, text(m.unit)},
-             {u"hsdw"_s, converted ? QVariant(text(m.hsdw)) : QVariant(QMetaType::fromType<QString>())},
-             {u"hsxs"_s, converted ? QVariant(m.hsxs) : QVariant(QMetaType::fromType<double>())},
-             {u"flbh"_s, m.cls},
-             {u"note"_s, m.note ? QVariant(text(m.note)) : QVariant(QMetaType::fromType<QString>())},
-             {u"price"_s, m.price},
-             {u"dedj"_s, cents(m.price * 0.95)},
-             {u"nbdj"_s, cents(m.price * 1.03)},
-             {u"mbid"_s, mb}});
+        rows.push_back({{u"id"_s, QString::number(++id)},
+                        {u"pid"_s, categoryId(m.category)},
+                        {u"name"_s, text(m.name)},
+                        {u"spec"_s, text(m.spec)},
+                        {u"unit"_s, text(m.unit)},
+                        {u"hsdw"_s, converted ? QVariant(text(m.hsdw)) : QVariant(QMetaType::fromType<QString>())},
+                        {u"hsxs"_s, converted ? QVariant(m.hsxs) : QVariant(QMetaType::fromType<double>())},
+                        {u"flbh"_s, m.cls},
+                        {u"note"_s, m.note ? QVariant(text(m.note)) : QVariant(QMetaType::fromType<QString>())},
+                        {u"price"_s, m.price},
+                        {u"dedj"_s, cents(m.price * 0.95)},
+                        {u"nbdj"_s, cents(m.price * 1.03)},
+                        {u"mbid"_s, mb}});
     }
-    db.execMany(
-        u"INSERT INTO materialx (id, pid, name, spec, unit, hsdw, hsxs, flbh, note, price, dedj, nbdj, mbid) "
-        u"VALUES (:id, :pid, :name, :spec, :unit, :hsdw, :hsxs, :flbh, :note, :price, :dedj, :nbdj, :mbid)"_s,
-        rows);
+    db.execMany(u"INSERT INTO materialx (id, pid, name, spec, unit, hsdw, hsxs, flbh, note, price, dedj, nbdj, mbid) "
+                u"VALUES (:id, :pid, :name, :spec, :unit, :hsdw, :hsxs, :flbh, :note, :price, :dedj, :nbdj, :mbid)"_s,
+                rows);
     tx.commit();
 }
 

@@ -26,9 +26,9 @@ struct IndexDef {
 struct TableDef {
     QString name;
     std::vector<ColumnDef> columns;
-    QStringList primaryKey;         // empty = none (an Identity column is its own key)
+    QStringList primaryKey; // empty = none (an Identity column is its own key)
     std::vector<IndexDef> indexes;
-    bool workTable = false;         // private to one connection (temporary table)
+    bool workTable = false; // private to one connection (temporary table)
     bool hasColumn(const QString& column) const;
 };
 

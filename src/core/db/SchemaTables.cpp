@@ -11,12 +11,30 @@ using T = ColumnType;
 constexpr int kIdWidth = 50;
 constexpr int kCodeWidth = 30;
 
-ColumnDef i(const char* n) { return {QString::fromLatin1(n), T::Integer, 0, {}}; }
-[[maybe_unused]] ColumnDef big(const char* n) { return {QString::fromLatin1(n), T::BigInt, 0, {}}; }
-ColumnDef r(const char* n) { return {QString::fromLatin1(n), T::Real, 0, {}}; }
-ColumnDef t(const char* n, int w = 0) { return {QString::fromLatin1(n), T::Text, w, {}}; }
-ColumnDef d(const char* n) { return {QString::fromLatin1(n), T::Date, 0, {}}; }
-ColumnDef ident(const char* n) { return {QString::fromLatin1(n), T::Identity, 0, {}}; }
+ColumnDef i(const char* n)
+{
+    return {QString::fromLatin1(n), T::Integer, 0, {}};
+}
+[[maybe_unused]] ColumnDef big(const char* n)
+{
+    return {QString::fromLatin1(n), T::BigInt, 0, {}};
+}
+ColumnDef r(const char* n)
+{
+    return {QString::fromLatin1(n), T::Real, 0, {}};
+}
+ColumnDef t(const char* n, int w = 0)
+{
+    return {QString::fromLatin1(n), T::Text, w, {}};
+}
+ColumnDef d(const char* n)
+{
+    return {QString::fromLatin1(n), T::Date, 0, {}};
+}
+ColumnDef ident(const char* n)
+{
+    return {QString::fromLatin1(n), T::Identity, 0, {}};
+}
 IndexDef ix(std::initializer_list<const char*> cols, bool unique = false)
 {
     IndexDef x;
@@ -47,8 +65,8 @@ std::vector<IndexDef> cat(std::vector<IndexDef> head, std::initializer_list<Inde
 std::vector<ColumnDef> stockLine(const char* lineNo)
 {
     return cat({ident("id"), t("code", kCodeWidth), i(lineNo), i("xh"), d("ondate")},
-               {t("name"), t("spec"), t("dw"), r("sl"), t("clid", kIdWidth), t("note"), t("writer"),
-                i("ssgc"), i("ssck"), i("zf"), d("djdate")});
+               {t("name"), t("spec"), t("dw"), r("sl"), t("clid", kIdWidth), t("note"), t("writer"), i("ssgc"),
+                i("ssck"), i("zf"), d("djdate")});
 }
 // Stock document lines and plan lines alike are found by number, by project and warehouse, and by material.
 std::vector<IndexDef> lineIndexes()
@@ -60,8 +78,8 @@ std::vector<ColumnDef> arrivalLine()
 {
     return cat({i("id"), t("code", kCodeWidth), d("ondate"), t("supp"), i("gysid"), d("date1"), d("date2"),
                 t("note", 100), t("writer")},
-               {t("clmc"), t("spec"), t("dw"), r("sl"), r("dj"), r("je"), d("dhdate"), t("clid", kIdWidth),
-                i("ssgc"), i("ssck"), i("xh"), d("djdate")});
+               {t("clmc"), t("spec"), t("dw"), r("sl"), r("dj"), r("je"), d("dhdate"), t("clid", kIdWidth), i("ssgc"),
+                i("ssck"), i("xh"), d("djdate")});
 }
 
 std::vector<ColumnDef> join(std::vector<ColumnDef> head, const std::vector<ColumnDef>& tail)
@@ -72,9 +90,9 @@ std::vector<ColumnDef> join(std::vector<ColumnDef> head, const std::vector<Colum
 // A payee's own data, the same in a project's list and in the directory.
 std::vector<ColumnDef> payeeData()
 {
-    return cat({t("payeename"), t("address"), t("bankmc"), t("bankbh"), t("bankdz"), t("dep"), t("tel")},
-               {t("fax"), t("note"), t("sex"), t("age"), t("zw"), t("bm"), i("bmid"), t("jjr"), t("jjtel"),
-                t("jjadd")});
+    return cat(
+        {t("payeename"), t("address"), t("bankmc"), t("bankbh"), t("bankdz"), t("dep"), t("tel")},
+        {t("fax"), t("note"), t("sex"), t("age"), t("zw"), t("bm"), i("bmid"), t("jjr"), t("jjtel"), t("jjadd")});
 }
 
 std::vector<TableDef> build()
@@ -84,30 +102,30 @@ std::vector<TableDef> build()
     // ---- system tables ----
     // operators, one row per login account
     v.push_back({QStringLiteral("stqx"),
-                 {i("zhid"), t("zh", 40), t("zhmm", 200), i("qslb"), t("zhlb", 40), t("note", 48), i("sx"),
-                  i("login"), t("cn", 100), i("fwid"), t("token", 200)},
+                 {i("zhid"), t("zh", 40), t("zhmm", 200), i("qslb"), t("zhlb", 40), t("note", 48), i("sx"), i("login"),
+                  t("cn", 100), i("fwid"), t("token", 200)},
                  key({"zhid"}),
                  {ix({"zh"}, true)}});
     // account types and their project scope
     v.push_back({QStringLiteral("stlx"), {i("lb"), t("mc", 20), i("fw")}, key({"lb"}), {ix({"mc"}, true)}});
     // menu and tool-bar commands (delivered)
-    v.push_back({QStringLiteral("stcd"),
-                 {i("id"), i("id1"), t("mc", 50), t("cd", 50), t("note", 200), i("zt"), t("fl", 50),
-                  i("stlb"), i("sortid")},
-                 key({"id"}),
-                 {ix({"cd"})}});
+    v.push_back(
+        {QStringLiteral("stcd"),
+         {i("id"), i("id1"), t("mc", 50), t("cd", 50), t("note", 200), i("zt"), t("fl", 50), i("stlb"), i("sortid")},
+         key({"id"}),
+         {ix({"cd"})}});
     // rights of one account type on one command
     v.push_back({QStringLiteral("stkz"),
-                 {i("id"), i("qslb"), i("cdid"), t("cd", 50), t("mc", 50), t("fl", 50), i("stlb"), i("xs"),
-                  i("mr"), i("new"), i("edit"), i("zf"), i("del")},
+                 {i("id"), i("qslb"), i("cdid"), t("cd", 50), t("mc", 50), t("fl", 50), i("stlb"), i("xs"), i("mr"),
+                  i("new"), i("edit"), i("zf"), i("del")},
                  key({"id"}),
                  {ix({"qslb", "cd"})}});
     // report catalogue; a template lives in bb when bbdate is set, else in the file bbpath
-    v.push_back({QStringLiteral("stbb"),
-                 {i("bbid"), t("bbmc", 100), i("bbtype"), i("bbsort"), i("bblb"), d("bbdate"), t("bb"),
-                  t("bbpath", 260)},
-                 key({"bbid"}),
-                 {ix({"bbmc"})}});
+    v.push_back(
+        {QStringLiteral("stbb"),
+         {i("bbid"), t("bbmc", 100), i("bbtype"), i("bbsort"), i("bblb"), d("bbdate"), t("bb"), t("bbpath", 260)},
+         key({"bbid"}),
+         {ix({"bbmc"})}});
     // data tables cleared with a project or a warehouse (delivered)
     v.push_back({QStringLiteral("scb"), {t("mc", 50)}, key({"mc"}), {}});
 
@@ -128,61 +146,57 @@ std::vector<TableDef> build()
                  {ix({"xmid", "bl"}), ix({"bl"})}});
     // operators granted a project, with their three project rights
     v.push_back({QStringLiteral("xmqx"),
-                 {i("id"), i("xmid"), i("zhid"), t("zh", 40), i("xjgc"), i("xgdj"), i("cwgn"), i("sortid"),
-                  i("fwid")},
+                 {i("id"), i("xmid"), i("zhid"), t("zh", 40), i("xjgc"), i("xgdj"), i("cwgn"), i("sortid"), i("fwid")},
                  key({"id"}),
                  {ix({"xmid", "zhid"}), ix({"zhid"})}});
 
     // ---- catalogue ----
     // catalogue templates
-    v.push_back(
-        {QStringLiteral("mbfile"), {i("mbid"), t("mbmc"), t("path")}, key({"mbid"}), {ix({"mbmc"}, true)}});
+    v.push_back({QStringLiteral("mbfile"), {i("mbid"), t("mbmc"), t("path")}, key({"mbid"}), {ix({"mbmc"}, true)}});
     // category tree of each template
     v.push_back({QStringLiteral("material"),
                  {t("id", kIdWidth), t("pid", kIdWidth), t("name"), i("mbid")},
                  {},
                  {ix({"mbid", "pid"}), ix({"mbid", "id"})}});
     // materials of each template; pl is the insertion sequence
-    v.push_back(
-        {QStringLiteral("materialx"),
-         {t("id", kIdWidth), t("pid", kIdWidth), t("name"), t("spec"), t("unit"), t("hsdw"), r("hsxs"),
-          i("flbh"), t("note"), r("price"), r("dedj"), r("nbdj"), i("mbid"), ident("pl")},
-         {},
-         {ix({"mbid", "pid"}), ix({"mbid", "id"}), ix({"mbid", "name"}), ix({"mbid", "flbh"}), ix({"id"})}});
+    v.push_back({QStringLiteral("materialx"),
+                 {t("id", kIdWidth), t("pid", kIdWidth), t("name"), t("spec"), t("unit"), t("hsdw"), r("hsxs"),
+                  i("flbh"), t("note"), r("price"), r("dedj"), r("nbdj"), i("mbid"), ident("pl")},
+                 {},
+                 {ix({"mbid", "pid"}), ix({"mbid", "id"}), ix({"mbid", "name"}), ix({"mbid", "flbh"}), ix({"id"})}});
     // material classes of each template
     v.push_back({QStringLiteral("stfl"), {i("id"), t("mc", 20), i("mbid")}, key({"id"}), {ix({"mbid"})}});
     // mix-ratio headers: one composite material per project and warehouse
-    v.push_back({QStringLiteral("clpb"),
-                 {t("id", kIdWidth), t("clid", kIdWidth), t("clmc"), t("spec"), t("dw"), i("ssgc"), i("ssck"),
-                  t("czy")},
-                 key({"id"}),
-                 {ix({"clid", "ssgc", "ssck"})}});
+    v.push_back(
+        {QStringLiteral("clpb"),
+         {t("id", kIdWidth), t("clid", kIdWidth), t("clmc"), t("spec"), t("dw"), i("ssgc"), i("ssck"), t("czy")},
+         key({"id"}),
+         {ix({"clid", "ssgc", "ssck"})}});
     // mix-ratio lines: the components of a composite material
-    v.push_back({QStringLiteral("pbmx"),
-                 {t("pbid", kIdWidth), t("clid", kIdWidth), t("clmc"), t("spec"), r("sl"), t("dw"), i("ssgc"),
-                  i("ssck")},
-                 {},
-                 {ix({"pbid"}), ix({"clid"})}});
+    v.push_back(
+        {QStringLiteral("pbmx"),
+         {t("pbid", kIdWidth), t("clid", kIdWidth), t("clmc"), t("spec"), r("sl"), t("dw"), i("ssgc"), i("ssck")},
+         {},
+         {ix({"pbid"}), ix({"clid"})}});
 
     // ---- stock and stock documents ----
     // stock: one row per material, project and warehouse
-    v.push_back({QStringLiteral("kc"),
-                 {t("clid", kIdWidth), t("clmc"), t("gg"), t("dw"), r("dj"), r("kcsl"), r("kcje"), r("jcsl"),
-                  r("ccsl"), r("fcsl"), r("dbrc"), r("dbck"), r("thsl"), r("pysl"), r("pksl"), i("ssgc"),
-                  i("ssck"), t("pid", kIdWidth)},
-                 {},
-                 {ix({"clid", "ssgc", "ssck"}, true), ix({"ssgc", "ssck"})}});
-    // receipt lines
     v.push_back(
-        {QStringLiteral("materin"),
-         cat(stockLine("clh"), {r("sum1"), r("sum2"), t("supp"), i("gysid"), t("fp"), t("zp"), t("ysdh"),
-                                r("zje"), r("yfje"), r("qkje"), t("hsdw"), r("hsxs"), r("hssl")}),
+        {QStringLiteral("kc"),
+         {t("clid", kIdWidth), t("clmc"), t("gg"), t("dw"), r("dj"), r("kcsl"), r("kcje"), r("jcsl"), r("ccsl"),
+          r("fcsl"), r("dbrc"), r("dbck"), r("thsl"), r("pysl"), r("pksl"), i("ssgc"), i("ssck"), t("pid", kIdWidth)},
          {},
-         cat(lineIndexes(), {ix({"ssgc", "ssck", "gysid"}), ix({"ssgc", "ssck", "djdate", "xh"})})});
+         {ix({"clid", "ssgc", "ssck"}, true), ix({"ssgc", "ssck"})}});
+    // receipt lines
+    v.push_back({QStringLiteral("materin"),
+                 cat(stockLine("clh"), {r("sum1"), r("sum2"), t("supp"), i("gysid"), t("fp"), t("zp"), t("ysdh"),
+                                        r("zje"), r("yfje"), r("qkje"), t("hsdw"), r("hsxs"), r("hssl")}),
+                 {},
+                 cat(lineIndexes(), {ix({"ssgc", "ssck", "gysid"}), ix({"ssgc", "ssck", "djdate", "xh"})})});
     // issue lines
     v.push_back({QStringLiteral("materout"),
-                 cat(stockLine("llh"), {t("hsdw"), r("hsxs"), r("hssl"), r("cldj"), t("llr"), i("ygid"),
-                                        t("llbm"), i("bmid"), t("dlh"), t("sgbw")}),
+                 cat(stockLine("llh"), {t("hsdw"), r("hsxs"), r("hssl"), r("cldj"), t("llr"), i("ygid"), t("llbm"),
+                                        i("bmid"), t("dlh"), t("sgbw")}),
                  {},
                  cat(lineIndexes(), {ix({"ssgc", "bmid"}), ix({"ssgc", "ssck", "djdate", "xh"})})});
     // return-to-store lines
@@ -207,53 +221,53 @@ std::vector<TableDef> build()
     // budget plan lines
     v.push_back({QStringLiteral("materys"),
                  cat({t("code", kCodeWidth), t("name"), d("ondate"), t("bzr"), t("note"), t("czy"), i("ysh")},
-                     {t("mc"), t("spec"), t("dw"), r("jhl"), r("jhdj"), r("jhje"), t("clid", kIdWidth),
-                      r("jhcg"), r("dhsl"), r("sysl"), i("ssgc"), i("ssck"), i("xh"), d("djdate")}),
+                     {t("mc"), t("spec"), t("dw"), r("jhl"), r("jhdj"), r("jhje"), t("clid", kIdWidth), r("jhcg"),
+                      r("dhsl"), r("sysl"), i("ssgc"), i("ssck"), i("xh"), d("djdate")}),
                  {},
                  lineIndexes()});
     // purchase plan lines
     v.push_back({QStringLiteral("matercg"),
-                 cat({t("code", kCodeWidth), t("name"), d("ondate"), d("dhdate"), i("tx"), t("jhr"),
-                      t("note"), t("czy"), i("cgh")},
+                 cat({t("code", kCodeWidth), t("name"), d("ondate"), d("dhdate"), i("tx"), t("jhr"), t("note"),
+                      t("czy"), i("cgh")},
                      {t("mc"), t("spec"), t("dw"), r("jhsl"), r("jhdj"), r("jhje"), t("zygys"), i("gysid"),
                       t("clid", kIdWidth), r("dhsl"), i("ssgc"), i("ssck"), i("xh"), d("djdate")}),
                  {},
                  lineIndexes()});
     // stock-level plan: warning levels per material, project and warehouse
-    v.push_back({QStringLiteral("cljh"),
-                 {t("clid", kIdWidth), t("clmc"), t("spec"), t("unit"), r("zdyj"), r("zxyj"), r("jhyj"),
-                  i("ssgc"), i("ssck")},
-                 {},
-                 {ix({"clid", "ssgc", "ssck"}), ix({"ssgc", "ssck"})}});
+    v.push_back(
+        {QStringLiteral("cljh"),
+         {t("clid", kIdWidth), t("clmc"), t("spec"), t("unit"), r("zdyj"), r("zxyj"), r("jhyj"), i("ssgc"), i("ssck")},
+         {},
+         {ix({"clid", "ssgc", "ssck"}), ix({"ssgc", "ssck"})}});
     // arrival records of materials other than steel
-    v.push_back({QStringLiteral("dljl"),
-                 cat(arrivalLine(), {t("flmc"), i("flid"), i("dlh"), t("wgjy"), t("xmysr"), t("fbysr"),
-                                     t("sygc"), t("sgdw")}),
-                 key({"id"}), lineIndexes()});
+    v.push_back(
+        {QStringLiteral("dljl"),
+         cat(arrivalLine(), {t("flmc"), i("flid"), i("dlh"), t("wgjy"), t("xmysr"), t("fbysr"), t("sygc"), t("sgdw")}),
+         key({"id"}), lineIndexes()});
     // arrival records of steel
     v.push_back({QStringLiteral("dljlgc"),
-                 cat(arrivalLine(), {i("gch"), t("cd"), t("wgjy"), t("czdh"), t("ph"), t("zbh"), t("fsbh"),
-                                     t("shr"), t("fsr"), t("sydw")}),
+                 cat(arrivalLine(), {i("gch"), t("cd"), t("wgjy"), t("czdh"), t("ph"), t("zbh"), t("fsbh"), t("shr"),
+                                     t("fsr"), t("sydw")}),
                  key({"id"}), lineIndexes()});
     // inspection lines
     v.push_back({QStringLiteral("materdy"),
-                 cat({i("id"), t("code", kCodeWidth), d("ondate"), t("dyr", 50), t("supp"), i("gysid"),
-                      t("flmc"), i("flid"), d("date1"), d("date2"), t("note"), t("writer")},
+                 cat({i("id"), t("code", kCodeWidth), d("ondate"), t("dyr", 50), t("supp"), i("gysid"), t("flmc"),
+                      i("flid"), d("date1"), d("date2"), t("note"), t("writer")},
                      {i("dyh"), t("clmc"), t("spec"), t("dw"), r("sl"), r("dj"), r("je"), d("jcdate"),
                       t("clid", kIdWidth), r("rzje"), i("ssgc"), i("ssck"), i("xh"), d("djdate")}),
                  key({"id"}), cat(lineIndexes(), {ix({"code", "dyh"})})});
     // issue-list lines, each drawing on one inspection line
-    v.push_back({QStringLiteral("materfl"),
-                 cat({i("id"), t("code", kCodeWidth), d("ondate"), t("llr"), t("llbm"), i("ygid"), i("bmid"),
-                      t("note", 100), t("czy")},
-                     {i("flh"), t("clmc"), t("spec"), t("dw"), d("jcdate"), t("supp"), i("gysid"), r("sl"),
-                      r("dj"), r("je"), t("dydh", kCodeWidth), i("dyid"), t("clid", kIdWidth), i("ssgc"),
-                      i("ssck"), i("xh"), d("djdate")}),
-                 key({"id"}), cat(lineIndexes(), {ix({"dydh", "dyid"})})});
+    v.push_back(
+        {QStringLiteral("materfl"),
+         cat({i("id"), t("code", kCodeWidth), d("ondate"), t("llr"), t("llbm"), i("ygid"), i("bmid"), t("note", 100),
+              t("czy")},
+             {i("flh"), t("clmc"), t("spec"), t("dw"), d("jcdate"), t("supp"), i("gysid"), r("sl"), r("dj"), r("je"),
+              t("dydh", kCodeWidth), i("dyid"), t("clid", kIdWidth), i("ssgc"), i("ssck"), i("xh"), d("djdate")}),
+         key({"id"}), cat(lineIndexes(), {ix({"dydh", "dyid"})})});
     // movement detail of inspected materials, refilled by each query
     v.push_back({QStringLiteral("dtmx"),
-                 {t("code", kCodeWidth), t("clmc"), t("spec"), t("dw"), r("dj"), d("ondate"), r("dhsl"),
-                  r("dhje"), r("rzje"), r("zcsl"), r("zcje"), r("jw"), d("date1"), d("date2")},
+                 {t("code", kCodeWidth), t("clmc"), t("spec"), t("dw"), r("dj"), d("ondate"), r("dhsl"), r("dhje"),
+                  r("rzje"), r("zcsl"), r("zcje"), r("jw"), d("date1"), d("date2")},
                  {},
                  {},
                  true});
@@ -261,36 +275,36 @@ std::vector<TableDef> build()
     // ---- stock analysis ----
     // stocktaking records, one per stored count or remark
     v.push_back({QStringLiteral("pd"),
-                 {d("ondate"), t("clid", kIdWidth), t("clmc"), t("spec"), t("dw"), r("pqkc"), r("phkc"),
-                  t("lx"), r("pysl"), r("pksl"), t("note"), t("writer"), i("ssgc"), i("ssck")},
+                 {d("ondate"), t("clid", kIdWidth), t("clmc"), t("spec"), t("dw"), r("pqkc"), r("phkc"), t("lx"),
+                  r("pysl"), r("pksl"), t("note"), t("writer"), i("ssgc"), i("ssck")},
                  {},
                  {ix({"ssgc", "ssck", "clid"}), ix({"ssgc", "ssck", "ondate"})}});
     // usage summary per material for a period, refilled by each query
     v.push_back({QStringLiteral("clmx"),
-                 {t("clid", kIdWidth), t("clmc"), t("spec"), t("dw"), r("rksl"), r("rkje"), r("pjdj"),
-                  r("cksl"), r("fksl"), r("drsl"), r("dcsl"), r("pysl"), r("pksl"), r("thsl"), r("dykc")},
+                 {t("clid", kIdWidth), t("clmc"), t("spec"), t("dw"), r("rksl"), r("rkje"), r("pjdj"), r("cksl"),
+                  r("fksl"), r("drsl"), r("dcsl"), r("pysl"), r("pksl"), r("thsl"), r("dykc")},
                  {},
                  {ix({"clid"})},
                  true});
     // movements of one material, refilled each time its ledger opens
     v.push_back({QStringLiteral("clls"),
                  {t("code", kCodeWidth), d("ondate"), t("name"), t("spec"), t("dw"), r("sl"), t("writer"),
-                  t("clid", kIdWidth), t("lb"), t("supp"), t("llr"), t("llbm"), t("flr"), t("flbm"),
-                  t("drckmc"), t("drgcmc"), i("ssgc"), t("thyy"), i("gysid")},
+                  t("clid", kIdWidth), t("lb"), t("supp"), t("llr"), t("llbm"), t("flr"), t("flbm"), t("drckmc"),
+                  t("drgcmc"), i("ssgc"), t("thyy"), i("gysid")},
                  {},
                  {},
                  true});
     // receipt lines of the supply-details query, refilled by each query
     v.push_back({QStringLiteral("dz"),
-                 {t("gys"), t("clmc"), t("gg"), t("dw"), r("sl"), r("dj"), r("je"), r("yfje"), r("qkje"),
-                  t("note"), d("ondate"), t("czy"), t("code", kCodeWidth)},
+                 {t("gys"), t("clmc"), t("gg"), t("dw"), r("sl"), r("dj"), r("je"), r("yfje"), r("qkje"), t("note"),
+                  d("ondate"), t("czy"), t("code", kCodeWidth)},
                  {},
                  {},
                  true});
     // payments of supplier debts
     v.push_back({QStringLiteral("zfmx"),
-                 {i("id"), d("ondate"), t("czdh", kCodeWidth), t("gys"), r("zje"), r("yfje"), r("qkje"),
-                  r("bczf"), r("sqje"), i("gysid"), t("ysdh"), i("ssgc"), i("ssck"), t("czy")},
+                 {i("id"), d("ondate"), t("czdh", kCodeWidth), t("gys"), r("zje"), r("yfje"), r("qkje"), r("bczf"),
+                  r("sqje"), i("gysid"), t("ysdh"), i("ssgc"), i("ssck"), t("czy")},
                  key({"id"}),
                  {ix({"ssgc", "ssck", "czdh"})}});
 
@@ -314,16 +328,16 @@ std::vector<TableDef> build()
     // ---- rental ----
     // rental lines, hired in (lb 1) or hired out (lb 0)
     v.push_back({QStringLiteral("materio"),
-                 cat({ident("id"), t("code", kCodeWidth), i("xh"), i("zlh"), i("lb"), t("clid", kIdWidth),
-                      t("name"), t("spec"), t("dw"), r("zlsl"), r("sysl"), r("yhsl")},
-                     {t("zldw"), t("zlr"), d("zlrq"), d("ghrq"), t("jsfc"), r("zts"), r("cldj"), r("zlje"),
-                      t("note"), i("zt"), i("zf"), t("writer"), i("ssgc"), i("ssck"), d("djdate")}),
+                 cat({ident("id"), t("code", kCodeWidth), i("xh"), i("zlh"), i("lb"), t("clid", kIdWidth), t("name"),
+                      t("spec"), t("dw"), r("zlsl"), r("sysl"), r("yhsl")},
+                     {t("zldw"), t("zlr"), d("zlrq"), d("ghrq"), t("jsfc"), r("zts"), r("cldj"), r("zlje"), t("note"),
+                      i("zt"), i("zf"), t("writer"), i("ssgc"), i("ssck"), d("djdate")}),
                  {},
                  {ix({"code"}), ix({"ssgc", "ssck", "code", "zlh"}), ix({"clid", "ssgc", "ssck"})}});
     // rental return lines, each against one rental line
     v.push_back({QStringLiteral("materle"),
-                 cat({ident("id"), t("code", kCodeWidth), i("xh"), i("ghh"), t("zldh", kCodeWidth), i("zlh"),
-                      i("lb"), t("clid", kIdWidth), t("name"), t("spec"), t("dw")},
+                 cat({ident("id"), t("code", kCodeWidth), i("xh"), i("ghh"), t("zldh", kCodeWidth), i("zlh"), i("lb"),
+                      t("clid", kIdWidth), t("name"), t("spec"), t("dw")},
                      {r("ghsl"), r("shsl"), r("sysl"), d("ondate"), r("zjts"), r("ghje"), t("ghdw"), t("ghr"),
                       t("note"), i("zf"), t("writer"), i("ssgc"), i("ssck"), d("djdate")}),
                  {},

@@ -66,7 +66,8 @@ QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObje
 
 QJsonArray runScript(Session& s, ScriptedPrompter& prompter, const QJsonDocument& script)
 {
-    QJsonArray steps = script.isArray() ? script.array() : script.object().value(QStringLiteral("operations")).toArray();
+    QJsonArray steps =
+        script.isArray() ? script.array() : script.object().value(QStringLiteral("operations")).toArray();
     QJsonArray results;
     for (const QJsonValue& v : steps)
         results.append(runOperation(s, prompter, v.toObject()));

@@ -25,12 +25,12 @@ OpOutcome numberingNext(Session& s, const QJsonObject& args)
         x.ssck = int(argNumber(args, QStringLiteral("ssck")));
     if (args.contains(QStringLiteral("djsb")))
         x.djsb = argString(args, QStringLiteral("djsb"));
-    const DocNumber n = newdjh(x, table, argString(args, QStringLiteral("seqColumn"), false).isEmpty()
-                                             ? QStringLiteral("xh")
-                                             : argString(args, QStringLiteral("seqColumn")),
-                               argString(args, QStringLiteral("dateColumn"), false).isEmpty()
-                                   ? QStringLiteral("djdate")
-                                   : argString(args, QStringLiteral("dateColumn")));
+    const DocNumber n = newdjh(
+        x, table,
+        argString(args, QStringLiteral("seqColumn"), false).isEmpty() ? QStringLiteral("xh")
+                                                                      : argString(args, QStringLiteral("seqColumn")),
+        argString(args, QStringLiteral("dateColumn"), false).isEmpty() ? QStringLiteral("djdate")
+                                                                       : argString(args, QStringLiteral("dateColumn")));
     x.ssgc = oldG;
     x.ssck = oldK;
     x.djsb = oldP;

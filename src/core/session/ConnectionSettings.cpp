@@ -198,8 +198,8 @@ std::unique_ptr<Database> connectdb(const QString& home, Prompter& prompt)
     }
     const ConnectionParams params = connectionParams(*settings, home);
     if (params.engine == Engine::Sqlite && !QFile::exists(params.file)) {
-        prompt.info(QStringLiteral("无法连接!错误提示:") + QStringLiteral("-1 ") +
-                    QStringLiteral("找不到数据库文件 ") + QDir::toNativeSeparators(params.file));
+        prompt.info(QStringLiteral("无法连接!错误提示:") + QStringLiteral("-1 ") + QStringLiteral("找不到数据库文件 ") +
+                    QDir::toNativeSeparators(params.file));
         return nullptr;
     }
     try {

@@ -17,12 +17,12 @@ QString decodeset(const QString& text);
 
 // The contents of set.ini.
 struct ConnectionSettings {
-    bool network = true;  // "网络数据": the database server; else "本地数据": a file in the program folder
-    QString server;       // host or host:port
+    bool network = true; // "网络数据": the database server; else "本地数据": a file in the program folder
+    QString server;      // host or host:port
     QString login;
     QString password;
-    QString database;     // database name, or the file name of the local database
-    bool csMode = false;  // "采用C/S模式"
+    QString database;    // database name, or the file name of the local database
+    bool csMode = false; // "采用C/S模式"
 
     bool operator==(const ConnectionSettings&) const = default;
 };

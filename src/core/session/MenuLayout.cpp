@@ -130,11 +130,13 @@ constexpr ToolRow kTools[] = {
     {"tolbar", "tolexit", 53, u"退出系统", u"退出"},
 };
 
-QString text(const char16_t* s) {
+QString text(const char16_t* s)
+{
     return s ? QString::fromUtf16(s) : QString();
 }
 
-std::vector<MenuEntry> buildEntries() {
+std::vector<MenuEntry> buildEntries()
+{
     std::vector<MenuEntry> out;
     out.reserve(std::size(kTools) + 1);
     const QString toolBar = toolBarBand();
@@ -159,43 +161,50 @@ std::vector<MenuEntry> buildEntries() {
 
 } // namespace
 
-QString menuBarBand() {
+QString menuBarBand()
+{
     return u"barmenu"_s;
 }
 
-QString toolBarBand() {
+QString toolBarBand()
+{
     return u"tolbar"_s;
 }
 
-QString statusBand() {
+QString statusBand()
+{
     return u"Band9"_s;
 }
 
-int statusToolId() {
+int statusToolId()
+{
     return 79;
 }
 
-QString reportMenuBand() {
+QString reportMenuBand()
+{
     return u"popview"_s;
 }
 
-const std::vector<MenuBarItem>& menuBarItems() {
+const std::vector<MenuBarItem>& menuBarItems()
+{
     static const std::vector<MenuBarItem> items = [] {
         std::vector<MenuBarItem> v;
         for (const BarRow& b : kBar)
-            v.push_back({QString::fromLatin1(b.key), b.id, QString::fromUtf16(b.caption),
-                         QString::fromLatin1(b.band)});
+            v.push_back({QString::fromLatin1(b.key), b.id, QString::fromUtf16(b.caption), QString::fromLatin1(b.band)});
         return v;
     }();
     return items;
 }
 
-const std::vector<MenuEntry>& menuEntries() {
+const std::vector<MenuEntry>& menuEntries()
+{
     static const std::vector<MenuEntry> entries = buildEntries();
     return entries;
 }
 
-const MenuEntry* findMenuEntry(const QString& key) {
+const MenuEntry* findMenuEntry(const QString& key)
+{
     static const QHash<QString, const MenuEntry*> byKey = [] {
         QHash<QString, const MenuEntry*> h;
         for (const MenuEntry& e : menuEntries()) {
@@ -207,7 +216,8 @@ const MenuEntry* findMenuEntry(const QString& key) {
     return key.isEmpty() ? nullptr : byKey.value(key, nullptr);
 }
 
-const MenuBarItem* findMenuBarItem(const QString& key) {
+const MenuBarItem* findMenuBarItem(const QString& key)
+{
     for (const MenuBarItem& m : menuBarItems()) {
         if (m.key == key)
             return &m;
@@ -215,7 +225,8 @@ const MenuBarItem* findMenuBarItem(const QString& key) {
     return nullptr;
 }
 
-const MenuBarItem* menuBarItemForBand(const QString& band) {
+const MenuBarItem* menuBarItemForBand(const QString& band)
+{
     for (const MenuBarItem& m : menuBarItems()) {
         if (m.band == band)
             return &m;

@@ -47,19 +47,19 @@ QString docKindCode(const QString& table)
 
 QString composeDocNo(const QString& djsb, const QString& kind, const QDate& day, int seq)
 {
-    return djsb + kind + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("%1").arg(seq, 4, 10, QLatin1Char('0'));
+    return djsb + kind + day.toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral("%1").arg(seq, 4, 10, QLatin1Char('0'));
 }
 
 DocNumber newdjh(Session& s, const QString& table, const QString& seqColumn, const QString& dateColumn)
 {
     checkedTable(table, {seqColumn, dateColumn, QStringLiteral("ssgc"), QStringLiteral("ssck")});
     const QDate today = s.clock.today();
-    const QVariant max =
-        s.db.scalar(QStringLiteral("SELECT max(%1) FROM %2 WHERE %3 = :d AND ssgc = :g AND ssck = :k")
-                        .arg(seqColumn, table, dateColumn),
-                    {{QStringLiteral("d"), s.db.dialect().dateValue(today)},
-                     {QStringLiteral("g"), s.ssgc.toInt()},
-                     {QStringLiteral("k"), s.ssck}});
+    const QVariant max = s.db.scalar(QStringLiteral("SELECT max(%1) FROM %2 WHERE %3 = :d AND ssgc = :g AND ssck = :k")
+                                         .arg(seqColumn, table, dateColumn),
+                                     {{QStringLiteral("d"), s.db.dialect().dateValue(today)},
+                                      {QStringLiteral("g"), s.ssgc.toInt()},
+                                      {QStringLiteral("k"), s.ssck}});
     DocNumber n;
     const int seq = max.isNull() ? 1 : max.toInt() + 1;
     if (seq > 9999) {

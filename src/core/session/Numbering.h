@@ -11,8 +11,8 @@ class Database;
 struct Session;
 
 struct DocNumber {
-    int seqNo = 0;  // 0 = not produced (overflow)
-    QString docNo;  // empty for a table without a kind code
+    int seqNo = 0; // 0 = not produced (overflow)
+    QString docNo; // empty for a table without a kind code
     bool ok() const { return seqNo > 0; }
 };
 

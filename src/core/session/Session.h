@@ -30,10 +30,10 @@ struct Session {
     int qslb = -1; // account type; -1 = nobody signed in, 0 = system administrator
 
     // open project
-    QString ssgc;  // project id, empty until a project is opened
-    int ssck = 0;  // warehouse id
-    QString djsb;  // document-number prefix
-    QString mbid;  // catalogue template id
+    QString ssgc; // project id, empty until a project is opened
+    int ssck = 0; // warehouse id
+    QString djsb; // document-number prefix
+    QString mbid; // catalogue template id
     bool xgdj = false;
     QString projectName;
     QString warehouseName;

@@ -49,8 +49,8 @@ bool writeXlsx(const QString& path, const TableData& data, QString* error)
             const int t = v.typeId();
             if (v.isNull() || !v.isValid())
                 continue;
-            if (t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong ||
-                t == QMetaType::Float || t == QMetaType::UInt || t == QMetaType::ULongLong)
+            if (t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Float ||
+                t == QMetaType::UInt || t == QMetaType::ULongLong)
                 worksheet_write_number(ws, r, lxw_col_t(c), v.toDouble(), nullptr);
             else
                 worksheet_write_string(ws, r, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);

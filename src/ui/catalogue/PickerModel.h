@@ -8,7 +8,7 @@
 
 namespace clgl {
 
-// The picker's read-only grid: line number, name, specification, unit, conversion unit and factor,
+// The picker's read-only grid: line number, name, spec, unit, conversion unit and factor,
 // id (hidden), price, category (hidden), quantity, remark. Every second row shaded.
 class PickerModel : public QAbstractTableModel {
     Q_OBJECT

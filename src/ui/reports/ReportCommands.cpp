@@ -2,8 +2,6 @@
 
 namespace clgl {
 
-void registerReportCommands(CommandRegistry&)
-{
-}
+void registerReportCommands(CommandRegistry&) {}
 
 } // namespace clgl

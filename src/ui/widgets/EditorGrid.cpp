@@ -35,7 +35,8 @@ public:
             return nullptr;
         case EntryKind::Digits: {
             auto* e = new QLineEdit(parent);
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
+            e->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
             return e;
         }
         case EntryKind::Date: {

@@ -14,11 +14,11 @@ enum class EntryKind { Typed, Digits, Date, DropDown, Picker, Computed, Hidden }
 
 struct GridColumn {
     QString caption;
-    QString key;          // the table column the grid column fills
+    QString key; // the table column the grid column fills
     EntryKind kind = EntryKind::Typed;
     int width = 90;
-    QStringList choices;  // DropDown
-    int decimals = -1;    // Digits: -1 = as typed
+    QStringList choices; // DropDown
+    int decimals = -1;   // Digits: -1 = as typed
 };
 
 // The editor grid of the document and plan windows: line numbers in the first column, every second
@@ -33,8 +33,8 @@ public:
     int columnOf(const QString& key) const; // grid column of a key, -1 when unknown
 
     int lineCount() const { return rowCount(); }
-    int addLine();                 // appends an empty line, returns its row
-    void insertLine(int row);      // before row
+    int addLine();            // appends an empty line, returns its row
+    void insertLine(int row); // before row
     void removeLine(int row);
     void clearLines();
 

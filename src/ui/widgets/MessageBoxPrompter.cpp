@@ -39,8 +39,8 @@ bool MessageBoxPrompter::ask(const QString& text, const QString& title, bool okC
 {
     QWidget* p = m_parent ? m_parent.data() : QApplication::activeWindow();
     if (okCancel) {
-        return QMessageBox::question(p, titleOr(title), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                     QMessageBox::Ok) == QMessageBox::Ok;
+        return QMessageBox::question(p, titleOr(title), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+               QMessageBox::Ok;
     }
     return QMessageBox::question(p, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
            QMessageBox::Yes;

@@ -140,9 +140,9 @@ TEST_F(MaterialEditTest, NewRowIsCreatedByItsNameAndGetsAnId)
 
 TEST_F(MaterialEditTest, DuplicateNameAndSpecificationNeedsBoth)
 {
-    // equal name while the specification is empty: accepted
+    // equal name while its spec is empty: accepted
     EXPECT_TRUE(edit(u"8"_s, u"name"_s, u"方钢"_s, u"圆钢"_s, u"圆钢"_s, {}).written);
-    // now with the specification of the other material: refused
+    // now with the same spec as the other material: refused
     m_prompt.clear();
     EXPECT_FALSE(edit(u"8"_s, u"spec"_s, {}, u"Φ8"_s, u"圆钢"_s, u"Φ8"_s).written);
     EXPECT_EQ(m_prompt.lastText(), u"材料库已经存在名称与规格完全相同的材料"_s);

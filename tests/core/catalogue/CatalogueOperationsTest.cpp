@@ -22,7 +22,7 @@ TEST_F(CatalogueOperationsTest, CategoriesMaterialsAndFind)
     const QString id = r.value(u"result"_s).toObject().value(u"id"_s).toString();
     EXPECT_EQ(r.value(u"result"_s).toObject().value(u"hsxs"_s).toDouble(), 2);
 
-    // a duplicate name and specification: refused and nothing written
+    // a duplicate name and spec: refused and nothing written
     r = run(R"({"op":"catalogue.material.add","args":{"category":"1","name":"圆钢","spec":"Φ8","unit":"kg"}})");
     EXPECT_FALSE(r.value(u"ok"_s).toBool());
     EXPECT_EQ(r.value(u"messages"_s).toArray().last().toString(), u"材料库已经存在名称与规格完全相同的材料"_s);

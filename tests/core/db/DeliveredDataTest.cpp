@@ -19,11 +19,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The key the menu build hides for a catalogue row: a leading "tool" is dropped.
-QString toolNameOf(const QString& cd) {
+QString toolNameOf(const QString& cd)
+{
     return cd.startsWith(toolKeyPrefix()) ? cd.mid(toolKeyPrefix().size()) : cd;
 }
 
-std::map<QString, CommandRow> commandsByKey() {
+std::map<QString, CommandRow> commandsByKey()
+{
     std::map<QString, CommandRow> out;
     for (const CommandRow& r : commandCatalogue())
         out.emplace(r.cd, r);
@@ -34,7 +36,8 @@ std::map<QString, CommandRow> commandsByKey() {
 
 // ---- menu layout ----------------------------------------------------------------------------
 
-TEST(MenuLayout, MenuBarOpensEveryBandThatHasEntries) {
+TEST(MenuLayout, MenuBarOpensEveryBandThatHasEntries)
+{
     const auto& bar = menuBarItems();
     ASSERT_EQ(bar.size(), 11u);
     EXPECT_EQ(bar.front().key, u"mnufile"_s);
@@ -63,7 +66,8 @@ TEST(MenuLayout, MenuBarOpensEveryBandThatHasEntries) {
     EXPECT_EQ(menuEntries().back().id, 79);
 }
 
-TEST(MenuLayout, KeysAreUniqueAndFound) {
+TEST(MenuLayout, KeysAreUniqueAndFound)
+{
     QSet<QString> keys;
     for (const MenuEntry& e : menuEntries()) {
         if (e.key.isEmpty())
@@ -77,7 +81,8 @@ TEST(MenuLayout, KeysAreUniqueAndFound) {
     EXPECT_EQ(findMenuEntry(u"Report-1"_s), nullptr);
 }
 
-TEST(MenuLayout, EntriesCarryTheirIdsCaptionsAndButtonTexts) {
+TEST(MenuLayout, EntriesCarryTheirIdsCaptionsAndButtonTexts)
+{
     struct Case {
         const char* key;
         int id;
@@ -123,7 +128,8 @@ TEST(MenuLayout, EntriesCarryTheirIdsCaptionsAndButtonTexts) {
 
 // ---- command catalogue ----------------------------------------------------------------------
 
-TEST(CommandCatalogue, OneRowPerCommandWithUniqueIds) {
+TEST(CommandCatalogue, OneRowPerCommandWithUniqueIds)
+{
     QHash<QString, int> rowsPerKey;
     QSet<int> ids;
     int lastSort = 0;
@@ -136,8 +142,7 @@ TEST(CommandCatalogue, OneRowPerCommandWithUniqueIds) {
         EXPECT_FALSE(r.mc.isEmpty());
         EXPECT_GT(r.sortid, lastSort);
         lastSort = r.sortid;
-        EXPECT_TRUE(r.zt == kCommandAlwaysAvailable || r.zt == kCommandOffered ||
-                    r.zt == kCommandNeverOffered);
+        EXPECT_TRUE(r.zt == kCommandAlwaysAvailable || r.zt == kCommandOffered || r.zt == kCommandNeverOffered);
     }
 
     // Every menu, menu entry and tool-bar button is there exactly once, found by the key the
@@ -163,7 +168,8 @@ TEST(CommandCatalogue, OneRowPerCommandWithUniqueIds) {
     EXPECT_EQ(int(commandCatalogue().size()), commands);
 }
 
-TEST(CommandCatalogue, ToolBarKeysCarryThePrefixAndNoOtherDoes) {
+TEST(CommandCatalogue, ToolBarKeysCarryThePrefixAndNoOtherDoes)
+{
     for (const CommandRow& r : commandCatalogue()) {
         SCOPED_TRACE(r.cd.toStdString());
         EXPECT_EQ(r.cd.startsWith(toolKeyPrefix()), r.fl == toolBarBand());
@@ -175,7 +181,8 @@ TEST(CommandCatalogue, ToolBarKeysCarryThePrefixAndNoOtherDoes) {
     EXPECT_EQ(byKey.count(u"tolsp1"_s), 1u);
 }
 
-TEST(CommandCatalogue, EntriesAreGroupedUnderTheirMenu) {
+TEST(CommandCatalogue, EntriesAreGroupedUnderTheirMenu)
+{
     const auto byKey = commandsByKey();
     QHash<int, QString> menuBandById;
     for (const MenuBarItem& m : menuBarItems())
@@ -201,7 +208,8 @@ TEST(CommandCatalogue, EntriesAreGroupedUnderTheirMenu) {
     }
 }
 
-TEST(CommandCatalogue, AlwaysAvailableCommandsStayOutOfTheRightsGrid) {
+TEST(CommandCatalogue, AlwaysAvailableCommandsStayOutOfTheRightsGrid)
+{
     const auto byKey = commandsByKey();
     const char* always[] = {"mifopen", "mifexit", "mifgmm", "tolsp1", "tolsp2",      "tolsp3",
                             "tolsp4",  "mifhelp", "mifurl", "mifabo", "tooltolopen", "tooltolexit"};
@@ -231,7 +239,8 @@ TEST(CommandCatalogue, AlwaysAvailableCommandsStayOutOfTheRightsGrid) {
     }
 }
 
-TEST(CommandCatalogue, ToolBarButtonsFollowTheirMenuEntryByCaption) {
+TEST(CommandCatalogue, ToolBarButtonsFollowTheirMenuEntryByCaption)
+{
     // The rights grid sets the same right on every command of one caption. So offered commands
     // must have distinct captions, and a caption may only be shared by a menu entry and the
     // tool-bar button that runs the same command.
@@ -265,7 +274,8 @@ TEST(CommandCatalogue, ToolBarButtonsFollowTheirMenuEntryByCaption) {
 
 // ---- report catalogue -----------------------------------------------------------------------
 
-TEST(ReportCatalogue, NamesAndIdsAreUniqueAndTheMenuIsOrdered) {
+TEST(ReportCatalogue, NamesAndIdsAreUniqueAndTheMenuIsOrdered)
+{
     QSet<QString> names;
     QSet<int> ids;
     QList<int> menuSorts;
@@ -280,12 +290,11 @@ TEST(ReportCatalogue, NamesAndIdsAreUniqueAndTheMenuIsOrdered) {
     }
     EXPECT_EQ(menuSorts, (QList<int>{1, 2, 3}));
 
-    const QString asked[] = {u"入库单"_s,     u"出库单"_s,     u"返库单"_s,       u"退货单"_s,
-                             u"调拨出库单"_s, u"调拨入库单"_s, u"租赁单"_s,       u"借入单"_s,
-                             u"归还单"_s,     u"采购单"_s,     u"到料记录"_s,     u"钢材到料记录"_s,
-                             u"点验单"_s,     u"发料单"_s,     u"动态明细表"_s,   u"盘点表"_s,
-                             u"库存表"_s,     u"材料流水表"_s, u"材料流水副表"_s, u"材料流水副表2"_s,
-                             u"明细单"_s,     u"对帐单"_s,     u"对帐单副"_s};
+    const QString asked[] = {u"入库单"_s,     u"出库单"_s,       u"返库单"_s,     u"退货单"_s,       u"调拨出库单"_s,
+                             u"调拨入库单"_s, u"租赁单"_s,       u"借入单"_s,     u"归还单"_s,       u"采购单"_s,
+                             u"到料记录"_s,   u"钢材到料记录"_s, u"点验单"_s,     u"发料单"_s,       u"动态明细表"_s,
+                             u"盘点表"_s,     u"库存表"_s,       u"材料流水表"_s, u"材料流水副表"_s, u"材料流水副表2"_s,
+                             u"明细单"_s,     u"对帐单"_s,       u"对帐单副"_s};
     for (const QString& name : asked)
         EXPECT_TRUE(names.contains(name)) << name.toStdString();
 }
@@ -294,7 +303,8 @@ TEST(ReportCatalogue, NamesAndIdsAreUniqueAndTheMenuIsOrdered) {
 
 class StarterCatalogue : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_db = Database::open(m_empty.params());
         writeStarterCatalogue(*m_db, kMbid);
     }
@@ -304,10 +314,11 @@ protected:
     std::unique_ptr<Database> m_db;
 };
 
-TEST_F(StarterCatalogue, CategoryTreeIsConnected) {
-    const auto cats = m_db->rows(u"SELECT id, pid, name FROM material WHERE mbid = :m ORDER BY %1"_s.arg(
-                                     m_db->dialect().textAsInteger(u"id"_s)),
-                                 {{u"m"_s, kMbid}});
+TEST_F(StarterCatalogue, CategoryTreeIsConnected)
+{
+    const auto cats = m_db->rows(
+        u"SELECT id, pid, name FROM material WHERE mbid = :m ORDER BY %1"_s.arg(m_db->dialect().textAsInteger(u"id"_s)),
+        {{u"m"_s, kMbid}});
     QHash<QString, QString> parentOf;
     QStringList top;
     for (const Row& c : cats) {
@@ -334,7 +345,8 @@ TEST_F(StarterCatalogue, CategoryTreeIsConnected) {
     }
 }
 
-TEST_F(StarterCatalogue, MaterialsAreCompleteAndUnique) {
+TEST_F(StarterCatalogue, MaterialsAreCompleteAndUnique)
+{
     const auto mats = m_db->rows(
         u"SELECT x.id, x.pid, x.name, x.spec, x.unit, x.hsdw, x.hsxs, x.flbh, x.price, x.dedj, x.nbdj, x.pl, "
         u"(SELECT count(*) FROM material m WHERE m.id = x.pid AND m.mbid = x.mbid) AS cat "
@@ -371,22 +383,23 @@ TEST_F(StarterCatalogue, MaterialsAreCompleteAndUnique) {
     }
 }
 
-TEST_F(StarterCatalogue, SteelIsClassTwo) {
+TEST_F(StarterCatalogue, SteelIsClassTwo)
+{
     EXPECT_EQ(m_db->scalar(u"SELECT mc FROM stfl WHERE id = 2 AND mbid = :m"_s, {{u"m"_s, kMbid}}).toString(),
               u"钢材类"_s);
-    const auto steel = m_db->rows(u"SELECT name, spec, unit FROM materialx WHERE flbh = 2 AND mbid = :m"_s,
-                                  {{u"m"_s, kMbid}});
+    const auto steel =
+        m_db->rows(u"SELECT name, spec, unit FROM materialx WHERE flbh = 2 AND mbid = :m"_s, {{u"m"_s, kMbid}});
     QSet<QString> specs;
     for (const Row& r : steel)
         specs.insert(r[u"spec"_s].toString());
     for (const QString& s : {u"HPB300 Φ8"_s, u"HRB400 Φ12"_s, u"HRB400 Φ32"_s, u"HRB400E Φ25"_s})
         EXPECT_TRUE(specs.contains(s)) << s.toStdString();
     // Every rebar grade is in the steel class.
-    EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM materialx WHERE spec LIKE 'HRB%' AND flbh <> 2"_s).toInt(),
-              0);
+    EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM materialx WHERE spec LIKE 'HRB%' AND flbh <> 2"_s).toInt(), 0);
 }
 
-TEST_F(StarterCatalogue, WritingAgainChangesNothing) {
+TEST_F(StarterCatalogue, WritingAgainChangesNothing)
+{
     const auto count = [this](const QString& table) {
         return m_db->scalar(u"SELECT count(*) FROM %1"_s.arg(table)).toInt();
     };
@@ -397,13 +410,12 @@ TEST_F(StarterCatalogue, WritingAgainChangesNothing) {
     EXPECT_EQ(count(u"stfl"_s), classes);
 }
 
-TEST_F(StarterCatalogue, SecondTemplateGetsCategoryIdsOfItsOwn) {
+TEST_F(StarterCatalogue, SecondTemplateGetsCategoryIdsOfItsOwn)
+{
     writeStarterCatalogue(*m_db, 2);
-    EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM materialx WHERE mbid = 2"_s).toInt(),
-              starterMaterialCount());
+    EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM materialx WHERE mbid = 2"_s).toInt(), starterMaterialCount());
     EXPECT_EQ(
-        m_db->scalar(u"SELECT count(*) FROM (SELECT id FROM material GROUP BY id HAVING count(*) > 1) dup"_s)
-            .toInt(),
+        m_db->scalar(u"SELECT count(*) FROM (SELECT id FROM material GROUP BY id HAVING count(*) > 1) dup"_s).toInt(),
         0);
     // The second template's materials hang under its own categories.
     EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM materialx x WHERE x.mbid = 2 AND NOT EXISTS "

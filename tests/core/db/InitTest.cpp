@@ -30,13 +30,16 @@ TEST(Init, CreatesEveryTableColumnAndTheDeliveredData)
 
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM stcd")).toInt(), int(commandCatalogue().size()));
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM stbb")).toInt(), int(reportCatalogue().size()));
-        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM scb WHERE mc IN ('kc', 'materin', 'materout')")).toInt(), 3);
+        EXPECT_EQ(
+            db->scalar(QStringLiteral("SELECT count(*) FROM scb WHERE mc IN ('kc', 'materin', 'materout')")).toInt(),
+            3);
         for (const Row& r : db->rows(QStringLiteral("SELECT mc FROM scb"))) {
             const TableDef* t = findTable(r.value(QStringLiteral("mc")).toString());
             ASSERT_NE(t, nullptr);
             EXPECT_TRUE(t->hasColumn(QStringLiteral("ssgc")) && t->hasColumn(QStringLiteral("ssck")));
         }
-        EXPECT_EQ(db->scalar(QStringLiteral("SELECT mc FROM stlx WHERE lb = 0")).toString(), QStringLiteral("系统管理员"));
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT mc FROM stlx WHERE lb = 0")).toString(),
+                  QStringLiteral("系统管理员"));
         const Row admin = db->row(QStringLiteral("SELECT zh, zhmm, qslb, sx FROM stqx")).value();
         EXPECT_EQ(admin.value(QStringLiteral("zh")).toString(), QStringLiteral("boss"));
         EXPECT_EQ(admin.value(QStringLiteral("qslb")).toInt(), 0);
@@ -45,7 +48,8 @@ TEST(Init, CreatesEveryTableColumnAndTheDeliveredData)
         EXPECT_NE(stored, QStringLiteral("S3cret"));
         EXPECT_TRUE(verifyPassword(QStringLiteral("S3cret"), stored));
         EXPECT_FALSE(verifyPassword(QStringLiteral("s3cret"), stored));
-        EXPECT_EQ(db->scalar(QStringLiteral("SELECT path FROM mbfile WHERE mbmc = :m"), {{QStringLiteral("m"), QStringLiteral("默认")}})
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT path FROM mbfile WHERE mbmc = :m"),
+                             {{QStringLiteral("m"), QStringLiteral("默认")}})
                       .toString(),
                   defaultTemplateFile());
 

@@ -29,8 +29,8 @@ TEST(SettingsEncoding, RoundTripsAndStaysInItsAlphabet)
 TEST(SettingsEncoding, NumbersOddLengthsAndForeignLetters)
 {
     EXPECT_EQ(decodeset(QStringLiteral("1433")), QStringLiteral("1433")); // a plain number stays
-    EXPECT_EQ(decodeset(QStringLiteral("ABC")), QString());              // odd length
-    EXPECT_EQ(decodeset(QStringLiteral("AZ")), QString());               // not in the alphabet
+    EXPECT_EQ(decodeset(QStringLiteral("ABC")), QString());               // odd length
+    EXPECT_EQ(decodeset(QStringLiteral("AZ")), QString());                // not in the alphabet
     EXPECT_EQ(decodeset(QStringLiteral("abcd")), QString());
 }
 
@@ -81,8 +81,8 @@ TEST(SettingsFile, WrittenForItsOwnerOnlyAndReadBack)
     ASSERT_TRUE(writeSetIni(home.path(), s));
     EXPECT_EQ(readSetIni(home.path()).value(), s);
     const QFileInfo fi(setIniPath(home.path()));
-    EXPECT_EQ(fi.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                  QFileDevice::WriteOther),
+    EXPECT_EQ(fi.permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     QFile f(setIniPath(home.path()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

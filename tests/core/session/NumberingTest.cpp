@@ -80,7 +80,8 @@ TEST_F(NumberingTest, OverflowWarnsAndGivesNoNumber)
 TEST_F(NumberingTest, NextIdAndCodeExists)
 {
     EXPECT_EQ(nextid(*m_db, QStringLiteral("xmid"), QStringLiteral("xmb")), QStringLiteral("1"));
-    m_db->exec(QStringLiteral("INSERT INTO material (id, pid, name, mbid) VALUES ('9', '-1', 'a', 7), ('10', '-1', 'b', 7)"));
+    m_db->exec(
+        QStringLiteral("INSERT INTO material (id, pid, name, mbid) VALUES ('9', '-1', 'a', 7), ('10', '-1', 'b', 7)"));
     // text ids compare as numbers: "10" comes after "9"
     EXPECT_EQ(nextid(*m_db, QStringLiteral("id"), QStringLiteral("material")), QStringLiteral("11"));
     EXPECT_FALSE(codeexists(*m_db, QStringLiteral("materin"), QStringLiteral("0A01IN202608270001")));

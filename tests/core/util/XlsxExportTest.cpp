@@ -1,6 +1,6 @@
+#include "util/XlsxExport.h"
 #include "support/TestDatabase.h"
 #include "support/XlsxReader.h"
-#include "util/XlsxExport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "session/ConnectionSettings.h"
 #include "ui/session/ConnectionSettingsDialog.h"
+#include "session/ConnectionSettings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
