@@ -154,6 +154,34 @@ int cmdInit(const Args& a, const QString& home)
     return 0;
 }
 
+// The connection and the signed-in operator of a command that works on the database.
+struct SignedInTool {
+    ScriptedPrompter prompter;
+    Clock clock;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Session> session;
+
+    // Connects through set.ini and signs in with --user/--password; false after telling why.
+    bool start(const Args& a, const QString& home)
+    {
+        db = connectdb(home, prompter);
+        if (!db) {
+            for (const QString& t : prompter.texts())
+                err() << t << "\n";
+            return false;
+        }
+        session = std::make_unique<Session>(*db, prompter, clock, home);
+        if (signIn(*session, a.opts.value(QStringLiteral("user")), a.opts.value(QStringLiteral("password"))) !=
+            SignInResult::Ok) {
+            const QString msg = prompter.lastText();
+            err() << (msg.isEmpty() ? QStringLiteral("用户名或密码输入错误，请重新输入。") : msg) << "\n";
+            return false;
+        }
+        prompter.clear();
+        return true;
+    }
+};
+
 int cmdRun(const Args& a, const QString& home)
 {
     if (a.positional.isEmpty()) {
@@ -181,21 +209,11 @@ int cmdRun(const Args& a, const QString& home)
         return 2;
     }
 
-    ScriptedPrompter prompter;
-    auto db = connectdb(home, prompter);
-    if (!db) {
-        for (const QString& t : prompter.texts())
-            err() << t << "\n";
+    SignedInTool tool;
+    if (!tool.start(a, home))
         return 1;
-    }
-    Clock clock;
-    Session session(*db, prompter, clock, home);
-    if (signIn(session, a.opts.value(QStringLiteral("user")), a.opts.value(QStringLiteral("password"))) !=
-        SignInResult::Ok) {
-        const QString msg = prompter.lastText();
-        err() << (msg.isEmpty() ? QStringLiteral("用户名或密码输入错误，请重新输入。") : msg) << "\n";
-        return 1;
-    }
+    ScriptedPrompter& prompter = tool.prompter;
+    Session& session = *tool.session;
     int failures = 0;
     const QJsonArray steps =
         script.isArray() ? script.array() : script.object().value(QStringLiteral("operations")).toArray();
@@ -242,21 +260,10 @@ int cmdReport(const Args& a, const QString& home)
     if (!datesOk)
         return 2;
 
-    ScriptedPrompter prompter;
-    auto db = connectdb(home, prompter);
-    if (!db) {
-        for (const QString& t : prompter.texts())
-            err() << t << "\n";
+    SignedInTool tool;
+    if (!tool.start(a, home))
         return 1;
-    }
-    Clock clock;
-    Session session(*db, prompter, clock, home);
-    if (signIn(session, a.opts.value(QStringLiteral("user")), a.opts.value(QStringLiteral("password"))) !=
-        SignInResult::Ok) {
-        const QString msg = prompter.lastText();
-        err() << (msg.isEmpty() ? QStringLiteral("用户名或密码输入错误，请重新输入。") : msg) << "\n";
-        return 1;
-    }
+    Session& session = *tool.session;
     if (a.opts.contains(QStringLiteral("project"))) {
         bool ok = false;
         const int xmid = a.opts.value(QStringLiteral("project")).toInt(&ok);
