@@ -1,6 +1,12 @@
 #include "ui/stock/DocumentGridTools.h"
 
+#include "session/Session.h"
+#include "stock/DocumentSave.h"
+#include "ui/reports/ReportPreview.h"
 #include "ui/widgets/EditorGrid.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
 
 namespace clgl::gridtools {
 
@@ -77,6 +83,37 @@ void fillConversion(Session& s, EditorGrid& g, int row, bool filled)
     g.setText(row, QStringLiteral("hsdw"), c.hsdw);
     g.setText(row, QStringLiteral("hsxs"), c.hsxs);
     g.blockSignals(blocked);
+}
+
+bool afterSave(QWidget* window, Session& s, EditorGrid& g, const SaveOutcome& o, const QString& reportName)
+{
+    if (o.status == SaveOutcome::Status::Refused) {
+        if (o.failedLine >= 0)
+            g.setCurrentCell(o.failedLine, g.columnOf(QStringLiteral("sl")));
+        return false;
+    }
+    if (o.saved() && o.print)
+        showReportPreview(window, s, reportName, o.code);
+    return o.saved();
+}
+
+void quit(QWidget* window, Session& s)
+{
+    if (!s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
+}
+
+void confirmClose(Session& s, const EditorGrid& g, QCloseEvent* e)
+{
+    if (anyText(g) && !s.prompt.ask(QStringLiteral("不保存已输入的内容,并退出本窗口,确定吗?"))) {
+        e->ignore();
+        return;
+    }
+    e->accept();
 }
 
 } // namespace clgl::gridtools

@@ -401,34 +401,20 @@ Receipt ReceiptWindow::receipt() const
 bool ReceiptWindow::save()
 {
     const SaveOutcome o = saveReceipt(m_s, receipt());
-    if (o.status == SaveOutcome::Status::Refused) {
-        if (o.failedLine >= 0)
-            m_grid->setCurrentCell(o.failedLine, m_grid->columnOf(kSl));
-        return false;
-    }
-    if (o.saved() && o.print)
-        showReportPreview(this, m_s, QStringLiteral("入库单"), o.code);
-    reset();
-    return o.saved();
+    const bool saved = gridtools::afterSave(this, m_s, *m_grid, o, QStringLiteral("入库单"));
+    if (o.status != SaveOutcome::Status::Refused)
+        reset();
+    return saved;
 }
 
 void ReceiptWindow::quit()
 {
-    if (!m_s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
-        return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    gridtools::quit(this, m_s);
 }
 
 void ReceiptWindow::closeEvent(QCloseEvent* e)
 {
-    if (gridtools::anyText(*m_grid) && !m_s.prompt.ask(QStringLiteral("不保存已输入的内容,并退出本窗口,确定吗?"))) {
-        e->ignore();
-        return;
-    }
-    e->accept();
+    gridtools::confirmClose(m_s, *m_grid, e);
 }
 
 } // namespace clgl

@@ -13,6 +13,16 @@ namespace clgl {
 enum class EntryKind { Typed, Digits, Date, DropDown, Picker, Computed, Hidden };
 
 struct GridColumn {
+    GridColumn(QString caption_ = {}, QString key_ = {}, EntryKind kind_ = EntryKind::Typed, int width_ = 90,
+               QStringList choices_ = {}, int decimals_ = -1)
+        : caption(std::move(caption_))
+        , key(std::move(key_))
+        , kind(kind_)
+        , width(width_)
+        , choices(std::move(choices_))
+        , decimals(decimals_)
+    {
+    }
     QString caption;
     QString key; // the table column the grid column fills
     EntryKind kind = EntryKind::Typed;

@@ -341,8 +341,9 @@ TEST_F(StockWindowTest, WindowsWithLines)
         QApplication::processEvents();
         const QPixmap shot = w->grab();
         EXPECT_FALSE(shot.isNull());
-        if (!dir.isEmpty())
+        if (!dir.isEmpty()) {
             EXPECT_TRUE(shot.save(QDir(dir).filePath(QString::fromLatin1(file))));
+        }
     }
     m_prompt.setDefaultAnswer(true);
 }
