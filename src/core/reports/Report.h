@@ -16,6 +16,16 @@ struct Session;
 // What a window asks the report viewer for. The period values travel with the request, so a report
 // never sees the period of the one printed before it.
 struct ReportRequest {
+    ReportRequest(QString key_ = {}, QString code_ = {}, QDate date1_ = {}, QDate date2_ = {}, QDate qsdate_ = {},
+                  QDate jzdate_ = {})
+        : key(std::move(key_))
+        , code(std::move(code_))
+        , date1(date1_)
+        , date2(date2_)
+        , qsdate(qsdate_)
+        , jzdate(jzdate_)
+    {
+    }
     QString key;          // a number is a report id (stbb.bbid), any other text a report name (stbb.bbmc)
     QString code;         // the document number or other key, may be empty
     QDate date1, date2;   // the period of the ledger, the usage summary or the supply details
