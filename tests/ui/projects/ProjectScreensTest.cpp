@@ -23,8 +23,9 @@ protected:
         const QPixmap shot = w.grab();
         EXPECT_FALSE(shot.isNull());
         const QString dir = qEnvironmentVariable("CLGL_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
+        if (!dir.isEmpty()) {
             EXPECT_TRUE(shot.save(QDir(dir).filePath(file)));
+        }
     }
 };
 
