@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace clgl;
 
 namespace {
@@ -20,30 +22,27 @@ constexpr int kCategories = 50; // top-level categories, 1,000 materials each
 void fillCatalogue(Database& db)
 {
     Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM material"));
-    db.exec(QStringLiteral("DELETE FROM materialx"));
+    db.exec(u"DELETE FROM material"_s);
+    db.exec(u"DELETE FROM materialx"_s);
     std::vector<QVariantMap> rows;
     int next = kCategories;
     for (int c = 1; c <= kCategories; ++c) {
-        rows.push_back({{QStringLiteral("id"), QString::number(c)},
-                        {QStringLiteral("pid"), QStringLiteral("-1")},
-                        {QStringLiteral("n"), QStringLiteral("类别%1").arg(c)}});
+        rows.push_back({{u"id"_s, QString::number(c)}, {u"pid"_s, u"-1"_s}, {u"n"_s, u"类别%1"_s.arg(c)}});
         for (int k = 0; k < 5; ++k)
-            rows.push_back({{QStringLiteral("id"), QString::number(++next)},
-                            {QStringLiteral("pid"), QString::number(c)},
-                            {QStringLiteral("n"), QStringLiteral("子类%1").arg(next)}});
+            rows.push_back(
+                {{u"id"_s, QString::number(++next)}, {u"pid"_s, QString::number(c)}, {u"n"_s, u"子类%1"_s.arg(next)}});
     }
-    db.execMany(QStringLiteral("INSERT INTO material (id, pid, name, mbid) VALUES (:id, :pid, :n, 1)"), rows);
+    db.execMany(u"INSERT INTO material (id, pid, name, mbid) VALUES (:id, :pid, :n, 1)"_s, rows);
     rows.clear();
     for (int i = 1; i <= kMaterials; ++i) {
-        rows.push_back({{QStringLiteral("id"), QString::number(i)},
-                        {QStringLiteral("pid"), QString::number((i - 1) % kCategories + 1)},
-                        {QStringLiteral("n"), QStringLiteral("材料%1").arg(i)},
-                        {QStringLiteral("s"), QStringLiteral("规格%1").arg(i % 97)},
-                        {QStringLiteral("p"), double(i % 1000) / 10.0}});
+        rows.push_back({{u"id"_s, QString::number(i)},
+                        {u"pid"_s, QString::number((i - 1) % kCategories + 1)},
+                        {u"n"_s, u"材料%1"_s.arg(i)},
+                        {u"s"_s, u"规格%1"_s.arg(i % 97)},
+                        {u"p"_s, double(i % 1000) / 10.0}});
     }
-    db.execMany(QStringLiteral("INSERT INTO materialx (id, pid, name, spec, unit, price, mbid) "
-                               "VALUES (:id, :pid, :n, :s, 't', :p, 1)"),
+    db.execMany(u"INSERT INTO materialx (id, pid, name, spec, unit, price, mbid) "
+                "VALUES (:id, :pid, :n, :s, 't', :p, 1)"_s,
                 rows);
     tx.commit();
 }
@@ -54,9 +53,9 @@ void pickerOpen(benchmark::State& state, Database& db, const QString& home)
     FixedClock clock(QDate(2026, 8, 27));
     ScriptedPrompter p;
     Session s(db, p, clock, home);
-    s.ssgc = QStringLiteral("1");
+    s.ssgc = u"1"_s;
     s.ssck = 1;
-    s.mbid = QStringLiteral("1");
+    s.mbid = u"1"_s;
     size_t listed = 0;
     for (auto _ : state) {
         const auto top = pickerTopCategories(s, PickMode::Catalogue);
@@ -65,7 +64,7 @@ void pickerOpen(benchmark::State& state, Database& db, const QString& home)
         listed = rows.size();
         benchmark::DoNotOptimize(subs.size());
     }
-    state.counters[QStringLiteral("materials_listed").toStdString()] = double(listed);
+    state.counters[u"materials_listed"_s.toStdString()] = double(listed);
 }
 
 std::optional<ConnectionParams> benchServer()
@@ -75,16 +74,16 @@ std::optional<ConnectionParams> benchServer()
         return std::nullopt;
     ConnectionParams p;
     p.engine = Engine::Postgres;
-    p.database = QStringLiteral("postgres");
+    p.database = u"postgres"_s;
     for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString key = part.section(QLatin1Char('='), 0, 0), value = part.section(QLatin1Char('='), 1);
-        if (key == QStringLiteral("host"))
+        if (key == u"host"_s)
             p.host = value;
-        else if (key == QStringLiteral("port"))
+        else if (key == u"port"_s)
             p.port = value.toInt();
-        else if (key == QStringLiteral("user"))
+        else if (key == u"user"_s)
             p.user = value;
-        else if (key == QStringLiteral("password"))
+        else if (key == u"password"_s)
             p.password = value;
     }
     return p;
@@ -94,8 +93,8 @@ std::optional<ConnectionParams> benchServer()
 static void BM_PickerTreeAndFirstCategory_Sqlite(benchmark::State& state)
 {
     QTemporaryDir home;
-    auto db = Database::open(ConnectionParams::sqlite(QDir(home.path()).filePath(QStringLiteral("b.db"))));
-    initDatabase(*db, {home.path(), QStringLiteral("a"), QStringLiteral("b")});
+    auto db = Database::open(ConnectionParams::sqlite(QDir(home.path()).filePath(u"b.db"_s)));
+    initDatabase(*db, {home.path(), u"a"_s, u"b"_s});
     pickerOpen(state, *db, home.path());
 }
 BENCHMARK(BM_PickerTreeAndFirstCategory_Sqlite)->Unit(benchmark::kMillisecond);
@@ -107,21 +106,21 @@ static void BM_PickerTreeAndFirstCategory_Postgres(benchmark::State& state)
         state.SkipWithError("CLGL_BENCH_PG is not set");
         return;
     }
-    const QString name = QStringLiteral("clgl_bench_catalogue");
+    const QString name = u"clgl_bench_catalogue"_s;
     {
         auto admin = Database::open(*server);
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        admin->exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        admin->exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(name));
+        admin->exec(u"CREATE DATABASE %1"_s.arg(name));
     }
     QTemporaryDir home;
     ConnectionParams p = *server;
     p.database = name;
     {
         auto db = Database::open(p);
-        initDatabase(*db, {home.path(), QStringLiteral("a"), QStringLiteral("b")});
+        initDatabase(*db, {home.path(), u"a"_s, u"b"_s});
         pickerOpen(state, *db, home.path());
     }
     auto admin = Database::open(*server);
-    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    admin->exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(name));
 }
 BENCHMARK(BM_PickerTreeAndFirstCategory_Postgres)->Unit(benchmark::kMillisecond);

@@ -9,32 +9,33 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace clgl;
 
 // Drawing a document number on a day that already has many documents.
 static void BM_NewDocumentNumber(benchmark::State& state)
 {
     QTemporaryDir home;
-    auto db = Database::open(ConnectionParams::sqlite(QDir(home.path()).filePath(QStringLiteral("b.db"))));
-    initDatabase(*db, {home.path(), QStringLiteral("a"), QStringLiteral("b")});
+    auto db = Database::open(ConnectionParams::sqlite(QDir(home.path()).filePath(u"b.db"_s)));
+    initDatabase(*db, {home.path(), u"a"_s, u"b"_s});
     FixedClock clock(QDate(2026, 1, 5));
     ScriptedPrompter p;
     Session s(*db, p, clock, home.path());
-    s.ssgc = QStringLiteral("1");
+    s.ssgc = u"1"_s;
     s.ssck = 1;
-    s.djsb = QStringLiteral("0001");
+    s.djsb = u"0001"_s;
     std::vector<QVariantMap> rows;
     for (int i = 1; i <= state.range(0); ++i)
-        rows.push_back({{QStringLiteral("c"), composeDocNo(s.djsb, QStringLiteral("IN"), clock.today(), i % 9999 + 1)},
-                        {QStringLiteral("x"), i % 9999 + 1},
-                        {QStringLiteral("d"), db->dialect().dateValue(clock.today().addDays(-(i % 30)))}});
+        rows.push_back({{u"c"_s, composeDocNo(s.djsb, u"IN"_s, clock.today(), i % 9999 + 1)},
+                        {u"x"_s, i % 9999 + 1},
+                        {u"d"_s, db->dialect().dateValue(clock.today().addDays(-(i % 30)))}});
     {
         Transaction tx(*db);
-        db->execMany(QStringLiteral("INSERT INTO materin (code, xh, djdate, ssgc, ssck) VALUES (:c, :x, :d, 1, 1)"),
-                     rows);
+        db->execMany(u"INSERT INTO materin (code, xh, djdate, ssgc, ssck) VALUES (:c, :x, :d, 1, 1)"_s, rows);
         tx.commit();
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(newdjh(s, QStringLiteral("materin")));
+        benchmark::DoNotOptimize(newdjh(s, u"materin"_s));
 }
 BENCHMARK(BM_NewDocumentNumber)->Arg(1000)->Arg(50000);

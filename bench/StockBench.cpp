@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace clgl;
 
 namespace {
@@ -35,72 +37,69 @@ struct BenchDb {
     explicit BenchDb(bool postgres)
     {
         if (!postgres) {
-            params = ConnectionParams::sqlite(QDir(home.path()).filePath(QStringLiteral("bench.db")));
+            params = ConnectionParams::sqlite(QDir(home.path()).filePath(u"bench.db"_s));
         } else {
             params.engine = Engine::Postgres;
             for (const QString& part : qEnvironmentVariable("CLGL_BENCH_PG").split(u' ', Qt::SkipEmptyParts)) {
                 const QString k = part.section(u'=', 0, 0), v = part.section(u'=', 1);
-                if (k == QStringLiteral("host"))
+                if (k == u"host"_s)
                     params.host = v;
-                else if (k == QStringLiteral("port"))
+                else if (k == u"port"_s)
                     params.port = v.toInt();
-                else if (k == QStringLiteral("user"))
+                else if (k == u"user"_s)
                     params.user = v;
-                else if (k == QStringLiteral("password"))
+                else if (k == u"password"_s)
                     params.password = v;
             }
             ConnectionParams server = params;
-            server.database = QStringLiteral("postgres");
+            server.database = u"postgres"_s;
             admin = Database::open(server);
-            params.database = QStringLiteral("clgl_bench_%1").arg(QCoreApplication::applicationPid());
-            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + params.database);
-            admin->exec(QStringLiteral("CREATE DATABASE ") + params.database);
+            params.database = u"clgl_bench_%1"_s.arg(QCoreApplication::applicationPid());
+            admin->exec(u"DROP DATABASE IF EXISTS "_s + params.database);
+            admin->exec(u"CREATE DATABASE "_s + params.database);
         }
         db = Database::open(params);
-        initDatabase(*db, {home.path(), QStringLiteral("admin"), QStringLiteral("bench-pass")});
-        db->exec(
-            QStringLiteral("INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (1, '一号工程', 0, 0, 1, 1)"));
-        db->exec(QStringLiteral("INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
-                                "VALUES (1, 0, 0, 'mifrkd', '', '', 0, 1, 0, 1, 1, 1, 1)"));
+        initDatabase(*db, {home.path(), u"admin"_s, u"bench-pass"_s});
+        db->exec(u"INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (1, '一号工程', 0, 0, 1, 1)"_s);
+        db->exec(u"INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
+                 "VALUES (1, 0, 0, 'mifrkd', '', '', 0, 1, 0, 1, 1, 1, 1)"_s);
         std::vector<QVariantMap> materials;
         for (int i = 1; i <= kLines; ++i)
-            materials.push_back({{QStringLiteral("id"), QString::number(i)},
-                                 {QStringLiteral("n"), QStringLiteral("材料%1").arg(i)},
-                                 {QStringLiteral("p"), 10.0 + i}});
-        db->execMany(QStringLiteral("INSERT INTO materialx (id, pid, name, spec, unit, price, mbid) "
-                                    "VALUES (:id, '7', :n, '', '吨', :p, 1)"),
+            materials.push_back({{u"id"_s, QString::number(i)}, {u"n"_s, u"材料%1"_s.arg(i)}, {u"p"_s, 10.0 + i}});
+        db->execMany(u"INSERT INTO materialx (id, pid, name, spec, unit, price, mbid) "
+                     "VALUES (:id, '7', :n, '', '吨', :p, 1)"_s,
                      materials);
         s = std::make_unique<Session>(*db, prompt, clock, home.path());
-        s->zhid = QStringLiteral("1");
-        s->zh = QStringLiteral("admin");
+        s->zhid = u"1"_s;
+        s->zh = u"admin"_s;
         s->qslb = 0;
-        s->ssgc = QStringLiteral("1");
+        s->ssgc = u"1"_s;
         s->ssck = 1;
-        s->djsb = QStringLiteral("0A01");
-        s->mbid = QStringLiteral("1");
+        s->djsb = u"0A01"_s;
+        s->mbid = u"1"_s;
     }
     ~BenchDb()
     {
         s.reset();
         db.reset();
         if (admin)
-            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(params.database));
+            admin->exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(params.database));
     }
 
     Receipt receipt() const
     {
         Receipt r;
         r.header.ondate = clock.today();
-        r.header.supp = QStringLiteral("青山建材");
-        r.header.gysid = QStringLiteral("5");
-        r.header.yfje = QStringLiteral("100");
+        r.header.supp = u"青山建材"_s;
+        r.header.gysid = u"5"_s;
+        r.header.yfje = u"100"_s;
         for (int i = 1; i <= kLines; ++i) {
             ReceiptLine l;
             l.clid = QString::number(i);
-            l.name = QStringLiteral("材料%1").arg(i);
-            l.dw = QStringLiteral("吨");
-            l.pid = QStringLiteral("7");
-            l.sl = QStringLiteral("2.5");
+            l.name = u"材料%1"_s.arg(i);
+            l.dw = u"吨"_s;
+            l.pid = u"7"_s;
+            l.sl = u"2.5"_s;
             l.sum1 = QString::number(10 + i);
             r.lines.push_back(l);
         }
@@ -153,41 +152,39 @@ void plainInsert20(benchmark::State& state, bool postgres)
         std::vector<QVariantMap> rows;
         int clh = 0;
         for (const ReceiptLine& l : r.lines) {
-            rows.push_back({{QStringLiteral("code"), QStringLiteral("0A01IN202601059999")},
-                            {QStringLiteral("clh"), ++clh},
-                            {QStringLiteral("xh"), 9999},
-                            {QStringLiteral("ondate"), day},
-                            {QStringLiteral("name"), l.name},
-                            {QStringLiteral("spec"), l.spec},
-                            {QStringLiteral("dw"), l.dw},
-                            {QStringLiteral("sl"), 2.5},
-                            {QStringLiteral("clid"), l.clid},
-                            {QStringLiteral("note"), l.note},
-                            {QStringLiteral("writer"), QStringLiteral("admin")},
-                            {QStringLiteral("djdate"), day},
-                            {QStringLiteral("sum1"), l.sum1.toDouble()},
-                            {QStringLiteral("sum2"), 2.5 * l.sum1.toDouble()},
-                            {QStringLiteral("supp"), r.header.supp},
-                            {QStringLiteral("gysid"), 5},
-                            {QStringLiteral("fp"), QString()},
-                            {QStringLiteral("zp"), QString()},
-                            {QStringLiteral("ysdh"), QString()},
-                            {QStringLiteral("zje"), 100.0},
-                            {QStringLiteral("yfje"), 100.0},
-                            {QStringLiteral("qkje"), 0.0},
-                            {QStringLiteral("hsdw"), QString()},
-                            {QStringLiteral("hsxs"), QVariant(QMetaType::fromType<double>())},
-                            {QStringLiteral("hssl"), 0.0}});
+            rows.push_back({{u"code"_s, u"0A01IN202601059999"_s},
+                            {u"clh"_s, ++clh},
+                            {u"xh"_s, 9999},
+                            {u"ondate"_s, day},
+                            {u"name"_s, l.name},
+                            {u"spec"_s, l.spec},
+                            {u"dw"_s, l.dw},
+                            {u"sl"_s, 2.5},
+                            {u"clid"_s, l.clid},
+                            {u"note"_s, l.note},
+                            {u"writer"_s, u"admin"_s},
+                            {u"djdate"_s, day},
+                            {u"sum1"_s, l.sum1.toDouble()},
+                            {u"sum2"_s, 2.5 * l.sum1.toDouble()},
+                            {u"supp"_s, r.header.supp},
+                            {u"gysid"_s, 5},
+                            {u"fp"_s, QString()},
+                            {u"zp"_s, QString()},
+                            {u"ysdh"_s, QString()},
+                            {u"zje"_s, 100.0},
+                            {u"yfje"_s, 100.0},
+                            {u"qkje"_s, 0.0},
+                            {u"hsdw"_s, QString()},
+                            {u"hsxs"_s, QVariant(QMetaType::fromType<double>())},
+                            {u"hssl"_s, 0.0}});
         }
         Transaction tx(*b.db);
-        b.db->execMany(
-            QStringLiteral(
-                "INSERT INTO materin (code, clh, xh, ondate, name, spec, dw, sl, clid, note, writer, ssgc, "
-                "ssck, zf, djdate, sum1, sum2, supp, gysid, fp, zp, ysdh, zje, yfje, qkje, hsdw, hsxs, hssl) "
-                "VALUES (:code, :clh, :xh, :ondate, :name, :spec, :dw, :sl, :clid, :note, :writer, 2, 1, 0, "
-                ":djdate, :sum1, :sum2, :supp, :gysid, :fp, :zp, :ysdh, :zje, :yfje, :qkje, :hsdw, :hsxs, "
-                ":hssl)"),
-            rows);
+        b.db->execMany(u"INSERT INTO materin (code, clh, xh, ondate, name, spec, dw, sl, clid, note, writer, ssgc, "
+                       "ssck, zf, djdate, sum1, sum2, supp, gysid, fp, zp, ysdh, zje, yfje, qkje, hsdw, hsxs, hssl) "
+                       "VALUES (:code, :clh, :xh, :ondate, :name, :spec, :dw, :sl, :clid, :note, :writer, 2, 1, 0, "
+                       ":djdate, :sum1, :sum2, :supp, :gysid, :fp, :zp, :ysdh, :zje, :yfje, :qkje, :hsdw, :hsxs, "
+                       ":hssl)"_s,
+                       rows);
         tx.commit();
     }
     state.SetItemsProcessed(state.iterations() * kLines);

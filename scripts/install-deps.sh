@@ -9,6 +9,7 @@ packages=(
   postgresql
   xvfb xauth x11-apps imagemagick fonts-wqy-microhei fonts-noto-cjk
   poppler-utils unzip
+  ccache qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -22,6 +22,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace clgl;
 
 namespace {
@@ -80,12 +82,12 @@ Args parse(const QStringList& argv)
     Args a;
     for (int i = 1; i < argv.size(); ++i) {
         const QString& x = argv[i];
-        if (x.startsWith(QStringLiteral("--"))) {
+        if (x.startsWith(u"--"_s)) {
             const QString k = x.mid(2);
             QString v;
             if (i + 1 < argv.size())
                 v = argv[++i];
-            if (k == QStringLiteral("home"))
+            if (k == u"home"_s)
                 a.home = v;
             else
                 a.opts.insert(k, v);
@@ -100,13 +102,13 @@ Args parse(const QStringList& argv)
 
 int cmdInit(const Args& a, const QString& home)
 {
-    QString admin = a.opts.value(QStringLiteral("admin"));
-    QString password = a.opts.value(QStringLiteral("password"));
+    QString admin = a.opts.value(u"admin"_s);
+    QString password = a.opts.value(u"password"_s);
     if (admin.isEmpty())
-        admin = readLineFromTerminal(QStringLiteral("系统管理员用户名: "), false);
+        admin = readLineFromTerminal(u"系统管理员用户名: "_s, false);
     if (password.isEmpty()) {
-        password = readLineFromTerminal(QStringLiteral("系统管理员密码: "), true);
-        if (isatty(STDIN_FILENO) && readLineFromTerminal(QStringLiteral("再次输入密码: "), true) != password) {
+        password = readLineFromTerminal(u"系统管理员密码: "_s, true);
+        if (isatty(STDIN_FILENO) && readLineFromTerminal(u"再次输入密码: "_s, true) != password) {
             err() << "两次输入的密码不一致\n";
             return 2;
         }
@@ -116,20 +118,20 @@ int cmdInit(const Args& a, const QString& home)
         return 2;
     }
     ConnectionSettings s;
-    if (a.opts.contains(QStringLiteral("network"))) {
+    if (a.opts.contains(u"network"_s)) {
         s.network = true;
-        s.server = a.opts.value(QStringLiteral("network"));
-        s.database = a.opts.value(QStringLiteral("database"));
-        s.login = a.opts.value(QStringLiteral("login"));
-        s.password = a.opts.value(QStringLiteral("db-password"));
+        s.server = a.opts.value(u"network"_s);
+        s.database = a.opts.value(u"database"_s);
+        s.login = a.opts.value(u"login"_s);
+        s.password = a.opts.value(u"db-password"_s);
         if (s.database.isEmpty() || s.login.isEmpty()) {
             err() << kUsage;
             return 2;
         }
     } else {
         s.network = false;
-        s.database = a.opts.value(QStringLiteral("db-file"), QStringLiteral("clgl.db"));
-        s.password = a.opts.value(QStringLiteral("db-password"));
+        s.database = a.opts.value(u"db-file"_s, u"clgl.db"_s);
+        s.password = a.opts.value(u"db-password"_s);
         if (QFile::exists(connectionParams(s, home).file)) {
             err() << "数据库文件已经存在: " << QDir::toNativeSeparators(connectionParams(s, home).file) << "\n";
             return 1;
@@ -171,10 +173,9 @@ struct SignedInTool {
             return false;
         }
         session = std::make_unique<Session>(*db, prompter, clock, home);
-        if (signIn(*session, a.opts.value(QStringLiteral("user")), a.opts.value(QStringLiteral("password"))) !=
-            SignInResult::Ok) {
+        if (signIn(*session, a.opts.value(u"user"_s), a.opts.value(u"password"_s)) != SignInResult::Ok) {
             const QString msg = prompter.lastText();
-            err() << (msg.isEmpty() ? QStringLiteral("用户名或密码输入错误，请重新输入。") : msg) << "\n";
+            err() << (msg.isEmpty() ? u"用户名或密码输入错误，请重新输入。"_s : msg) << "\n";
             return false;
         }
         prompter.clear();
@@ -189,7 +190,7 @@ int cmdRun(const Args& a, const QString& home)
         return 2;
     }
     QByteArray scriptText;
-    if (a.positional.first() == QStringLiteral("-")) {
+    if (a.positional.first() == u"-"_s) {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly))
             return 2;
@@ -215,11 +216,10 @@ int cmdRun(const Args& a, const QString& home)
     ScriptedPrompter& prompter = tool.prompter;
     Session& session = *tool.session;
     int failures = 0;
-    const QJsonArray steps =
-        script.isArray() ? script.array() : script.object().value(QStringLiteral("operations")).toArray();
+    const QJsonArray steps = script.isArray() ? script.array() : script.object().value(u"operations"_s).toArray();
     for (const QJsonValue& step : steps) {
         const QJsonObject r = runOperation(session, prompter, step.toObject());
-        if (!r.value(QStringLiteral("ok")).toBool())
+        if (!r.value(u"ok"_s).toBool())
             ++failures;
         out() << QString::fromUtf8(QJsonDocument(r).toJson(QJsonDocument::Compact)) << "\n" << Qt::flush;
     }
@@ -233,7 +233,7 @@ QDate optionDate(const Args& a, const QString& key, bool* ok)
         return {};
     QDate d = QDate::fromString(text, Qt::ISODate);
     if (!d.isValid())
-        d = QDate::fromString(text, QStringLiteral("yyyy-M-d"));
+        d = QDate::fromString(text, u"yyyy-M-d"_s);
     if (!d.isValid()) {
         err() << "日期格式不正确: --" << key << " " << text << "\n";
         *ok = false;
@@ -244,19 +244,18 @@ QDate optionDate(const Args& a, const QString& key, bool* ok)
 int cmdReport(const Args& a, const QString& home)
 {
     ReportRequest request;
-    request.key = a.opts.contains(QStringLiteral("id")) ? a.opts.value(QStringLiteral("id")).trimmed()
-                                                        : a.opts.value(QStringLiteral("name")).trimmed();
-    const QString pdf = a.opts.value(QStringLiteral("pdf"));
+    request.key = a.opts.contains(u"id"_s) ? a.opts.value(u"id"_s).trimmed() : a.opts.value(u"name"_s).trimmed();
+    const QString pdf = a.opts.value(u"pdf"_s);
     if (request.key.isEmpty() || pdf.isEmpty()) {
         err() << kUsage;
         return 2;
     }
-    request.code = a.opts.value(QStringLiteral("code"));
+    request.code = a.opts.value(u"code"_s);
     bool datesOk = true;
-    request.date1 = optionDate(a, QStringLiteral("date1"), &datesOk);
-    request.date2 = optionDate(a, QStringLiteral("date2"), &datesOk);
-    request.qsdate = optionDate(a, QStringLiteral("qsdate"), &datesOk);
-    request.jzdate = optionDate(a, QStringLiteral("jzdate"), &datesOk);
+    request.date1 = optionDate(a, u"date1"_s, &datesOk);
+    request.date2 = optionDate(a, u"date2"_s, &datesOk);
+    request.qsdate = optionDate(a, u"qsdate"_s, &datesOk);
+    request.jzdate = optionDate(a, u"jzdate"_s, &datesOk);
     if (!datesOk)
         return 2;
 
@@ -264,11 +263,11 @@ int cmdReport(const Args& a, const QString& home)
     if (!tool.start(a, home))
         return 1;
     Session& session = *tool.session;
-    if (a.opts.contains(QStringLiteral("project"))) {
+    if (a.opts.contains(u"project"_s)) {
         bool ok = false;
-        const int xmid = a.opts.value(QStringLiteral("project")).toInt(&ok);
+        const int xmid = a.opts.value(u"project"_s).toInt(&ok);
         if (!ok || !setReportProject(session, xmid)) {
-            err() << "没有这个工程: " << a.opts.value(QStringLiteral("project")) << "\n";
+            err() << "没有这个工程: " << a.opts.value(u"project"_s) << "\n";
             return 1;
         }
     }
@@ -287,20 +286,20 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("clgl"));
+    QGuiApplication::setApplicationName(u"clgl"_s);
     const Args a = parse(app.arguments());
-    if (a.command.isEmpty() || a.command == QStringLiteral("help")) {
+    if (a.command.isEmpty() || a.command == u"help"_s) {
         out() << kUsage;
         return a.command.isEmpty() ? 2 : 0;
     }
     const QString home = resolveHome(a.home);
-    if (a.command == QStringLiteral("init"))
+    if (a.command == u"init"_s)
         return cmdInit(a, home);
-    if (a.command == QStringLiteral("run"))
+    if (a.command == u"run"_s)
         return cmdRun(a, home);
-    if (a.command == QStringLiteral("report"))
+    if (a.command == u"report"_s)
         return cmdReport(a, home);
-    if (a.command == QStringLiteral("operations")) {
+    if (a.command == u"operations"_s) {
         for (const QString& n : operations().names())
             out() << n << "\n";
         return 0;

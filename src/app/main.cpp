@@ -5,15 +5,17 @@
 #include <QApplication>
 #include <QLocale>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("clgl"));
+    QApplication::setApplicationName(u"clgl"_s);
     // Dates are shown in the short form "yyyy-M-d" throughout the program.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QString home;
     const QStringList args = app.arguments();
-    const int i = args.indexOf(QStringLiteral("--home"));
+    const int i = args.indexOf(u"--home"_s);
     if (i >= 0 && i + 1 < args.size())
         home = args[i + 1];
     clgl::Application shell(clgl::resolveHome(home));

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 namespace {
@@ -17,20 +19,20 @@ ConnectionParams serverParams(const QString& database)
 {
     ConnectionParams p;
     p.engine = Engine::Postgres;
-    p.host = QStringLiteral("127.0.0.1");
+    p.host = u"127.0.0.1"_s;
     const QString spec = qEnvironmentVariable("CLGL_TEST_PG");
     for (const QString& part : spec.split(u' ', Qt::SkipEmptyParts)) {
         const int eq = part.indexOf(u'=');
         if (eq < 0)
             continue;
         const QString k = part.left(eq), v = part.mid(eq + 1);
-        if (k == QStringLiteral("host"))
+        if (k == u"host"_s)
             p.host = v;
-        else if (k == QStringLiteral("port"))
+        else if (k == u"port"_s)
             p.port = v.toInt();
-        else if (k == QStringLiteral("user"))
+        else if (k == u"user"_s)
             p.user = v;
-        else if (k == QStringLiteral("password"))
+        else if (k == u"password"_s)
             p.password = v;
     }
     p.database = database;
@@ -40,18 +42,15 @@ ConnectionParams serverParams(const QString& database)
 std::unique_ptr<Database> serverAdmin()
 {
     if (qEnvironmentVariableIsEmpty("CLGL_TEST_PG"))
-        throw DbError(QStringLiteral("CLGL_TEST_PG is not set: start the test server with ./test"));
-    return Database::open(serverParams(QStringLiteral("postgres")));
+        throw DbError(u"CLGL_TEST_PG is not set: start the test server with ./test"_s);
+    return Database::open(serverParams(u"postgres"_s));
 }
 
 int g_counter = 0;
 
 QString uniqueDbName(const char* kind)
 {
-    return QStringLiteral("clgl_%1_%2_%3")
-        .arg(QString::fromLatin1(kind))
-        .arg(QCoreApplication::applicationPid())
-        .arg(++g_counter);
+    return u"clgl_%1_%2_%3"_s.arg(QString::fromLatin1(kind)).arg(QCoreApplication::applicationPid()).arg(++g_counter);
 }
 
 // The initialised database every test copies.
@@ -63,18 +62,18 @@ struct Template {
     {
         if (testEngine() == Engine::Sqlite) {
             params.engine = Engine::Sqlite;
-            params.file = QDir(home.path()).filePath(QStringLiteral("clgl.db"));
+            params.file = QDir(home.path()).filePath(u"clgl.db"_s);
         } else {
-            params = serverParams(QStringLiteral("clgl_tpl_%1").arg(QCoreApplication::applicationPid()));
+            params = serverParams(u"clgl_tpl_%1"_s.arg(QCoreApplication::applicationPid()));
             auto admin = serverAdmin();
-            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + params.database);
-            admin->exec(QStringLiteral("CREATE DATABASE ") + params.database);
+            admin->exec(u"DROP DATABASE IF EXISTS "_s + params.database);
+            admin->exec(u"CREATE DATABASE "_s + params.database);
         }
         {
             auto db = Database::open(params);
             initDatabase(*db, {home.path(), kAdminName, kAdminPassword});
             if (testEngine() == Engine::Sqlite)
-                db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                db->exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
         }
         lmkPath = QDir(home.path()).filePath(defaultTemplateFile());
     }
@@ -82,7 +81,7 @@ struct Template {
     {
         if (params.engine == Engine::Postgres) {
             try {
-                serverAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + params.database);
+                serverAdmin()->exec(u"DROP DATABASE IF EXISTS "_s + params.database);
             } catch (...) {
             }
         }
@@ -99,7 +98,7 @@ Template& sharedTemplate()
 
 Engine testEngine()
 {
-    return qEnvironmentVariable("CLGL_TEST_ENGINE") == QStringLiteral("postgres") ? Engine::Postgres : Engine::Sqlite;
+    return qEnvironmentVariable("CLGL_TEST_ENGINE") == u"postgres"_s ? Engine::Postgres : Engine::Sqlite;
 }
 
 TestDatabase::TestDatabase()
@@ -109,14 +108,14 @@ TestDatabase::TestDatabase()
     ConnectionSettings s;
     if (testEngine() == Engine::Sqlite) {
         m_params = t.params;
-        m_params.file = QDir(home()).filePath(QStringLiteral("clgl.db"));
+        m_params.file = QDir(home()).filePath(u"clgl.db"_s);
         if (!QFile::copy(t.params.file, m_params.file))
-            throw DbError(QStringLiteral("cannot copy the test database"));
+            throw DbError(u"cannot copy the test database"_s);
         s.network = false;
-        s.database = QStringLiteral("clgl.db");
+        s.database = u"clgl.db"_s;
     } else {
         m_params = serverParams(uniqueDbName("t"));
-        serverAdmin()->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_params.database, t.params.database));
+        serverAdmin()->exec(u"CREATE DATABASE %1 TEMPLATE %2"_s.arg(m_params.database, t.params.database));
         s.network = true;
         s.server = m_params.host + u':' + QString::number(m_params.port);
         s.login = m_params.user;
@@ -130,7 +129,7 @@ TestDatabase::~TestDatabase()
 {
     if (m_params.engine == Engine::Postgres) {
         try {
-            serverAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_params.database));
+            serverAdmin()->exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(m_params.database));
         } catch (...) {
         }
     }
@@ -147,10 +146,10 @@ EmptyDatabase::EmptyDatabase()
 {
     if (testEngine() == Engine::Sqlite) {
         m_params.engine = Engine::Sqlite;
-        m_params.file = QDir(home()).filePath(QStringLiteral("clgl.db"));
+        m_params.file = QDir(home()).filePath(u"clgl.db"_s);
     } else {
         m_params = serverParams(uniqueDbName("e"));
-        serverAdmin()->exec(QStringLiteral("CREATE DATABASE ") + m_params.database);
+        serverAdmin()->exec(u"CREATE DATABASE "_s + m_params.database);
     }
 }
 
@@ -158,7 +157,7 @@ EmptyDatabase::~EmptyDatabase()
 {
     if (m_params.engine == Engine::Postgres) {
         try {
-            serverAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_params.database));
+            serverAdmin()->exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(m_params.database));
         } catch (...) {
         }
     }

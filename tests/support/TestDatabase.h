@@ -11,14 +11,16 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 // The engine the tests run on: CLGL_TEST_ENGINE=sqlite (default) or postgres (server from CLGL_TEST_PG,
 // a libpq-style "host=… port=… user=… password=…" text).
 Engine testEngine();
 
-inline const QString kAdminName = QStringLiteral("admin");
-inline const QString kAdminPassword = QStringLiteral("Adm1n-Pass");
+inline const QString kAdminName = u"admin"_s;
+inline const QString kAdminPassword = u"Adm1n-Pass"_s;
 
 // A fresh database with every table and the delivered data, in a fresh program folder with set.ini.
 // Built once per process and copied per test.

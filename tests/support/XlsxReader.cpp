@@ -3,13 +3,15 @@
 #include <QProcess>
 #include <QXmlStreamReader>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 namespace {
 QByteArray member(const QString& path, const QString& name)
 {
     QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, name});
+    p.start(u"unzip"_s, {u"-p"_s, path, name});
     p.waitForFinished(30000);
     return p.readAllStandardOutput();
 }
@@ -30,39 +32,39 @@ std::vector<QStringList> readXlsx(const QString& path)
 {
     QStringList shared;
     {
-        QXmlStreamReader x(member(path, QStringLiteral("xl/sharedStrings.xml")));
+        QXmlStreamReader x(member(path, u"xl/sharedStrings.xml"_s));
         QString cur;
         bool inSi = false;
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QStringLiteral("si")) {
+            if (x.isStartElement() && x.name() == u"si"_s) {
                 inSi = true;
                 cur.clear();
-            } else if (x.isStartElement() && x.name() == QStringLiteral("t") && inSi) {
+            } else if (x.isStartElement() && x.name() == u"t"_s && inSi) {
                 cur += x.readElementText();
-            } else if (x.isEndElement() && x.name() == QStringLiteral("si")) {
+            } else if (x.isEndElement() && x.name() == u"si"_s) {
                 shared << cur;
                 inSi = false;
             }
         }
     }
     std::vector<QStringList> rows;
-    QXmlStreamReader x(member(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QXmlStreamReader x(member(path, u"xl/worksheets/sheet1.xml"_s));
     int rowNo = -1;
     int col = 0;
     QString type;
     while (!x.atEnd()) {
         x.readNext();
-        if (x.isStartElement() && x.name() == QStringLiteral("row")) {
-            rowNo = x.attributes().value(QStringLiteral("r")).toInt() - 1;
+        if (x.isStartElement() && x.name() == u"row"_s) {
+            rowNo = x.attributes().value(u"r"_s).toInt() - 1;
             while (int(rows.size()) <= rowNo)
                 rows.emplace_back();
-        } else if (x.isStartElement() && x.name() == QStringLiteral("c")) {
-            col = columnIndex(x.attributes().value(QStringLiteral("r")).toString());
-            type = x.attributes().value(QStringLiteral("t")).toString();
-        } else if (x.isStartElement() && x.name() == QStringLiteral("v") && rowNo >= 0) {
+        } else if (x.isStartElement() && x.name() == u"c"_s) {
+            col = columnIndex(x.attributes().value(u"r"_s).toString());
+            type = x.attributes().value(u"t"_s).toString();
+        } else if (x.isStartElement() && x.name() == u"v"_s && rowNo >= 0) {
             QString v = x.readElementText();
-            if (type == QStringLiteral("s"))
+            if (type == u"s"_s)
                 v = shared.value(v.toInt());
             QStringList& r = rows[size_t(rowNo)];
             while (r.size() <= col)

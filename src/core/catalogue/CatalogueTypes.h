@@ -7,11 +7,13 @@
 
 namespace clgl {
 
+using namespace Qt::StringLiterals;
+
 // The two virtual roots of every category tree: "所有材料" stands for parent -1, "补充材料" for -2.
-inline const QString kRootCategory = QStringLiteral("-1");
-inline const QString kSupplementCategory = QStringLiteral("-2");
-inline const QString kAllMaterialsText = QStringLiteral("所有材料");
-inline const QString kSupplementText = QStringLiteral("补充材料");
+inline const QString kRootCategory = u"-1"_s;
+inline const QString kSupplementCategory = u"-2"_s;
+inline const QString kAllMaterialsText = u"所有材料"_s;
+inline const QString kSupplementText = u"补充材料"_s;
 
 // A category of the tree: its id and name.
 struct CategoryNode {

@@ -7,16 +7,17 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
-const QString kCommand = QStringLiteral("miffl");
+const QString kCommand = u"miffl"_s;
 
 QString className(Session& s, int id)
 {
     return s.db
-        .scalar(QStringLiteral("SELECT mc FROM stfl WHERE id = :id AND mbid = :mb"),
-                {{QStringLiteral("id"), id}, {QStringLiteral("mb"), s.mbid.toInt()}})
+        .scalar(u"SELECT mc FROM stfl WHERE id = :id AND mbid = :mb"_s, {{u"id"_s, id}, {u"mb"_s, s.mbid.toInt()}})
         .toString();
 }
 } // namespace
@@ -24,9 +25,9 @@ QString className(Session& s, int id)
 std::vector<MaterialClass> materialClasses(Session& s)
 {
     std::vector<MaterialClass> out;
-    for (const Row& r : s.db.rows(QStringLiteral("SELECT id, mc FROM stfl WHERE mbid = :mb ORDER BY id"),
-                                  {{QStringLiteral("mb"), s.mbid.toInt()}}))
-        out.push_back({r.value(QStringLiteral("id")).toInt(), r.value(QStringLiteral("mc")).toString()});
+    for (const Row& r :
+         s.db.rows(u"SELECT id, mc FROM stfl WHERE mbid = :mb ORDER BY id"_s, {{u"mb"_s, s.mbid.toInt()}}))
+        out.push_back({r.value(u"id"_s).toInt(), r.value(u"mc"_s).toString()});
     return out;
 }
 
@@ -43,7 +44,7 @@ QStringList classChoices(Session& s)
 bool canRenameClass(Session& s, int id)
 {
     if (className(s, id).trimmed() == kSteelClass) {
-        s.prompt.info(QStringLiteral("该类别为系统类别,不能修改!"));
+        s.prompt.info(u"该类别为系统类别,不能修改!"_s);
         return false;
     }
     return true;
@@ -53,28 +54,28 @@ std::optional<int> saveClass(Session& s, std::optional<int> id, const QString& n
 {
     const QString mc = name.trimmed();
     if (mc.isEmpty()) {
-        s.prompt.info(QStringLiteral("请输入分类名称"));
+        s.prompt.info(u"请输入分类名称"_s);
         return std::nullopt;
     }
     if (id) {
-        if (!canRenameClass(s, *id) || !checkqx(s, kCommand, QStringLiteral("edit")))
+        if (!canRenameClass(s, *id) || !checkqx(s, kCommand, u"edit"_s))
             return std::nullopt;
         Transaction tx(s.db);
-        s.db.exec(QStringLiteral("UPDATE stfl SET mc = :mc WHERE id = :id AND mbid = :mb"),
-                  {{QStringLiteral("mc"), mc}, {QStringLiteral("id"), *id}, {QStringLiteral("mb"), s.mbid.toInt()}});
+        s.db.exec(u"UPDATE stfl SET mc = :mc WHERE id = :id AND mbid = :mb"_s,
+                  {{u"mc"_s, mc}, {u"id"_s, *id}, {u"mb"_s, s.mbid.toInt()}});
         tx.commit();
         return id;
     }
-    if (!checkqx(s, kCommand, QStringLiteral("new")))
+    if (!checkqx(s, kCommand, u"new"_s))
         return std::nullopt;
     Transaction tx(s.db);
-    if (s.db.row(QStringLiteral("SELECT id FROM stfl WHERE mc = :mc"), {{QStringLiteral("mc"), mc}})) {
-        s.prompt.info(QStringLiteral("该分类名称已存在"));
+    if (s.db.row(u"SELECT id FROM stfl WHERE mc = :mc"_s, {{u"mc"_s, mc}})) {
+        s.prompt.info(u"该分类名称已存在"_s);
         return std::nullopt;
     }
-    const int newId = nextid(s.db, QStringLiteral("id"), QStringLiteral("stfl")).toInt();
-    s.db.exec(QStringLiteral("INSERT INTO stfl (id, mc, mbid) VALUES (:id, :mc, :mb)"),
-              {{QStringLiteral("id"), newId}, {QStringLiteral("mc"), mc}, {QStringLiteral("mb"), s.mbid.toInt()}});
+    const int newId = nextid(s.db, u"id"_s, u"stfl"_s).toInt();
+    s.db.exec(u"INSERT INTO stfl (id, mc, mbid) VALUES (:id, :mc, :mb)"_s,
+              {{u"id"_s, newId}, {u"mc"_s, mc}, {u"mb"_s, s.mbid.toInt()}});
     tx.commit();
     return newId;
 }
@@ -83,16 +84,15 @@ bool deleteClass(Session& s, int id)
 {
     const QString mc = className(s, id);
     if (mc.trimmed() == kSteelClass) {
-        s.prompt.info(QStringLiteral("该类别为系统类别,不能删除!"));
+        s.prompt.info(u"该类别为系统类别,不能删除!"_s);
         return false;
     }
-    if (!checkqx(s, kCommand, QStringLiteral("del")) ||
-        !s.prompt.ask(QStringLiteral("是否删除分类[") + mc + QStringLiteral("]吗?")))
+    if (!checkqx(s, kCommand, u"del"_s) || !s.prompt.ask(u"是否删除分类["_s + mc + u"]吗?"_s))
         return false;
     Transaction tx(s.db);
-    const QVariantMap b = {{QStringLiteral("id"), id}, {QStringLiteral("mb"), s.mbid.toInt()}};
-    s.db.exec(QStringLiteral("DELETE FROM stfl WHERE id = :id AND mbid = :mb"), b);
-    s.db.exec(QStringLiteral("UPDATE materialx SET flbh = NULL WHERE flbh = :id AND mbid = :mb"), b);
+    const QVariantMap b = {{u"id"_s, id}, {u"mb"_s, s.mbid.toInt()}};
+    s.db.exec(u"DELETE FROM stfl WHERE id = :id AND mbid = :mb"_s, b);
+    s.db.exec(u"UPDATE materialx SET flbh = NULL WHERE flbh = :id AND mbid = :mb"_s, b);
     tx.commit();
     return true;
 }

@@ -7,6 +7,8 @@
 
 namespace clgl {
 
+using namespace Qt::StringLiterals;
+
 struct Session;
 
 // The material classes (stfl) of the open project's template. Changes check the right of "miffl".
@@ -15,7 +17,7 @@ struct MaterialClass {
     QString mc;
 };
 
-inline const QString kSteelClass = QStringLiteral("钢材类");
+inline const QString kSteelClass = u"钢材类"_s;
 
 std::vector<MaterialClass> materialClasses(Session& s);
 // The drop-down entries of the material grid: "id:name" per class, a single blank without classes.

@@ -7,36 +7,37 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
 const QString kMaterialColumns =
-    QStringLiteral("m.name AS name, m.spec AS spec, m.unit AS unit, m.hsdw AS hsdw, m.hsxs AS hsxs, m.id AS id, "
-                   "m.price AS price, m.pid AS pid");
+    u"m.name AS name, m.spec AS spec, m.unit AS unit, m.hsdw AS hsdw, m.hsxs AS hsxs, m.id AS id, "
+    "m.price AS price, m.pid AS pid"_s;
 
 QVariantMap scope(Session& s)
 {
-    return {
-        {QStringLiteral("mb"), s.mbid.toInt()}, {QStringLiteral("g"), s.ssgc.toInt()}, {QStringLiteral("k"), s.ssck}};
+    return {{u"mb"_s, s.mbid.toInt()}, {u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}};
 }
 
 QString quantityColumn(PickMode mode)
 {
-    return mode == PickMode::Issued ? QStringLiteral("k.ccsl") : QStringLiteral("k.kcsl");
+    return mode == PickMode::Issued ? u"k.ccsl"_s : u"k.kcsl"_s;
 }
 
 PickerRow toRow(const Row& r, bool main)
 {
     PickerRow p;
-    p.name = r.value(QStringLiteral("name")).toString();
-    p.spec = r.value(QStringLiteral("spec")).toString();
-    p.unit = r.value(QStringLiteral("unit")).toString();
-    p.hsdw = r.value(QStringLiteral("hsdw")).toString();
-    p.hsxs = r.value(QStringLiteral("hsxs"));
-    p.id = r.value(QStringLiteral("id")).toString();
-    p.price = r.value(QStringLiteral("price"));
-    p.pid = r.value(QStringLiteral("pid")).toString();
-    p.quantity = r.value(QStringLiteral("qty"));
+    p.name = r.value(u"name"_s).toString();
+    p.spec = r.value(u"spec"_s).toString();
+    p.unit = r.value(u"unit"_s).toString();
+    p.hsdw = r.value(u"hsdw"_s).toString();
+    p.hsxs = r.value(u"hsxs"_s);
+    p.id = r.value(u"id"_s).toString();
+    p.price = r.value(u"price"_s);
+    p.pid = r.value(u"pid"_s).toString();
+    p.quantity = r.value(u"qty"_s);
     p.mainMaterial = main;
     return p;
 }
@@ -47,12 +48,12 @@ std::vector<PickerRow> materials(Session& s, PickMode mode, const QString& condi
     const Dialect& d = s.db.dialect();
     QString sql;
     if (mode == PickMode::Catalogue) {
-        sql = QStringLiteral("SELECT %1 FROM materialx m WHERE m.mbid = :mb AND %2 ORDER BY %3")
-                  .arg(kMaterialColumns, condition, numericOrder(d, QStringLiteral("m.id")));
+        sql = u"SELECT %1 FROM materialx m WHERE m.mbid = :mb AND %2 ORDER BY %3"_s.arg(kMaterialColumns, condition,
+                                                                                        numericOrder(d, u"m.id"_s));
     } else {
-        sql = QStringLiteral("SELECT %1, %2 AS qty FROM materialx m JOIN kc k ON k.clid = m.id AND k.ssgc = :g "
-                             "AND k.ssck = :k WHERE m.mbid = :mb AND %3 AND %2 > 0 ORDER BY %4")
-                  .arg(kMaterialColumns, quantityColumn(mode), condition, numericOrder(d, QStringLiteral("m.id")));
+        sql = u"SELECT %1, %2 AS qty FROM materialx m JOIN kc k ON k.clid = m.id AND k.ssgc = :g "
+              "AND k.ssck = :k WHERE m.mbid = :mb AND %3 AND %2 > 0 ORDER BY %4"_s.arg(
+                  kMaterialColumns, quantityColumn(mode), condition, numericOrder(d, u"m.id"_s));
     }
     const QVariantMap sc = scope(s);
     for (auto it = sc.cbegin(); it != sc.cend(); ++it)
@@ -78,16 +79,16 @@ void sortNumerically(std::vector<CategoryNode>& v)
 QString numericOrder(const Dialect& d, const QString& column, bool descending)
 {
     const QString n = d.textAsInteger(column);
-    const QString dir = descending ? QStringLiteral(" DESC") : QString();
-    return QStringLiteral("CASE WHEN %1 IS NULL THEN 1 ELSE 0 END%3, %1%3, %2%3").arg(n, column, dir);
+    const QString dir = descending ? u" DESC"_s : QString();
+    return u"CASE WHEN %1 IS NULL THEN 1 ELSE 0 END%3, %1%3, %2%3"_s.arg(n, column, dir);
 }
 
 QString containsPattern(const QString& text)
 {
     QString t = text;
-    t.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    t.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    t.replace(QLatin1Char('!'), u"!!"_s);
+    t.replace(QLatin1Char('%'), u"!%"_s);
+    t.replace(QLatin1Char('_'), u"!_"_s);
     return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
@@ -99,27 +100,26 @@ std::vector<CategoryNode> pickerTopCategories(Session& s, PickMode mode)
 
     // The stock rows keep the category id as text, so they join the category tree directly.
     const QVariantMap sc = scope(s);
-    for (const Row& r : s.db.rows(QStringLiteral("SELECT DISTINCT c.id AS id, c.name AS name FROM kc k JOIN material c "
-                                                 "ON c.id = k.pid AND c.mbid = :mb WHERE k.ssgc = :g AND k.ssck = :k "
-                                                 "AND %1 > 0")
-                                      .arg(quantityColumn(mode)),
+    for (const Row& r : s.db.rows(u"SELECT DISTINCT c.id AS id, c.name AS name FROM kc k JOIN material c "
+                                  "ON c.id = k.pid AND c.mbid = :mb WHERE k.ssgc = :g AND k.ssck = :k "
+                                  "AND %1 > 0"_s.arg(quantityColumn(mode)),
                                   sc))
-        out.push_back({r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("name")).toString()});
+        out.push_back({r.value(u"id"_s).toString(), r.value(u"name"_s).toString()});
     sortNumerically(out);
 
     QSet<QString> seen;
     for (const CategoryNode& c : out)
         seen.insert(c.id);
     std::vector<CategoryNode> mains;
-    for (const Row& r : s.db.rows(QStringLiteral("SELECT DISTINCT c.id AS id, c.name AS name FROM clpb p "
-                                                 "JOIN materialx m ON m.id = p.clid AND m.mbid = :mb "
-                                                 "JOIN material c ON c.id = m.pid AND c.mbid = :mb "
-                                                 "WHERE p.ssgc = :g AND p.ssck = :k"),
+    for (const Row& r : s.db.rows(u"SELECT DISTINCT c.id AS id, c.name AS name FROM clpb p "
+                                  "JOIN materialx m ON m.id = p.clid AND m.mbid = :mb "
+                                  "JOIN material c ON c.id = m.pid AND c.mbid = :mb "
+                                  "WHERE p.ssgc = :g AND p.ssck = :k"_s,
                                   sc)) {
-        const QString id = r.value(QStringLiteral("id")).toString();
+        const QString id = r.value(u"id"_s).toString();
         if (!seen.contains(id)) {
             seen.insert(id);
-            mains.push_back({id, r.value(QStringLiteral("name")).toString()});
+            mains.push_back({id, r.value(u"name"_s).toString()});
         }
     }
     sortNumerically(mains);
@@ -130,26 +130,25 @@ std::vector<CategoryNode> pickerTopCategories(Session& s, PickMode mode)
 std::vector<CategoryNode> subCategories(Session& s, const QString& parentId, bool descending)
 {
     std::vector<CategoryNode> out;
-    const auto rows =
-        s.db.rows(QStringLiteral("SELECT id, name FROM material WHERE pid = :p AND mbid = :mb ORDER BY %1")
-                      .arg(numericOrder(s.db.dialect(), QStringLiteral("id"), descending)),
-                  {{QStringLiteral("p"), parentId.trimmed()}, {QStringLiteral("mb"), s.mbid.toInt()}});
+    const auto rows = s.db.rows(u"SELECT id, name FROM material WHERE pid = :p AND mbid = :mb ORDER BY %1"_s.arg(
+                                    numericOrder(s.db.dialect(), u"id"_s, descending)),
+                                {{u"p"_s, parentId.trimmed()}, {u"mb"_s, s.mbid.toInt()}});
     out.reserve(rows.size());
     for (const Row& r : rows)
-        out.push_back({r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("name")).toString()});
+        out.push_back({r.value(u"id"_s).toString(), r.value(u"name"_s).toString()});
     return out;
 }
 
 std::vector<PickerRow> pickerMaterials(Session& s, PickMode mode, const QString& categoryId)
 {
     const QString pid = categoryId.trimmed();
-    std::vector<PickerRow> out = materials(s, mode, QStringLiteral("m.pid = :pid"), {{QStringLiteral("pid"), pid}});
+    std::vector<PickerRow> out = materials(s, mode, u"m.pid = :pid"_s, {{u"pid"_s, pid}});
     if (mode != PickMode::Catalogue) {
-        const QString sql = QStringLiteral("SELECT %1 FROM clpb p JOIN materialx m ON m.id = p.clid AND m.mbid = :mb "
-                                           "WHERE p.ssgc = :g AND p.ssck = :k AND m.pid = :pid ORDER BY %2")
-                                .arg(kMaterialColumns, numericOrder(s.db.dialect(), QStringLiteral("m.id")));
+        const QString sql = u"SELECT %1 FROM clpb p JOIN materialx m ON m.id = p.clid AND m.mbid = :mb "
+                            "WHERE p.ssgc = :g AND p.ssck = :k AND m.pid = :pid ORDER BY %2"_s.arg(
+                                kMaterialColumns, numericOrder(s.db.dialect(), u"m.id"_s));
         QVariantMap b = scope(s);
-        b.insert(QStringLiteral("pid"), pid);
+        b.insert(u"pid"_s, pid);
         for (const Row& r : s.db.rows(sql, b))
             out.push_back(toRow(r, true));
     }
@@ -160,8 +159,7 @@ std::vector<PickerRow> pickerSearch(Session& s, PickMode mode, const QString& na
 {
     if (nameText.trimmed().isEmpty())
         return {};
-    return materials(s, mode, QStringLiteral("m.name LIKE :pat ESCAPE '!'"),
-                     {{QStringLiteral("pat"), containsPattern(nameText.trimmed())}});
+    return materials(s, mode, u"m.name LIKE :pat ESCAPE '!'"_s, {{u"pat"_s, containsPattern(nameText.trimmed())}});
 }
 
 bool pickAllowed(Session& s, PickMode mode, const PickerRow& row, bool mainMaterial, const QString& callerCaption)
@@ -169,18 +167,15 @@ bool pickAllowed(Session& s, PickMode mode, const PickerRow& row, bool mainMater
     if (row.id.trimmed().isEmpty())
         return false;
     if (mainMaterial && row.pid.trimmed() == kSupplementCategory) {
-        s.prompt.info(QStringLiteral("本项材料为补充材料,不能作为主配材料"));
+        s.prompt.info(u"本项材料为补充材料,不能作为主配材料"_s);
         return false;
     }
     if (mode == PickMode::Catalogue && callerCaption == kReceiptCaption) {
-        const bool isMain =
-            s.db.row(QStringLiteral("SELECT clid FROM clpb WHERE clid = :c AND ssgc = :g AND ssck = :k"),
-                     {{QStringLiteral("c"), row.id.trimmed()},
-                      {QStringLiteral("g"), s.ssgc.toInt()},
-                      {QStringLiteral("k"), s.ssck}})
-                .has_value();
+        const bool isMain = s.db.row(u"SELECT clid FROM clpb WHERE clid = :c AND ssgc = :g AND ssck = :k"_s,
+                                     {{u"c"_s, row.id.trimmed()}, {u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}})
+                                .has_value();
         if (isMain) {
-            s.prompt.info(QStringLiteral("本项材料属于配比材料中的主材,不能作为入库材料,请查实"));
+            s.prompt.info(u"本项材料属于配比材料中的主材,不能作为入库材料,请查实"_s);
             return false;
         }
     }

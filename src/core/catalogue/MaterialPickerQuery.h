@@ -8,6 +8,8 @@
 
 namespace clgl {
 
+using namespace Qt::StringLiterals;
+
 class Dialect;
 struct Session;
 
@@ -31,7 +33,7 @@ bool pickAllowed(Session& s, PickMode mode, const PickerRow& row, bool mainMater
 PickedMaterial toPicked(const PickerRow& row);
 
 // The caption of the receipt window, to which the picker applies its own rule.
-inline const QString kReceiptCaption = QStringLiteral("材料入库");
+inline const QString kReceiptCaption = u"材料入库"_s;
 
 // ORDER BY expression that sorts a text id column numerically (ids that are not numbers last, as text).
 QString numericOrder(const Dialect& d, const QString& column, bool descending = false);

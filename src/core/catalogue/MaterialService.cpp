@@ -6,34 +6,35 @@
 #include "session/Rights.h"
 #include "session/Session.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
-const QString kCommand = QStringLiteral("mifcl");
+const QString kCommand = u"mifcl"_s;
 
 MaterialRecord toRecord(const Row& r)
 {
     MaterialRecord m;
-    m.id = r.value(QStringLiteral("id")).toString();
-    m.pid = r.value(QStringLiteral("pid")).toString();
-    m.name = r.value(QStringLiteral("name")).toString();
-    m.spec = r.value(QStringLiteral("spec")).toString();
-    m.unit = r.value(QStringLiteral("unit")).toString();
-    m.hsdw = r.value(QStringLiteral("hsdw")).toString();
-    m.hsxs = r.value(QStringLiteral("hsxs"));
-    m.flbh = r.value(QStringLiteral("flbh"));
-    m.note = r.value(QStringLiteral("note")).toString();
+    m.id = r.value(u"id"_s).toString();
+    m.pid = r.value(u"pid"_s).toString();
+    m.name = r.value(u"name"_s).toString();
+    m.spec = r.value(u"spec"_s).toString();
+    m.unit = r.value(u"unit"_s).toString();
+    m.hsdw = r.value(u"hsdw"_s).toString();
+    m.hsxs = r.value(u"hsxs"_s);
+    m.flbh = r.value(u"flbh"_s);
+    m.note = r.value(u"note"_s).toString();
     return m;
 }
 
 std::vector<MaterialRecord> records(Session& s, const QString& condition, QVariantMap binds)
 {
-    binds.insert(QStringLiteral("mb"), s.mbid.toInt());
+    binds.insert(u"mb"_s, s.mbid.toInt());
     std::vector<MaterialRecord> out;
     const auto rows =
-        s.db.rows(QStringLiteral("SELECT id, pid, name, spec, unit, hsdw, hsxs, flbh, note FROM materialx "
-                                 "WHERE mbid = :mb AND %1 ORDER BY %2")
-                      .arg(condition, numericOrder(s.db.dialect(), QStringLiteral("id"))),
+        s.db.rows(u"SELECT id, pid, name, spec, unit, hsdw, hsxs, flbh, note FROM materialx "
+                  "WHERE mbid = :mb AND %1 ORDER BY %2"_s.arg(condition, numericOrder(s.db.dialect(), u"id"_s)),
                   binds);
     out.reserve(rows.size());
     for (const Row& r : rows)
@@ -44,12 +45,12 @@ std::vector<MaterialRecord> records(Session& s, const QString& condition, QVaria
 // The bound value of a cell for its column: numbers for the numeric columns, NULL when empty.
 QVariant cellValue(const QString& field, const QString& text)
 {
-    if (field == QStringLiteral("hsxs")) {
+    if (field == u"hsxs"_s) {
         bool ok = false;
         const double d = text.toDouble(&ok);
         return ok ? QVariant(d) : QVariant(QMetaType::fromType<double>());
     }
-    if (field == QStringLiteral("flbh")) {
+    if (field == u"flbh"_s) {
         bool ok = false;
         const int v = text.toInt(&ok);
         return ok ? QVariant(v) : QVariant(QMetaType::fromType<int>());
@@ -61,30 +62,29 @@ QVariant cellValue(const QString& field, const QString& text)
 // another template may number a different material with the same id.
 QString templateProjects()
 {
-    return QStringLiteral("(ssgc = :cur OR ssgc IN (SELECT xmid FROM xmgcxx WHERE bl = 'mbid' AND trim(nr) = :mbt))");
+    return u"(ssgc = :cur OR ssgc IN (SELECT xmid FROM xmgcxx WHERE bl = 'mbid' AND trim(nr) = :mbt))"_s;
 }
 } // namespace
 
 QStringList editableMaterialFields()
 {
-    return {QStringLiteral("name"), QStringLiteral("spec"), QStringLiteral("unit"), QStringLiteral("hsdw"),
-            QStringLiteral("hsxs"), QStringLiteral("flbh"), QStringLiteral("note")};
+    return {u"name"_s, u"spec"_s, u"unit"_s, u"hsdw"_s, u"hsxs"_s, u"flbh"_s, u"note"_s};
 }
 
 const std::vector<CopyColumns>& materialCopyTables()
 {
     static const std::vector<CopyColumns> tables = [] {
         std::vector<CopyColumns> v;
-        const QString name = QStringLiteral("name"), spec = QStringLiteral("spec"), dw = QStringLiteral("dw");
+        const QString name = u"name"_s, spec = u"spec"_s, dw = u"dw"_s;
         for (const char* t : {"materin", "materout", "materre", "materall", "materth", "materio", "materle"})
             v.push_back({QString::fromLatin1(t), name, spec, dw});
         for (const char* t : {"matercg", "materys"})
-            v.push_back({QString::fromLatin1(t), QStringLiteral("mc"), spec, dw});
-        v.push_back({QStringLiteral("pd"), QStringLiteral("clmc"), spec, dw});
-        v.push_back({QStringLiteral("cljh"), QStringLiteral("clmc"), spec, QStringLiteral("unit")});
-        v.push_back({QStringLiteral("kc"), QStringLiteral("clmc"), QStringLiteral("gg"), dw});
-        v.push_back({QStringLiteral("clpb"), QStringLiteral("clmc"), spec, dw});
-        v.push_back({QStringLiteral("pbmx"), QStringLiteral("clmc"), spec, dw});
+            v.push_back({QString::fromLatin1(t), u"mc"_s, spec, dw});
+        v.push_back({u"pd"_s, u"clmc"_s, spec, dw});
+        v.push_back({u"cljh"_s, u"clmc"_s, spec, u"unit"_s});
+        v.push_back({u"kc"_s, u"clmc"_s, u"gg"_s, dw});
+        v.push_back({u"clpb"_s, u"clmc"_s, spec, dw});
+        v.push_back({u"pbmx"_s, u"clmc"_s, spec, dw});
         return v;
     }();
     return tables;
@@ -92,20 +92,19 @@ const std::vector<CopyColumns>& materialCopyTables()
 
 std::vector<MaterialRecord> categoryMaterials(Session& s, const QString& pid)
 {
-    return records(s, QStringLiteral("pid = :pid"), {{QStringLiteral("pid"), pid.trimmed()}});
+    return records(s, u"pid = :pid"_s, {{u"pid"_s, pid.trimmed()}});
 }
 
 std::vector<MaterialRecord> findMaterials(Session& s, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return {};
-    return records(s, QStringLiteral("name LIKE :pat ESCAPE '!'"),
-                   {{QStringLiteral("pat"), containsPattern(text.trimmed())}});
+    return records(s, u"name LIKE :pat ESCAPE '!'"_s, {{u"pat"_s, containsPattern(text.trimmed())}});
 }
 
 MaterialRecord materialById(Session& s, const QString& id)
 {
-    const auto v = records(s, QStringLiteral("id = :id"), {{QStringLiteral("id"), id.trimmed()}});
+    const auto v = records(s, u"id = :id"_s, {{u"id"_s, id.trimmed()}});
     return v.empty() ? MaterialRecord{} : v.front();
 }
 
@@ -113,11 +112,11 @@ bool canAddMaterial(Session& s, const QString& selectedCategory)
 {
     const QString c = selectedCategory.trimmed();
     if (c.isEmpty()) {
-        s.prompt.info(QStringLiteral("请先选择要添加材料的材料类别"));
+        s.prompt.info(u"请先选择要添加材料的材料类别"_s);
         return false;
     }
     if (c == kSupplementCategory) {
-        s.prompt.info(QStringLiteral("补充材料分类只能修改已补充的材料属性,不能进行添加"));
+        s.prompt.info(u"补充材料分类只能修改已补充的材料属性,不能进行添加"_s);
         return false;
     }
     return true;
@@ -128,39 +127,34 @@ MaterialCellResult editMaterialCell(Session& s, const MaterialCellEdit& e)
     MaterialCellResult out;
     out.id = e.id.trimmed();
     if (!editableMaterialFields().contains(e.field))
-        throw DbError(QStringLiteral("not an editable material column: ") + e.field);
+        throw DbError(u"not an editable material column: "_s + e.field);
     if (e.newText == e.oldText)
         return out;
 
     QString value = e.newText.trimmed();
-    if (e.field == QStringLiteral("flbh"))
+    if (e.field == u"flbh"_s)
         value = value.section(QLatin1Char(':'), 0, 0).trimmed();
     out.value = value;
-    const QString name = e.field == QStringLiteral("name") ? value : e.rowName.trimmed();
-    const QString spec = e.field == QStringLiteral("spec") ? value : e.rowSpec.trimmed();
+    const QString name = e.field == u"name"_s ? value : e.rowName.trimmed();
+    const QString spec = e.field == u"spec"_s ? value : e.rowSpec.trimmed();
     const bool isNew = out.id.isEmpty();
 
     Transaction tx(s.db);
-    if ((e.field == QStringLiteral("name") || e.field == QStringLiteral("spec")) && !name.isEmpty() &&
-        !spec.isEmpty()) {
-        const bool twin =
-            s.db.row(QStringLiteral("SELECT id FROM materialx WHERE mbid = :mb AND name = :n AND spec = :s "
-                                    "AND id <> :id"),
-                     {{QStringLiteral("mb"), s.mbid.toInt()},
-                      {QStringLiteral("n"), name},
-                      {QStringLiteral("s"), spec},
-                      {QStringLiteral("id"), out.id}})
-                .has_value();
+    if ((e.field == u"name"_s || e.field == u"spec"_s) && !name.isEmpty() && !spec.isEmpty()) {
+        const bool twin = s.db.row(u"SELECT id FROM materialx WHERE mbid = :mb AND name = :n AND spec = :s "
+                                   "AND id <> :id"_s,
+                                   {{u"mb"_s, s.mbid.toInt()}, {u"n"_s, name}, {u"s"_s, spec}, {u"id"_s, out.id}})
+                              .has_value();
         if (twin) {
-            s.prompt.info(QStringLiteral("材料库已经存在名称与规格完全相同的材料"));
+            s.prompt.info(u"材料库已经存在名称与规格完全相同的材料"_s);
             return out;
         }
     }
     if (name.isEmpty()) {
-        s.prompt.info(QStringLiteral("材料名称不能为空"));
+        s.prompt.info(u"材料名称不能为空"_s);
         return out;
     }
-    if (!checkqx(s, kCommand, isNew ? QStringLiteral("new") : QStringLiteral("edit")))
+    if (!checkqx(s, kCommand, isNew ? u"new"_s : u"edit"_s))
         return out;
 
     const QVariant bound = cellValue(e.field, value);
@@ -168,28 +162,19 @@ MaterialCellResult editMaterialCell(Session& s, const MaterialCellEdit& e)
         const auto id = newclbm(s);
         if (!id)
             return out;
-        s.db.exec(QStringLiteral("INSERT INTO materialx (id, pid, mbid, %1) VALUES (:id, :pid, :mb, :v)").arg(e.field),
-                  {{QStringLiteral("id"), *id},
-                   {QStringLiteral("pid"), e.pid.trimmed()},
-                   {QStringLiteral("mb"), s.mbid.toInt()},
-                   {QStringLiteral("v"), bound}});
+        s.db.exec(u"INSERT INTO materialx (id, pid, mbid, %1) VALUES (:id, :pid, :mb, :v)"_s.arg(e.field),
+                  {{u"id"_s, *id}, {u"pid"_s, e.pid.trimmed()}, {u"mb"_s, s.mbid.toInt()}, {u"v"_s, bound}});
         out.id = *id;
     } else {
-        s.db.exec(
-            QStringLiteral("UPDATE materialx SET %1 = :v WHERE id = :id AND mbid = :mb").arg(e.field),
-            {{QStringLiteral("v"), bound}, {QStringLiteral("id"), out.id}, {QStringLiteral("mb"), s.mbid.toInt()}});
-        const int kind =
-            QStringList{QStringLiteral("name"), QStringLiteral("spec"), QStringLiteral("unit")}.indexOf(e.field);
+        s.db.exec(u"UPDATE materialx SET %1 = :v WHERE id = :id AND mbid = :mb"_s.arg(e.field),
+                  {{u"v"_s, bound}, {u"id"_s, out.id}, {u"mb"_s, s.mbid.toInt()}});
+        const int kind = QStringList{u"name"_s, u"spec"_s, u"unit"_s}.indexOf(e.field);
         if (kind >= 0) {
-            const QVariantMap b = {{QStringLiteral("v"), value},
-                                   {QStringLiteral("c"), out.id},
-                                   {QStringLiteral("cur"), s.ssgc.toInt()},
-                                   {QStringLiteral("mbt"), s.mbid.trimmed()}};
+            const QVariantMap b = {
+                {u"v"_s, value}, {u"c"_s, out.id}, {u"cur"_s, s.ssgc.toInt()}, {u"mbt"_s, s.mbid.trimmed()}};
             for (const CopyColumns& t : materialCopyTables()) {
                 const QString& col = kind == 0 ? t.name : kind == 1 ? t.spec : t.unit;
-                s.db.exec(QStringLiteral("UPDATE %1 SET %2 = :v WHERE clid = :c AND %3")
-                              .arg(t.table, col, templateProjects()),
-                          b);
+                s.db.exec(u"UPDATE %1 SET %2 = :v WHERE clid = :c AND %3"_s.arg(t.table, col, templateProjects()), b);
             }
         }
     }
@@ -203,35 +188,28 @@ MaterialDeletion deleteMaterial(Session& s, const QString& id, const QString& na
     const QString clid = id.trimmed();
     if (clid.isEmpty() || name.trimmed().isEmpty())
         return MaterialDeletion::RowOnly;
-    const bool stocked =
-        s.db.row(QStringLiteral("SELECT clid FROM kc WHERE clid = :c AND kcsl > 0"), {{QStringLiteral("c"), clid}})
-            .has_value();
+    const bool stocked = s.db.row(u"SELECT clid FROM kc WHERE clid = :c AND kcsl > 0"_s, {{u"c"_s, clid}}).has_value();
     if (stocked) {
-        s.prompt.info(QStringLiteral("该材料在工程项目仓库中拥有库存,不能删除"));
+        s.prompt.info(u"该材料在工程项目仓库中拥有库存,不能删除"_s);
         return MaterialDeletion::Refused;
     }
-    if (!checkqx(s, kCommand, QStringLiteral("del")))
+    if (!checkqx(s, kCommand, u"del"_s))
         return MaterialDeletion::Refused;
-    if (!s.prompt.ask(QStringLiteral("删除该材料的同时,其他项目所有与本材料有关的所有记录将一并删除,确定吗?"),
-                      QStringLiteral("警告")))
+    if (!s.prompt.ask(u"删除该材料的同时,其他项目所有与本材料有关的所有记录将一并删除,确定吗?"_s, u"警告"_s))
         return MaterialDeletion::Refused;
-    if (!s.prompt.ask(QStringLiteral("即将删除关于该材料的所有记录,确定吗?"), QStringLiteral("再次警告")))
+    if (!s.prompt.ask(u"即将删除关于该材料的所有记录,确定吗?"_s, u"再次警告"_s))
         return MaterialDeletion::Refused;
 
     Transaction tx(s.db);
-    const QVariantMap b = {
-        {QStringLiteral("c"), clid}, {QStringLiteral("g"), s.ssgc.toInt()}, {QStringLiteral("k"), s.ssck}};
-    s.db.exec(QStringLiteral("DELETE FROM materialx WHERE id = :c AND mbid = :mb"),
-              {{QStringLiteral("c"), clid}, {QStringLiteral("mb"), s.mbid.toInt()}});
+    const QVariantMap b = {{u"c"_s, clid}, {u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}};
+    s.db.exec(u"DELETE FROM materialx WHERE id = :c AND mbid = :mb"_s, {{u"c"_s, clid}, {u"mb"_s, s.mbid.toInt()}});
     // The lines of a mix ratio whose composite goes would be left without their header.
-    s.db.exec(QStringLiteral("DELETE FROM pbmx WHERE ssgc = :g AND ssck = :k AND pbid IN "
-                             "(SELECT id FROM clpb WHERE clid = :c AND ssgc = :g AND ssck = :k)"),
+    s.db.exec(u"DELETE FROM pbmx WHERE ssgc = :g AND ssck = :k AND pbid IN "
+              "(SELECT id FROM clpb WHERE clid = :c AND ssgc = :g AND ssck = :k)"_s,
               b);
     for (const char* t : {"materin", "materout", "materre", "materall", "materio", "materle", "matercg", "materys",
                           "pd", "kc", "cljh", "clpb", "pbmx", "materth"}) {
-        s.db.exec(
-            QStringLiteral("DELETE FROM %1 WHERE clid = :c AND ssgc = :g AND ssck = :k").arg(QString::fromLatin1(t)),
-            b);
+        s.db.exec(u"DELETE FROM %1 WHERE clid = :c AND ssgc = :g AND ssck = :k"_s.arg(QString::fromLatin1(t)), b);
     }
     tx.commit();
     return MaterialDeletion::Deleted;

@@ -5,27 +5,27 @@
 #include "session/Rights.h"
 #include "session/Session.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
-const QString kCommand = QStringLiteral("mifpb");
+const QString kCommand = u"mifpb"_s;
 
 QVariantMap here(Session& s)
 {
-    return {{QStringLiteral("g"), s.ssgc.toInt()}, {QStringLiteral("k"), s.ssck}};
+    return {{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}};
 }
 } // namespace
 
 std::vector<MixRatio> mixRatios(Session& s)
 {
     std::vector<MixRatio> out;
-    for (const Row& r : s.db.rows(QStringLiteral("SELECT id, clid, clmc, spec, dw, czy FROM clpb WHERE ssgc = :g AND "
-                                                 "ssck = :k ORDER BY %1")
-                                      .arg(s.db.dialect().textAsInteger(QStringLiteral("id"))),
+    for (const Row& r : s.db.rows(u"SELECT id, clid, clmc, spec, dw, czy FROM clpb WHERE ssgc = :g AND "
+                                  "ssck = :k ORDER BY %1"_s.arg(s.db.dialect().textAsInteger(u"id"_s)),
                                   here(s))) {
-        out.push_back({r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("clid")).toString(),
-                       r.value(QStringLiteral("clmc")).toString(), r.value(QStringLiteral("spec")).toString(),
-                       r.value(QStringLiteral("dw")).toString(), r.value(QStringLiteral("czy")).toString()});
+        out.push_back({r.value(u"id"_s).toString(), r.value(u"clid"_s).toString(), r.value(u"clmc"_s).toString(),
+                       r.value(u"spec"_s).toString(), r.value(u"dw"_s).toString(), r.value(u"czy"_s).toString()});
     }
     return out;
 }
@@ -33,16 +33,14 @@ std::vector<MixRatio> mixRatios(Session& s)
 std::vector<MixComponent> mixComponents(Session& s, const QString& ratioId)
 {
     QVariantMap b = here(s);
-    b.insert(QStringLiteral("p"), ratioId.trimmed());
+    b.insert(u"p"_s, ratioId.trimmed());
     std::vector<MixComponent> out;
-    for (const Row& r : s.db.rows(QStringLiteral("SELECT clid, clmc, spec, sl, dw FROM pbmx WHERE ssck = :k AND "
-                                                 "ssgc = :g AND pbid = :p"),
+    for (const Row& r : s.db.rows(u"SELECT clid, clmc, spec, sl, dw FROM pbmx WHERE ssck = :k AND "
+                                  "ssgc = :g AND pbid = :p"_s,
                                   b)) {
-        const QVariant sl = r.value(QStringLiteral("sl"));
-        out.push_back({r.value(QStringLiteral("clid")).toString(), r.value(QStringLiteral("clmc")).toString(),
-                       r.value(QStringLiteral("spec")).toString(),
-                       sl.isNull() ? QString() : QString::number(sl.toDouble(), 'g', 15),
-                       r.value(QStringLiteral("dw")).toString()});
+        const QVariant sl = r.value(u"sl"_s);
+        out.push_back({r.value(u"clid"_s).toString(), r.value(u"clmc"_s).toString(), r.value(u"spec"_s).toString(),
+                       sl.isNull() ? QString() : QString::number(sl.toDouble(), 'g', 15), r.value(u"dw"_s).toString()});
     }
     return out;
 }
@@ -50,9 +48,9 @@ std::vector<MixComponent> mixComponents(Session& s, const QString& ratioId)
 bool canBeComposite(Session& s, const QString& clid)
 {
     QVariantMap b = here(s);
-    b.insert(QStringLiteral("c"), clid.trimmed());
-    if (s.db.row(QStringLiteral("SELECT clid FROM kc WHERE clid = :c AND ssgc = :g AND ssck = :k"), b)) {
-        s.prompt.info(QStringLiteral("该材料有库存记录,不能作为主配材料"));
+    b.insert(u"c"_s, clid.trimmed());
+    if (s.db.row(u"SELECT clid FROM kc WHERE clid = :c AND ssgc = :g AND ssck = :k"_s, b)) {
+        s.prompt.info(u"该材料有库存记录,不能作为主配材料"_s);
         return false;
     }
     return true;
@@ -62,7 +60,7 @@ MixSaveResult saveMixRatio(Session& s, const MixComposite& c, const std::vector<
 {
     MixSaveResult out;
     if (c.clid.trimmed().isEmpty()) {
-        s.prompt.info(QStringLiteral("请选择要配成材料!"));
+        s.prompt.info(u"请选择要配成材料!"_s);
         return out;
     }
     std::vector<MixComponent> parts;
@@ -73,63 +71,62 @@ MixSaveResult saveMixRatio(Session& s, const MixComposite& c, const std::vector<
         bool ok = false;
         const double sl = l.sl.trimmed().toDouble(&ok);
         if (!ok || !(sl > 0)) {
-            s.prompt.info(QStringLiteral("请正确输入所需数量."));
+            s.prompt.info(u"请正确输入所需数量."_s);
             out.badLine = int(i);
             return out;
         }
         parts.push_back(l);
     }
     if (parts.size() < 2) {
-        s.prompt.info(QStringLiteral("配比包含材料至少要有两种"));
+        s.prompt.info(u"配比包含材料至少要有两种"_s);
         return out;
     }
-    if (!checkqx(s, kCommand, QStringLiteral("new")))
+    if (!checkqx(s, kCommand, u"new"_s))
         return out;
 
     Transaction tx(s.db);
     QVariantMap b = here(s);
-    b.insert(QStringLiteral("c"), c.clid.trimmed());
-    const auto existing = s.db.row(QStringLiteral("SELECT id FROM clpb WHERE clid = :c AND ssgc = :g AND ssck = :k%1")
-                                       .arg(s.db.dialect().forUpdate()),
-                                   b);
+    b.insert(u"c"_s, c.clid.trimmed());
+    const auto existing = s.db.row(
+        u"SELECT id FROM clpb WHERE clid = :c AND ssgc = :g AND ssck = :k%1"_s.arg(s.db.dialect().forUpdate()), b);
     QString headerId;
     if (existing) {
         const QString label = c.clmc + QLatin1Char('(') + c.spec + QLatin1Char(')');
-        if (!s.prompt.ask(QStringLiteral("材料:[") + label + QStringLiteral("]已经设置了配比材料,是否进行更新?")))
+        if (!s.prompt.ask(u"材料:["_s + label + u"]已经设置了配比材料,是否进行更新?"_s))
             return out;
-        headerId = existing->value(QStringLiteral("id")).toString();
+        headerId = existing->value(u"id"_s).toString();
         QVariantMap d = here(s);
-        d.insert(QStringLiteral("p"), headerId);
-        s.db.exec(QStringLiteral("DELETE FROM pbmx WHERE pbid = :p AND ssgc = :g AND ssck = :k"), d);
+        d.insert(u"p"_s, headerId);
+        s.db.exec(u"DELETE FROM pbmx WHERE pbid = :p AND ssgc = :g AND ssck = :k"_s, d);
     } else {
-        headerId = nextid(s.db, QStringLiteral("id"), QStringLiteral("clpb"));
-        s.db.exec(QStringLiteral("INSERT INTO clpb (id, clid, clmc, spec, dw, ssgc, ssck, czy) "
-                                 "VALUES (:id, :c, :mc, :sp, :dw, :g, :k, :czy)"),
-                  {{QStringLiteral("id"), headerId},
-                   {QStringLiteral("c"), c.clid.trimmed()},
-                   {QStringLiteral("mc"), c.clmc.trimmed()},
-                   {QStringLiteral("sp"), c.spec.trimmed()},
-                   {QStringLiteral("dw"), c.dw.trimmed()},
-                   {QStringLiteral("g"), s.ssgc.toInt()},
-                   {QStringLiteral("k"), s.ssck},
-                   {QStringLiteral("czy"), s.zh}});
+        headerId = nextid(s.db, u"id"_s, u"clpb"_s);
+        s.db.exec(u"INSERT INTO clpb (id, clid, clmc, spec, dw, ssgc, ssck, czy) "
+                  "VALUES (:id, :c, :mc, :sp, :dw, :g, :k, :czy)"_s,
+                  {{u"id"_s, headerId},
+                   {u"c"_s, c.clid.trimmed()},
+                   {u"mc"_s, c.clmc.trimmed()},
+                   {u"sp"_s, c.spec.trimmed()},
+                   {u"dw"_s, c.dw.trimmed()},
+                   {u"g"_s, s.ssgc.toInt()},
+                   {u"k"_s, s.ssck},
+                   {u"czy"_s, s.zh}});
     }
     std::vector<QVariantMap> rows;
     for (const MixComponent& l : parts) {
-        rows.push_back({{QStringLiteral("p"), headerId},
-                        {QStringLiteral("c"), l.clid.trimmed()},
-                        {QStringLiteral("mc"), l.clmc.trimmed()},
-                        {QStringLiteral("sp"), l.spec.trimmed()},
-                        {QStringLiteral("sl"), l.sl.trimmed().toDouble()},
-                        {QStringLiteral("dw"), l.dw.trimmed()},
-                        {QStringLiteral("g"), s.ssgc.toInt()},
-                        {QStringLiteral("k"), s.ssck}});
+        rows.push_back({{u"p"_s, headerId},
+                        {u"c"_s, l.clid.trimmed()},
+                        {u"mc"_s, l.clmc.trimmed()},
+                        {u"sp"_s, l.spec.trimmed()},
+                        {u"sl"_s, l.sl.trimmed().toDouble()},
+                        {u"dw"_s, l.dw.trimmed()},
+                        {u"g"_s, s.ssgc.toInt()},
+                        {u"k"_s, s.ssck}});
     }
-    s.db.execMany(QStringLiteral("INSERT INTO pbmx (pbid, clid, clmc, spec, sl, dw, ssgc, ssck) "
-                                 "VALUES (:p, :c, :mc, :sp, :sl, :dw, :g, :k)"),
+    s.db.execMany(u"INSERT INTO pbmx (pbid, clid, clmc, spec, sl, dw, ssgc, ssck) "
+                  "VALUES (:p, :c, :mc, :sp, :sl, :dw, :g, :k)"_s,
                   rows);
     tx.commit();
-    s.prompt.info(QStringLiteral("保存成功"));
+    s.prompt.info(u"保存成功"_s);
     out.saved = true;
     out.headerId = headerId;
     return out;
@@ -138,14 +135,13 @@ MixSaveResult saveMixRatio(Session& s, const MixComposite& c, const std::vector<
 bool deleteMixRatio(Session& s, const QString& ratioId)
 {
     const QString id = ratioId.trimmed();
-    if (id.isEmpty() || !checkqx(s, kCommand, QStringLiteral("del")) ||
-        !s.prompt.ask(QStringLiteral("确定要删除该配方吗？")))
+    if (id.isEmpty() || !checkqx(s, kCommand, u"del"_s) || !s.prompt.ask(u"确定要删除该配方吗？"_s))
         return false;
     Transaction tx(s.db);
     QVariantMap b = here(s);
-    b.insert(QStringLiteral("p"), id);
-    s.db.exec(QStringLiteral("DELETE FROM pbmx WHERE pbid = :p AND ssgc = :g AND ssck = :k"), b);
-    s.db.exec(QStringLiteral("DELETE FROM clpb WHERE id = :p AND ssgc = :g AND ssck = :k"), b);
+    b.insert(u"p"_s, id);
+    s.db.exec(u"DELETE FROM pbmx WHERE pbid = :p AND ssgc = :g AND ssck = :k"_s, b);
+    s.db.exec(u"DELETE FROM clpb WHERE id = :p AND ssgc = :g AND ssck = :k"_s, b);
     tx.commit();
     return true;
 }

@@ -12,6 +12,8 @@
 
 namespace clgl {
 
+using namespace Qt::StringLiterals;
+
 struct Session;
 
 // The register of catalogue templates (mbfile) and the editing of a template file (an SQLite file
@@ -24,7 +26,7 @@ struct TemplateEntry {
     QString path;
 };
 
-inline const QString kDefaultTemplateName = QStringLiteral("默认");
+inline const QString kDefaultTemplateName = u"默认"_s;
 
 std::vector<TemplateEntry> templates(Database& db);
 std::optional<TemplateEntry> templateById(Database& db, int mbid);

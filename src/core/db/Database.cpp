@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 DbError::DbError(const QString& message, const QString& sql)
@@ -19,7 +21,7 @@ DbError::DbError(const QString& message, const QString& sql)
 QString Database::newConnectionName()
 {
     static QAtomicInt counter;
-    return QStringLiteral("clgl-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+    return u"clgl-%1"_s.arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
 Database::Database(const ConnectionParams& params)
@@ -39,7 +41,7 @@ Database::~Database()
         if (db.isValid() && db.isOpen()) {
             if (m_depth > 0) {
                 QSqlQuery q(db);
-                q.exec(QStringLiteral("ROLLBACK"));
+                q.exec(u"ROLLBACK"_s);
             }
             db.close();
         }
@@ -52,29 +54,29 @@ std::unique_ptr<Database> Database::open(const ConnectionParams& params)
     std::unique_ptr<Database> self(new Database(params));
     QSqlDatabase db;
     if (params.engine == Engine::Sqlite) {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), self->m_name);
+        db = QSqlDatabase::addDatabase(u"QSQLITE"_s, self->m_name);
         db.setDatabaseName(params.file);
         // Several seats may write one file: wait for the lock instead of failing at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=30000"_s);
     } else {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), self->m_name);
+        db = QSqlDatabase::addDatabase(u"QPSQL"_s, self->m_name);
         db.setHostName(params.host);
         db.setPort(params.port);
         db.setDatabaseName(params.database);
         db.setUserName(params.user);
         db.setPassword(params.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        db.setConnectOptions(u"connect_timeout=10"_s);
     }
     if (!db.open()) {
         const QString text = db.lastError().text();
-        throw DbError(text.isEmpty() ? QStringLiteral("cannot open database") : text);
+        throw DbError(text.isEmpty() ? u"cannot open database"_s : text);
     }
     if (params.engine == Engine::Sqlite) {
-        self->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        self->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        self->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        self->exec(u"PRAGMA foreign_keys = OFF"_s);
+        self->exec(u"PRAGMA journal_mode = WAL"_s);
+        self->exec(u"PRAGMA synchronous = NORMAL"_s);
     } else {
-        self->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        self->exec(u"SET client_min_messages TO WARNING"_s);
     }
     return self;
 }
@@ -90,7 +92,7 @@ void Database::prepareQuery(QSqlQuery& q, const QString& sql, const QVariantMap&
     if (!q.prepare(sql))
         throw DbError(q.lastError().text(), sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
-        const QString key = it.key().startsWith(u':') ? it.key() : QStringLiteral(":") + it.key();
+        const QString key = it.key().startsWith(u':') ? it.key() : u":"_s + it.key();
         // Only bind placeholders the statement names; a missing one is an error of the caller.
         q.bindValue(key, it.value());
     }
@@ -121,7 +123,7 @@ void Database::execMany(const QString& sql, const std::vector<QVariantMap>& rows
         throw DbError(q.lastError().text(), sql);
     for (const auto& r : rows) {
         for (auto it = r.cbegin(); it != r.cend(); ++it)
-            q.bindValue(it.key().startsWith(u':') ? it.key() : QStringLiteral(":") + it.key(), it.value());
+            q.bindValue(it.key().startsWith(u':') ? it.key() : u":"_s + it.key(), it.value());
         if (!q.exec())
             throw DbError(q.lastError().text(), sql);
     }
@@ -172,13 +174,12 @@ void Database::execScript(const QStringList& statements)
 bool Database::tableExists(const QString& table)
 {
     if (engine() == Engine::Sqlite) {
-        return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=:n"),
-                      {{QStringLiteral("n"), table}})
+        return scalar(u"SELECT count(*) FROM sqlite_master WHERE type='table' AND name=:n"_s, {{u"n"_s, table}})
                    .toInt() > 0;
     }
-    return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
-                                 "current_schema() AND table_name = :n"),
-                  {{QStringLiteral("n"), table.toLower()}})
+    return scalar(u"SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                  "current_schema() AND table_name = :n"_s,
+                  {{u"n"_s, table.toLower()}})
                .toInt() > 0;
 }
 
@@ -203,13 +204,13 @@ void Database::begin()
 void Database::commit()
 {
     if (m_depth <= 0)
-        throw DbError(QStringLiteral("commit without a transaction"));
+        throw DbError(u"commit without a transaction"_s);
     if (m_depth == 1) {
         if (m_rollbackOnly) {
             rollback();
-            throw DbError(QStringLiteral("transaction was rolled back by an inner failure"));
+            throw DbError(u"transaction was rolled back by an inner failure"_s);
         }
-        exec(QStringLiteral("COMMIT"));
+        exec(u"COMMIT"_s);
     }
     --m_depth;
 }
@@ -220,7 +221,7 @@ void Database::rollback()
         return;
     if (m_depth == 1) {
         QSqlQuery q(handle());
-        q.exec(QStringLiteral("ROLLBACK"));
+        q.exec(u"ROLLBACK"_s);
         m_rollbackOnly = false;
     } else {
         m_rollbackOnly = true;

@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 QString defaultTemplateFile()
 {
-    return QStringLiteral("默认.lmk");
+    return u"默认.lmk"_s;
 }
 
 namespace {
@@ -28,9 +30,9 @@ void writeTemplateFile(const QString& path)
 void initDatabase(Database& db, const InitOptions& o)
 {
     if (storedSchemaVersion(db) > 0)
-        throw DbError(QStringLiteral("数据库已经建立,不能再次初始化"));
+        throw DbError(u"数据库已经建立,不能再次初始化"_s);
     if (o.adminName.trimmed().isEmpty() || o.adminPassword.isEmpty())
-        throw DbError(QStringLiteral("请给出系统管理员的用户名和密码"));
+        throw DbError(u"请给出系统管理员的用户名和密码"_s);
 
     // The template file first: a failure there leaves the database untouched.
     const QString lmkPath = QDir(o.home).filePath(defaultTemplateFile());
@@ -41,45 +43,38 @@ void initDatabase(Database& db, const InitOptions& o)
 
     std::vector<QVariantMap> rows;
     for (const CommandRow& c : commandCatalogue()) {
-        rows.push_back({{QStringLiteral("id"), c.id},
-                        {QStringLiteral("id1"), c.id1},
-                        {QStringLiteral("mc"), c.mc},
-                        {QStringLiteral("cd"), c.cd},
-                        {QStringLiteral("note"), c.note},
-                        {QStringLiteral("zt"), c.zt},
-                        {QStringLiteral("fl"), c.fl},
-                        {QStringLiteral("stlb"), c.stlb},
-                        {QStringLiteral("sortid"), c.sortid}});
+        rows.push_back({{u"id"_s, c.id},
+                        {u"id1"_s, c.id1},
+                        {u"mc"_s, c.mc},
+                        {u"cd"_s, c.cd},
+                        {u"note"_s, c.note},
+                        {u"zt"_s, c.zt},
+                        {u"fl"_s, c.fl},
+                        {u"stlb"_s, c.stlb},
+                        {u"sortid"_s, c.sortid}});
     }
-    db.execMany(QStringLiteral("INSERT INTO stcd (id, id1, mc, cd, note, zt, fl, stlb, sortid) "
-                               "VALUES (:id, :id1, :mc, :cd, :note, :zt, :fl, :stlb, :sortid)"),
+    db.execMany(u"INSERT INTO stcd (id, id1, mc, cd, note, zt, fl, stlb, sortid) "
+                "VALUES (:id, :id1, :mc, :cd, :note, :zt, :fl, :stlb, :sortid)"_s,
                 rows);
 
     rows.clear();
     for (const ReportRow& r : reportCatalogue()) {
-        rows.push_back({{QStringLiteral("bbid"), r.bbid},
-                        {QStringLiteral("bbmc"), r.bbmc},
-                        {QStringLiteral("bbtype"), r.bbtype},
-                        {QStringLiteral("bbsort"), r.bbsort}});
+        rows.push_back({{u"bbid"_s, r.bbid}, {u"bbmc"_s, r.bbmc}, {u"bbtype"_s, r.bbtype}, {u"bbsort"_s, r.bbsort}});
     }
-    db.execMany(QStringLiteral("INSERT INTO stbb (bbid, bbmc, bbtype, bbsort) VALUES (:bbid, :bbmc, :bbtype, :bbsort)"),
-                rows);
+    db.execMany(u"INSERT INTO stbb (bbid, bbmc, bbtype, bbsort) VALUES (:bbid, :bbmc, :bbtype, :bbsort)"_s, rows);
     writeDeliveredReportTemplates(db, QDate::currentDate());
 
     rows.clear();
     for (const QString& t : projectDataTables())
-        rows.push_back({{QStringLiteral("mc"), t}});
-    db.execMany(QStringLiteral("INSERT INTO scb (mc) VALUES (:mc)"), rows);
+        rows.push_back({{u"mc"_s, t}});
+    db.execMany(u"INSERT INTO scb (mc) VALUES (:mc)"_s, rows);
 
-    db.exec(QStringLiteral("INSERT INTO stlx (lb, mc, fw) VALUES (0, :mc, 0)"),
-            {{QStringLiteral("mc"), QStringLiteral("系统管理员")}});
-    db.exec(QStringLiteral("INSERT INTO stqx (zhid, zh, zhmm, qslb, zhlb, note, sx, login, cn, fwid) "
-                           "VALUES (1, :zh, :pw, 0, :lb, '', 1, 0, '', 1)"),
-            {{QStringLiteral("zh"), o.adminName.trimmed()},
-             {QStringLiteral("pw"), hashPassword(o.adminPassword)},
-             {QStringLiteral("lb"), QStringLiteral("系统管理员")}});
-    db.exec(QStringLiteral("INSERT INTO mbfile (mbid, mbmc, path) VALUES (1, :mc, :p)"),
-            {{QStringLiteral("mc"), QStringLiteral("默认")}, {QStringLiteral("p"), defaultTemplateFile()}});
+    db.exec(u"INSERT INTO stlx (lb, mc, fw) VALUES (0, :mc, 0)"_s, {{u"mc"_s, u"系统管理员"_s}});
+    db.exec(u"INSERT INTO stqx (zhid, zh, zhmm, qslb, zhlb, note, sx, login, cn, fwid) "
+            "VALUES (1, :zh, :pw, 0, :lb, '', 1, 0, '', 1)"_s,
+            {{u"zh"_s, o.adminName.trimmed()}, {u"pw"_s, hashPassword(o.adminPassword)}, {u"lb"_s, u"系统管理员"_s}});
+    db.exec(u"INSERT INTO mbfile (mbid, mbmc, path) VALUES (1, :mc, :p)"_s,
+            {{u"mc"_s, u"默认"_s}, {u"p"_s, defaultTemplateFile()}});
     tx.commit();
 }
 

@@ -12,7 +12,7 @@
 
 namespace clgl {
 
-using namespace Qt::Literals::StringLiterals;
+using namespace Qt::StringLiterals;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 namespace clgl {
 
+using namespace Qt::StringLiterals;
+
 enum class ColumnType { Integer, BigInt, Real, Text, Date, Identity };
 
 // Everything that differs between the two engines lives here; no other file tests the engine.
@@ -31,7 +33,7 @@ public:
     // Statement that empties a work table.
     virtual QString emptyTable(const QString& table) const = 0;
     // Text concatenation of two expressions.
-    QString concat(const QString& a, const QString& b) const { return a + QStringLiteral(" || ") + b; }
+    QString concat(const QString& a, const QString& b) const { return a + u" || "_s + b; }
     // Expression that formats a number with the given decimals as text.
     virtual QString roundTo(const QString& expr, int decimals) const = 0;
     // Case-insensitive LIKE operator.
@@ -40,30 +42,30 @@ public:
 
 class SqliteDialect final : public Dialect {
 public:
-    QString name() const override { return QStringLiteral("sqlite"); }
+    QString name() const override { return u"sqlite"_s; }
     QString columnType(ColumnType type, int width) const override;
-    QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString beginTransaction() const override { return u"BEGIN IMMEDIATE"_s; }
     QString forUpdate() const override { return {}; }
     QString textAsInteger(const QString& expr) const override;
-    QString createPrivateTable() const override { return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS"); }
+    QString createPrivateTable() const override { return u"CREATE TEMP TABLE IF NOT EXISTS"_s; }
     QVariant dateValue(const QDate& date) const override;
-    QString emptyTable(const QString& table) const override { return QStringLiteral("DELETE FROM ") + table; }
+    QString emptyTable(const QString& table) const override { return u"DELETE FROM "_s + table; }
     QString roundTo(const QString& expr, int decimals) const override;
-    QString ilike() const override { return QStringLiteral("LIKE"); }
+    QString ilike() const override { return u"LIKE"_s; }
 };
 
 class PostgresDialect final : public Dialect {
 public:
-    QString name() const override { return QStringLiteral("postgres"); }
+    QString name() const override { return u"postgres"_s; }
     QString columnType(ColumnType type, int width) const override;
-    QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
-    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString beginTransaction() const override { return u"BEGIN"_s; }
+    QString forUpdate() const override { return u" FOR UPDATE"_s; }
     QString textAsInteger(const QString& expr) const override;
-    QString createPrivateTable() const override { return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS"); }
+    QString createPrivateTable() const override { return u"CREATE TEMP TABLE IF NOT EXISTS"_s; }
     QVariant dateValue(const QDate& date) const override;
-    QString emptyTable(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE ") + table; }
+    QString emptyTable(const QString& table) const override { return u"TRUNCATE TABLE "_s + table; }
     QString roundTo(const QString& expr, int decimals) const override;
-    QString ilike() const override { return QStringLiteral("ILIKE"); }
+    QString ilike() const override { return u"ILIKE"_s; }
 };
 
 } // namespace clgl

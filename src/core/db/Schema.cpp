@@ -4,10 +4,12 @@
 
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
-const QString kVersionTable = QStringLiteral("clgl_version");
+const QString kVersionTable = u"clgl_version"_s;
 
 // Stepwise upgrades: entry i brings a database from version i+1 to i+2.
 using UpgradeStep = void (*)(Database&);
@@ -52,7 +54,7 @@ QStringList projectDataTables()
 {
     QStringList out;
     for (const auto& t : schemaTables()) {
-        if (!t.workTable && t.hasColumn(QStringLiteral("ssgc")) && t.hasColumn(QStringLiteral("ssck")))
+        if (!t.workTable && t.hasColumn(u"ssgc"_s) && t.hasColumn(u"ssck"_s))
             out << t.name;
     }
     return out;
@@ -64,20 +66,19 @@ QStringList createStatements(const Dialect& dialect, const TableDef& table)
     for (const auto& c : table.columns) {
         QString def = c.name + u' ' + dialect.columnType(c.type, c.width);
         if (!c.defaultValue.isEmpty())
-            def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+            def += u" DEFAULT "_s + c.defaultValue;
         cols << def;
     }
     if (!table.primaryKey.isEmpty())
-        cols << QStringLiteral("PRIMARY KEY (%1)").arg(table.primaryKey.join(QStringLiteral(", ")));
+        cols << u"PRIMARY KEY (%1)"_s.arg(table.primaryKey.join(u", "_s));
     QStringList out;
-    const QString create = table.workTable ? dialect.createPrivateTable() : QStringLiteral("CREATE TABLE");
-    out << QStringLiteral("%1 %2 (%3)").arg(create, table.name, cols.join(QStringLiteral(", ")));
+    const QString create = table.workTable ? dialect.createPrivateTable() : u"CREATE TABLE"_s;
+    out << u"%1 %2 (%3)"_s.arg(create, table.name, cols.join(u", "_s));
     int n = 0;
     for (const auto& ix : table.indexes) {
         ++n;
-        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS ix_%2_%3 ON %2 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), table.name, QString::number(n),
-                        ix.columns.join(QStringLiteral(", ")));
+        out << u"CREATE %1INDEX IF NOT EXISTS ix_%2_%3 ON %2 (%4)"_s.arg(
+            ix.unique ? u"UNIQUE "_s : QString(), table.name, QString::number(n), ix.columns.join(u", "_s));
     }
     return out;
 }
@@ -89,9 +90,8 @@ void createSchema(Database& db)
         if (!t.workTable)
             db.execScript(createStatements(db.dialect(), t));
     }
-    db.exec(QStringLiteral("CREATE TABLE %1 (version INTEGER NOT NULL)").arg(kVersionTable));
-    db.exec(QStringLiteral("INSERT INTO %1 (version) VALUES (:v)").arg(kVersionTable),
-            {{QStringLiteral("v"), currentSchemaVersion()}});
+    db.exec(u"CREATE TABLE %1 (version INTEGER NOT NULL)"_s.arg(kVersionTable));
+    db.exec(u"INSERT INTO %1 (version) VALUES (:v)"_s.arg(kVersionTable), {{u"v"_s, currentSchemaVersion()}});
     tx.commit();
 }
 
@@ -107,7 +107,7 @@ int storedSchemaVersion(Database& db)
 {
     if (!db.tableExists(kVersionTable))
         return 0;
-    return db.scalar(QStringLiteral("SELECT max(version) FROM %1").arg(kVersionTable)).toInt();
+    return db.scalar(u"SELECT max(version) FROM %1"_s.arg(kVersionTable)).toInt();
 }
 
 void upgradeSchema(Database& db)
@@ -118,7 +118,7 @@ void upgradeSchema(Database& db)
         Transaction tx(db);
         steps[size_t(version - 1)](db);
         ++version;
-        db.exec(QStringLiteral("UPDATE %1 SET version = :v").arg(kVersionTable), {{QStringLiteral("v"), version}});
+        db.exec(u"UPDATE %1 SET version = :v"_s.arg(kVersionTable), {{u"v"_s, version}});
         tx.commit();
     }
 }

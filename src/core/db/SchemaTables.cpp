@@ -1,6 +1,8 @@
 // The tables of the system, as data: one entry per table, its columns in order, its keys and indexes.
 #include "db/Schema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -101,80 +103,80 @@ std::vector<TableDef> build()
 
     // ---- system tables ----
     // operators, one row per login account
-    v.push_back({QStringLiteral("stqx"),
+    v.push_back({u"stqx"_s,
                  {i("zhid"), t("zh", 40), t("zhmm", 200), i("qslb"), t("zhlb", 40), t("note", 48), i("sx"), i("login"),
                   t("cn", 100), i("fwid"), t("token", 200)},
                  key({"zhid"}),
                  {ix({"zh"}, true)}});
     // account types and their project scope
-    v.push_back({QStringLiteral("stlx"), {i("lb"), t("mc", 20), i("fw")}, key({"lb"}), {ix({"mc"}, true)}});
+    v.push_back({u"stlx"_s, {i("lb"), t("mc", 20), i("fw")}, key({"lb"}), {ix({"mc"}, true)}});
     // menu and tool-bar commands (delivered)
     v.push_back(
-        {QStringLiteral("stcd"),
+        {u"stcd"_s,
          {i("id"), i("id1"), t("mc", 50), t("cd", 50), t("note", 200), i("zt"), t("fl", 50), i("stlb"), i("sortid")},
          key({"id"}),
          {ix({"cd"})}});
     // rights of one account type on one command
-    v.push_back({QStringLiteral("stkz"),
+    v.push_back({u"stkz"_s,
                  {i("id"), i("qslb"), i("cdid"), t("cd", 50), t("mc", 50), t("fl", 50), i("stlb"), i("xs"), i("mr"),
                   i("new"), i("edit"), i("zf"), i("del")},
                  key({"id"}),
                  {ix({"qslb", "cd"})}});
     // report catalogue; a template lives in bb when bbdate is set, else in the file bbpath
     v.push_back(
-        {QStringLiteral("stbb"),
+        {u"stbb"_s,
          {i("bbid"), t("bbmc", 100), i("bbtype"), i("bbsort"), i("bblb"), d("bbdate"), t("bb"), t("bbpath", 260)},
          key({"bbid"}),
          {ix({"bbmc"})}});
     // data tables cleared with a project or a warehouse (delivered)
-    v.push_back({QStringLiteral("scb"), {t("mc", 50)}, key({"mc"}), {}});
+    v.push_back({u"scb"_s, {t("mc", 50)}, key({"mc"}), {}});
 
     // ---- projects and warehouses ----
     // warehouses
-    v.push_back({QStringLiteral("ck"), {ident("id"), t("name"), t("note")}, {}, {ix({"name"}, true)}});
+    v.push_back({u"ck"_s, {ident("id"), t("name"), t("note")}, {}, {ix({"name"}, true)}});
     // projects
-    v.push_back({QStringLiteral("xmb"),
+    v.push_back({u"xmb"_s,
                  {i("xmid"), t("xmmc", 50), i("noid"), i("id1"), i("sortid"), i("fwid")},
                  key({"xmid"}),
                  {ix({"xmmc"}, true)}});
     // the warehouse of each project
-    v.push_back({QStringLiteral("xmsy"), {i("xmid"), i("ckid")}, {}, {ix({"xmid"}), ix({"ckid"})}});
+    v.push_back({u"xmsy"_s, {i("xmid"), i("ckid")}, {}, {ix({"xmid"}), ix({"ckid"})}});
     // project details: one header row and one row per detail field
-    v.push_back({QStringLiteral("xmgcxx"),
+    v.push_back({u"xmgcxx"_s,
                  {i("id"), i("xmid"), i("id1"), t("mc"), t("bl", 20), t("nr"), i("sortid"), i("lb")},
                  key({"id"}),
                  {ix({"xmid", "bl"}), ix({"bl"})}});
     // operators granted a project, with their three project rights
-    v.push_back({QStringLiteral("xmqx"),
+    v.push_back({u"xmqx"_s,
                  {i("id"), i("xmid"), i("zhid"), t("zh", 40), i("xjgc"), i("xgdj"), i("cwgn"), i("sortid"), i("fwid")},
                  key({"id"}),
                  {ix({"xmid", "zhid"}), ix({"zhid"})}});
 
     // ---- catalogue ----
     // catalogue templates
-    v.push_back({QStringLiteral("mbfile"), {i("mbid"), t("mbmc"), t("path")}, key({"mbid"}), {ix({"mbmc"}, true)}});
+    v.push_back({u"mbfile"_s, {i("mbid"), t("mbmc"), t("path")}, key({"mbid"}), {ix({"mbmc"}, true)}});
     // category tree of each template
-    v.push_back({QStringLiteral("material"),
+    v.push_back({u"material"_s,
                  {t("id", kIdWidth), t("pid", kIdWidth), t("name"), i("mbid")},
                  {},
                  {ix({"mbid", "pid"}), ix({"mbid", "id"})}});
     // materials of each template; pl is the insertion sequence
-    v.push_back({QStringLiteral("materialx"),
+    v.push_back({u"materialx"_s,
                  {t("id", kIdWidth), t("pid", kIdWidth), t("name"), t("spec"), t("unit"), t("hsdw"), r("hsxs"),
                   i("flbh"), t("note"), r("price"), r("dedj"), r("nbdj"), i("mbid"), ident("pl")},
                  {},
                  {ix({"mbid", "pid"}), ix({"mbid", "id"}), ix({"mbid", "name"}), ix({"mbid", "flbh"}), ix({"id"})}});
     // material classes of each template
-    v.push_back({QStringLiteral("stfl"), {i("id"), t("mc", 20), i("mbid")}, key({"id"}), {ix({"mbid"})}});
+    v.push_back({u"stfl"_s, {i("id"), t("mc", 20), i("mbid")}, key({"id"}), {ix({"mbid"})}});
     // mix-ratio headers: one composite material per project and warehouse
     v.push_back(
-        {QStringLiteral("clpb"),
+        {u"clpb"_s,
          {t("id", kIdWidth), t("clid", kIdWidth), t("clmc"), t("spec"), t("dw"), i("ssgc"), i("ssck"), t("czy")},
          key({"id"}),
          {ix({"clid", "ssgc", "ssck"})}});
     // mix-ratio lines: the components of a composite material
     v.push_back(
-        {QStringLiteral("pbmx"),
+        {u"pbmx"_s,
          {t("pbid", kIdWidth), t("clid", kIdWidth), t("clmc"), t("spec"), r("sl"), t("dw"), i("ssgc"), i("ssck")},
          {},
          {ix({"pbid"}), ix({"clid"})}});
@@ -182,51 +184,51 @@ std::vector<TableDef> build()
     // ---- stock and stock documents ----
     // stock: one row per material, project and warehouse
     v.push_back(
-        {QStringLiteral("kc"),
+        {u"kc"_s,
          {t("clid", kIdWidth), t("clmc"), t("gg"), t("dw"), r("dj"), r("kcsl"), r("kcje"), r("jcsl"), r("ccsl"),
           r("fcsl"), r("dbrc"), r("dbck"), r("thsl"), r("pysl"), r("pksl"), i("ssgc"), i("ssck"), t("pid", kIdWidth)},
          {},
          {ix({"clid", "ssgc", "ssck"}, true), ix({"ssgc", "ssck"})}});
     // receipt lines
-    v.push_back({QStringLiteral("materin"),
+    v.push_back({u"materin"_s,
                  cat(stockLine("clh"), {r("sum1"), r("sum2"), t("supp"), i("gysid"), t("fp"), t("zp"), t("ysdh"),
                                         r("zje"), r("yfje"), r("qkje"), t("hsdw"), r("hsxs"), r("hssl")}),
                  {},
                  cat(lineIndexes(), {ix({"ssgc", "ssck", "gysid"}), ix({"ssgc", "ssck", "djdate", "xh"})})});
     // issue lines
-    v.push_back({QStringLiteral("materout"),
+    v.push_back({u"materout"_s,
                  cat(stockLine("llh"), {t("hsdw"), r("hsxs"), r("hssl"), r("cldj"), t("llr"), i("ygid"), t("llbm"),
                                         i("bmid"), t("dlh"), t("sgbw")}),
                  {},
                  cat(lineIndexes(), {ix({"ssgc", "bmid"}), ix({"ssgc", "ssck", "djdate", "xh"})})});
     // return-to-store lines
-    v.push_back({QStringLiteral("materre"),
+    v.push_back({u"materre"_s,
                  cat(stockLine("flh"), {r("lqsl"), t("flr"), t("flbm"), i("ygid"), i("bmid")}),
                  {},
                  cat(lineIndexes(), {ix({"ssgc", "bmid"})})});
     // transfer lines; ssgc and ssck are the sending side
-    v.push_back({QStringLiteral("materall"),
+    v.push_back({u"materall"_s,
                  cat(stockLine("dbh"), {i("drck"), t("drckmc"), i("drgc"), t("drgcmc"), i("zt"), d("qrsj")}),
                  {},
                  cat(lineIndexes(), {ix({"drgc", "drck", "zt"})})});
     // return-to-supplier lines
-    v.push_back({QStringLiteral("materth"),
+    v.push_back({u"materth"_s,
                  cat(stockLine("thh"), {r("thdj"), r("thje"), t("supp"), i("gysid"), t("thyy")}),
                  {},
                  lineIndexes()});
     // values offered in the issue window's building and construction-part lists
-    v.push_back({QStringLiteral("xl"), {t("mc"), i("lb"), i("xmid")}, {}, {ix({"xmid", "lb"})}});
+    v.push_back({u"xl"_s, {t("mc"), i("lb"), i("xmid")}, {}, {ix({"xmid", "lb"})}});
 
     // ---- plans and site records ----
     // budget plan lines
-    v.push_back({QStringLiteral("materys"),
+    v.push_back({u"materys"_s,
                  cat({t("code", kCodeWidth), t("name"), d("ondate"), t("bzr"), t("note"), t("czy"), i("ysh")},
                      {t("mc"), t("spec"), t("dw"), r("jhl"), r("jhdj"), r("jhje"), t("clid", kIdWidth), r("jhcg"),
                       r("dhsl"), r("sysl"), i("ssgc"), i("ssck"), i("xh"), d("djdate")}),
                  {},
                  lineIndexes()});
     // purchase plan lines
-    v.push_back({QStringLiteral("matercg"),
+    v.push_back({u"matercg"_s,
                  cat({t("code", kCodeWidth), t("name"), d("ondate"), d("dhdate"), i("tx"), t("jhr"), t("note"),
                       t("czy"), i("cgh")},
                      {t("mc"), t("spec"), t("dw"), r("jhsl"), r("jhdj"), r("jhje"), t("zygys"), i("gysid"),
@@ -235,22 +237,22 @@ std::vector<TableDef> build()
                  lineIndexes()});
     // stock-level plan: warning levels per material, project and warehouse
     v.push_back(
-        {QStringLiteral("cljh"),
+        {u"cljh"_s,
          {t("clid", kIdWidth), t("clmc"), t("spec"), t("unit"), r("zdyj"), r("zxyj"), r("jhyj"), i("ssgc"), i("ssck")},
          {},
          {ix({"clid", "ssgc", "ssck"}), ix({"ssgc", "ssck"})}});
     // arrival records of materials other than steel
     v.push_back(
-        {QStringLiteral("dljl"),
+        {u"dljl"_s,
          cat(arrivalLine(), {t("flmc"), i("flid"), i("dlh"), t("wgjy"), t("xmysr"), t("fbysr"), t("sygc"), t("sgdw")}),
          key({"id"}), lineIndexes()});
     // arrival records of steel
-    v.push_back({QStringLiteral("dljlgc"),
+    v.push_back({u"dljlgc"_s,
                  cat(arrivalLine(), {i("gch"), t("cd"), t("wgjy"), t("czdh"), t("ph"), t("zbh"), t("fsbh"), t("shr"),
                                      t("fsr"), t("sydw")}),
                  key({"id"}), lineIndexes()});
     // inspection lines
-    v.push_back({QStringLiteral("materdy"),
+    v.push_back({u"materdy"_s,
                  cat({i("id"), t("code", kCodeWidth), d("ondate"), t("dyr", 50), t("supp"), i("gysid"), t("flmc"),
                       i("flid"), d("date1"), d("date2"), t("note"), t("writer")},
                      {i("dyh"), t("clmc"), t("spec"), t("dw"), r("sl"), r("dj"), r("je"), d("jcdate"),
@@ -258,14 +260,14 @@ std::vector<TableDef> build()
                  key({"id"}), cat(lineIndexes(), {ix({"code", "dyh"})})});
     // issue-list lines, each drawing on one inspection line
     v.push_back(
-        {QStringLiteral("materfl"),
+        {u"materfl"_s,
          cat({i("id"), t("code", kCodeWidth), d("ondate"), t("llr"), t("llbm"), i("ygid"), i("bmid"), t("note", 100),
               t("czy")},
              {i("flh"), t("clmc"), t("spec"), t("dw"), d("jcdate"), t("supp"), i("gysid"), r("sl"), r("dj"), r("je"),
               t("dydh", kCodeWidth), i("dyid"), t("clid", kIdWidth), i("ssgc"), i("ssck"), i("xh"), d("djdate")}),
          key({"id"}), cat(lineIndexes(), {ix({"dydh", "dyid"})})});
     // movement detail of inspected materials, refilled by each query
-    v.push_back({QStringLiteral("dtmx"),
+    v.push_back({u"dtmx"_s,
                  {t("code", kCodeWidth), t("clmc"), t("spec"), t("dw"), r("dj"), d("ondate"), r("dhsl"), r("dhje"),
                   r("rzje"), r("zcsl"), r("zcje"), r("jw"), d("date1"), d("date2")},
                  {},
@@ -274,20 +276,20 @@ std::vector<TableDef> build()
 
     // ---- stock analysis ----
     // stocktaking records, one per stored count or remark
-    v.push_back({QStringLiteral("pd"),
+    v.push_back({u"pd"_s,
                  {d("ondate"), t("clid", kIdWidth), t("clmc"), t("spec"), t("dw"), r("pqkc"), r("phkc"), t("lx"),
                   r("pysl"), r("pksl"), t("note"), t("writer"), i("ssgc"), i("ssck")},
                  {},
                  {ix({"ssgc", "ssck", "clid"}), ix({"ssgc", "ssck", "ondate"})}});
     // usage summary per material for a period, refilled by each query
-    v.push_back({QStringLiteral("clmx"),
+    v.push_back({u"clmx"_s,
                  {t("clid", kIdWidth), t("clmc"), t("spec"), t("dw"), r("rksl"), r("rkje"), r("pjdj"), r("cksl"),
                   r("fksl"), r("drsl"), r("dcsl"), r("pysl"), r("pksl"), r("thsl"), r("dykc")},
                  {},
                  {ix({"clid"})},
                  true});
     // movements of one material, refilled each time its ledger opens
-    v.push_back({QStringLiteral("clls"),
+    v.push_back({u"clls"_s,
                  {t("code", kCodeWidth), d("ondate"), t("name"), t("spec"), t("dw"), r("sl"), t("writer"),
                   t("clid", kIdWidth), t("lb"), t("supp"), t("llr"), t("llbm"), t("flr"), t("flbm"), t("drckmc"),
                   t("drgcmc"), i("ssgc"), t("thyy"), i("gysid")},
@@ -295,14 +297,14 @@ std::vector<TableDef> build()
                  {},
                  true});
     // receipt lines of the supply-details query, refilled by each query
-    v.push_back({QStringLiteral("dz"),
+    v.push_back({u"dz"_s,
                  {t("gys"), t("clmc"), t("gg"), t("dw"), r("sl"), r("dj"), r("je"), r("yfje"), r("qkje"), t("note"),
                   d("ondate"), t("czy"), t("code", kCodeWidth)},
                  {},
                  {},
                  true});
     // payments of supplier debts
-    v.push_back({QStringLiteral("zfmx"),
+    v.push_back({u"zfmx"_s,
                  {i("id"), d("ondate"), t("czdh", kCodeWidth), t("gys"), r("zje"), r("yfje"), r("qkje"), r("bczf"),
                   r("sqje"), i("gysid"), t("ysdh"), i("ssgc"), i("ssck"), t("czy")},
                  key({"id"}),
@@ -310,24 +312,24 @@ std::vector<TableDef> build()
 
     // ---- parties ----
     // suppliers and staff of a project
-    v.push_back({QStringLiteral("pay"),
+    v.push_back({u"pay"_s,
                  join({ident("id"), i("xmid"), i("type"), t("payeeno", 20)}, payeeData()),
                  {},
                  {ix({"xmid", "type", "payeeno"}), ix({"payeeno"})}});
     // every payee number ever created, with the payee's data
-    v.push_back({QStringLiteral("paylist"),
+    v.push_back({u"paylist"_s,
                  join({t("payeeno", 20), i("type")}, payeeData()),
                  key({"payeeno"}),
                  {ix({"type", "payeename"})}});
     // departments of a project
-    v.push_back({QStringLiteral("stbm"),
+    v.push_back({u"stbm"_s,
                  {i("id"), i("xmid"), i("ckid"), t("mc", 20), i("fwid"), i("sortid"), i("ico")},
                  key({"id"}),
                  {ix({"xmid"})}});
 
     // ---- rental ----
     // rental lines, hired in (lb 1) or hired out (lb 0)
-    v.push_back({QStringLiteral("materio"),
+    v.push_back({u"materio"_s,
                  cat({ident("id"), t("code", kCodeWidth), i("xh"), i("zlh"), i("lb"), t("clid", kIdWidth), t("name"),
                       t("spec"), t("dw"), r("zlsl"), r("sysl"), r("yhsl")},
                      {t("zldw"), t("zlr"), d("zlrq"), d("ghrq"), t("jsfc"), r("zts"), r("cldj"), r("zlje"), t("note"),
@@ -335,7 +337,7 @@ std::vector<TableDef> build()
                  {},
                  {ix({"code"}), ix({"ssgc", "ssck", "code", "zlh"}), ix({"clid", "ssgc", "ssck"})}});
     // rental return lines, each against one rental line
-    v.push_back({QStringLiteral("materle"),
+    v.push_back({u"materle"_s,
                  cat({ident("id"), t("code", kCodeWidth), i("xh"), i("ghh"), t("zldh", kCodeWidth), i("zlh"), i("lb"),
                       t("clid", kIdWidth), t("name"), t("spec"), t("dw")},
                      {r("ghsl"), r("shsl"), r("sysl"), d("ondate"), r("zjts"), r("ghje"), t("ghdw"), t("ghr"),

@@ -7,18 +7,20 @@
 
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
-const QString kCommand = QStringLiteral("mifzhlx");
+const QString kCommand = u"mifzhlx"_s;
 
-const QString kGridSql = QStringLiteral("SELECT id, id1, mc, cd, note, zt, fl FROM stcd WHERE zt <> 0 AND id1 <> -2 "
-                                        "AND zt <> -1 AND stlb = 1 ORDER BY sortid");
+const QString kGridSql = u"SELECT id, id1, mc, cd, note, zt, fl FROM stcd WHERE zt <> 0 AND id1 <> -2 "
+                         "AND zt <> -1 AND stlb = 1 ORDER BY sortid"_s;
 
 void setShown(Database& db, int lb, int cdid, bool xs)
 {
-    db.exec(QStringLiteral("UPDATE stkz SET xs = :xs WHERE cdid = :cd AND qslb = :lb"),
-            {{QStringLiteral("xs"), xs ? 1 : 0}, {QStringLiteral("cd"), cdid}, {QStringLiteral("lb"), lb}});
+    db.exec(u"UPDATE stkz SET xs = :xs WHERE cdid = :cd AND qslb = :lb"_s,
+            {{u"xs"_s, xs ? 1 : 0}, {u"cd"_s, cdid}, {u"lb"_s, lb}});
 }
 
 // One row's change, inside the caller's transaction.
@@ -26,29 +28,26 @@ void writeRights(Database& db, int lb, const RightsGridRow& row, bool parentInGr
 {
     if (parentInGrid)
         setShown(db, lb, row.id1, r.xs);
-    const auto own = db.row(QStringLiteral("SELECT id FROM stkz WHERE qslb = :lb AND cdid = :cd"),
-                            {{QStringLiteral("lb"), lb}, {QStringLiteral("cd"), row.id}});
+    const auto own =
+        db.row(u"SELECT id FROM stkz WHERE qslb = :lb AND cdid = :cd"_s, {{u"lb"_s, lb}, {u"cd"_s, row.id}});
     if (own) {
         setShown(db, lb, row.id, r.xs);
-        db.exec(QStringLiteral("UPDATE stkz SET xs = :xs WHERE mc = :mc AND qslb = :lb AND cdid <> :cd"),
-                {{QStringLiteral("xs"), r.xs ? 1 : 0},
-                 {QStringLiteral("mc"), row.mc},
-                 {QStringLiteral("lb"), lb},
-                 {QStringLiteral("cd"), row.id}});
+        db.exec(u"UPDATE stkz SET xs = :xs WHERE mc = :mc AND qslb = :lb AND cdid <> :cd"_s,
+                {{u"xs"_s, r.xs ? 1 : 0}, {u"mc"_s, row.mc}, {u"lb"_s, lb}, {u"cd"_s, row.id}});
     }
-    db.exec(QStringLiteral("UPDATE stkz SET new = :n, edit = :e, zf = :z, del = :d WHERE qslb = :lb AND cdid = :cd"),
-            {{QStringLiteral("n"), r.add ? 1 : 0},
-             {QStringLiteral("e"), r.edit ? 1 : 0},
-             {QStringLiteral("z"), r.zf ? 1 : 0},
-             {QStringLiteral("d"), r.del ? 1 : 0},
-             {QStringLiteral("lb"), lb},
-             {QStringLiteral("cd"), row.id}});
+    db.exec(u"UPDATE stkz SET new = :n, edit = :e, zf = :z, del = :d WHERE qslb = :lb AND cdid = :cd"_s,
+            {{u"n"_s, r.add ? 1 : 0},
+             {u"e"_s, r.edit ? 1 : 0},
+             {u"z"_s, r.zf ? 1 : 0},
+             {u"d"_s, r.del ? 1 : 0},
+             {u"lb"_s, lb},
+             {u"cd"_s, row.id}});
 }
 
 bool nameTaken(Database& db, const QString& name, int exceptLb)
 {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM stlx WHERE mc = :mc AND lb <> :lb"),
-                     {{QStringLiteral("mc"), name}, {QStringLiteral("lb"), exceptLb}})
+    return db.scalar(u"SELECT count(*) FROM stlx WHERE mc = :mc AND lb <> :lb"_s,
+                     {{u"mc"_s, name}, {u"lb"_s, exceptLb}})
                .toInt() > 0;
 }
 } // namespace
@@ -56,18 +55,17 @@ bool nameTaken(Database& db, const QString& name, int exceptLb)
 std::vector<AccountType> accountTypes(Database& db)
 {
     std::vector<AccountType> out;
-    for (const Row& r : db.rows(QStringLiteral("SELECT lb, mc, fw FROM stlx WHERE lb <> 0 ORDER BY lb")))
-        out.push_back({r.value(QStringLiteral("lb")).toInt(), r.value(QStringLiteral("mc")).toString().trimmed(),
-                       r.value(QStringLiteral("fw")).toInt()});
+    for (const Row& r : db.rows(u"SELECT lb, mc, fw FROM stlx WHERE lb <> 0 ORDER BY lb"_s))
+        out.push_back({r.value(u"lb"_s).toInt(), r.value(u"mc"_s).toString().trimmed(), r.value(u"fw"_s).toInt()});
     return out;
 }
 
 std::optional<AccountType> accountType(Database& db, int lb)
 {
-    const auto r = db.row(QStringLiteral("SELECT lb, mc, fw FROM stlx WHERE lb = :lb"), {{QStringLiteral("lb"), lb}});
+    const auto r = db.row(u"SELECT lb, mc, fw FROM stlx WHERE lb = :lb"_s, {{u"lb"_s, lb}});
     if (!r)
         return std::nullopt;
-    return AccountType{lb, r->value(QStringLiteral("mc")).toString().trimmed(), r->value(QStringLiteral("fw")).toInt()};
+    return AccountType{lb, r->value(u"mc"_s).toString().trimmed(), r->value(u"fw"_s).toInt()};
 }
 
 std::vector<RightsGridRow> rightsGridRows(Database& db)
@@ -75,13 +73,13 @@ std::vector<RightsGridRow> rightsGridRows(Database& db)
     std::vector<RightsGridRow> out;
     for (const Row& r : db.rows(kGridSql)) {
         RightsGridRow g;
-        g.id = r.value(QStringLiteral("id")).toInt();
-        g.id1 = r.value(QStringLiteral("id1")).toInt();
-        g.mc = r.value(QStringLiteral("mc")).toString().trimmed();
-        g.cd = r.value(QStringLiteral("cd")).toString().trimmed();
-        g.note = r.value(QStringLiteral("note")).toString().trimmed();
-        g.zt = r.value(QStringLiteral("zt")).toInt();
-        g.fl = r.value(QStringLiteral("fl")).toString().trimmed();
+        g.id = r.value(u"id"_s).toInt();
+        g.id1 = r.value(u"id1"_s).toInt();
+        g.mc = r.value(u"mc"_s).toString().trimmed();
+        g.cd = r.value(u"cd"_s).toString().trimmed();
+        g.note = r.value(u"note"_s).toString().trimmed();
+        g.zt = r.value(u"zt"_s).toInt();
+        g.fl = r.value(u"fl"_s).toString().trimmed();
         out.push_back(g);
     }
     return out;
@@ -90,25 +88,25 @@ std::vector<RightsGridRow> rightsGridRows(Database& db)
 int ensureRights(Session& s, int lb)
 {
     Database& db = s.db;
-    const QVariantMap type{{QStringLiteral("lb"), lb}};
-    if (lb <= 0 || rightValue(s, kCommand, QStringLiteral("edit")) == 0)
+    const QVariantMap type{{u"lb"_s, lb}};
+    if (lb <= 0 || rightValue(s, kCommand, u"edit"_s) == 0)
         return 0;
-    if (db.row(QStringLiteral("SELECT cd FROM stkz WHERE qslb = :lb AND stlb = 1"), type))
+    if (db.row(u"SELECT cd FROM stkz WHERE qslb = :lb AND stlb = 1"_s, type))
         return 0;
     Transaction tx(db);
-    int id = nextid(db, QStringLiteral("id"), QStringLiteral("stkz")).toInt();
+    int id = nextid(db, u"id"_s, u"stkz"_s).toInt();
     std::vector<QVariantMap> rows;
-    for (const Row& c : db.rows(QStringLiteral("SELECT id, cd, mc, fl, zt FROM stcd WHERE stlb = 1 ORDER BY sortid"))) {
-        rows.push_back({{QStringLiteral("id"), id++},
-                        {QStringLiteral("lb"), lb},
-                        {QStringLiteral("cdid"), c.value(QStringLiteral("id"))},
-                        {QStringLiteral("cd"), c.value(QStringLiteral("cd")).toString().trimmed()},
-                        {QStringLiteral("mc"), c.value(QStringLiteral("mc")).toString().trimmed()},
-                        {QStringLiteral("fl"), c.value(QStringLiteral("fl")).toString().trimmed()},
-                        {QStringLiteral("xs"), c.value(QStringLiteral("zt")).toInt() == 0 ? 1 : 0}});
+    for (const Row& c : db.rows(u"SELECT id, cd, mc, fl, zt FROM stcd WHERE stlb = 1 ORDER BY sortid"_s)) {
+        rows.push_back({{u"id"_s, id++},
+                        {u"lb"_s, lb},
+                        {u"cdid"_s, c.value(u"id"_s)},
+                        {u"cd"_s, c.value(u"cd"_s).toString().trimmed()},
+                        {u"mc"_s, c.value(u"mc"_s).toString().trimmed()},
+                        {u"fl"_s, c.value(u"fl"_s).toString().trimmed()},
+                        {u"xs"_s, c.value(u"zt"_s).toInt() == 0 ? 1 : 0}});
     }
-    db.execMany(QStringLiteral("INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
-                               "VALUES (:id, :lb, :cdid, :cd, :mc, :fl, 1, :xs, 0, 0, 0, 0, 0)"),
+    db.execMany(u"INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
+                "VALUES (:id, :lb, :cdid, :cd, :mc, :fl, 1, :xs, 0, 0, 0, 0, 0)"_s,
                 rows);
     tx.commit();
     return int(rows.size());
@@ -117,16 +115,16 @@ int ensureRights(Session& s, int lb)
 QHash<int, CommandRights> loadRights(Database& db, int lb)
 {
     QHash<int, CommandRights> out;
-    for (const Row& r : db.rows(QStringLiteral("SELECT xs, edit, new, del, zf, cdid FROM stkz WHERE qslb = :lb AND "
-                                               "stlb = 1"),
-                                {{QStringLiteral("lb"), lb}})) {
+    for (const Row& r : db.rows(u"SELECT xs, edit, new, del, zf, cdid FROM stkz WHERE qslb = :lb AND "
+                                "stlb = 1"_s,
+                                {{u"lb"_s, lb}})) {
         CommandRights c;
-        c.xs = r.value(QStringLiteral("xs")).toInt() != 0;
-        c.add = r.value(QStringLiteral("new")).toInt() != 0;
-        c.edit = r.value(QStringLiteral("edit")).toInt() != 0;
-        c.zf = r.value(QStringLiteral("zf")).toInt() != 0;
-        c.del = r.value(QStringLiteral("del")).toInt() != 0;
-        out.insert(r.value(QStringLiteral("cdid")).toInt(), c);
+        c.xs = r.value(u"xs"_s).toInt() != 0;
+        c.add = r.value(u"new"_s).toInt() != 0;
+        c.edit = r.value(u"edit"_s).toInt() != 0;
+        c.zf = r.value(u"zf"_s).toInt() != 0;
+        c.del = r.value(u"del"_s).toInt() != 0;
+        out.insert(r.value(u"cdid"_s).toInt(), c);
     }
     return out;
 }
@@ -135,7 +133,7 @@ bool setCommandRights(Session& s, int lb, int commandId, const CommandRights& ri
 {
     if (lb <= 0 || !accountType(s.db, lb))
         return false;
-    if (checkqx(s, kCommand, QStringLiteral("edit")) == 0)
+    if (checkqx(s, kCommand, u"edit"_s) == 0)
         return false;
     const auto grid = rightsGridRows(s.db);
     const RightsGridRow* row = nullptr;
@@ -160,9 +158,9 @@ bool setAllRights(Session& s, int lb, bool grant)
 {
     if (lb <= 0 || !accountType(s.db, lb))
         return false;
-    if (checkqx(s, kCommand, QStringLiteral("edit")) == 0)
+    if (checkqx(s, kCommand, u"edit"_s) == 0)
         return false;
-    if (!s.prompt.ask(grant ? QStringLiteral("允许操作所有功能,确定吗?") : QStringLiteral("取消所有授权,确定吗?")))
+    if (!s.prompt.ask(grant ? u"允许操作所有功能,确定吗?"_s : u"取消所有授权,确定吗?"_s))
         return false;
     const auto grid = rightsGridRows(s.db);
     QSet<int> ids;
@@ -178,21 +176,21 @@ bool setAllRights(Session& s, int lb, bool grant)
 
 int addAccountType(Session& s, const QString& name, int fw)
 {
-    if (checkqx(s, kCommand, QStringLiteral("new")) == 0)
+    if (checkqx(s, kCommand, u"new"_s) == 0)
         return 0;
     const QString mc = name.trimmed().left(20);
     if (mc.isEmpty()) {
-        s.prompt.info(QStringLiteral("请输入类型名称."));
+        s.prompt.info(u"请输入类型名称."_s);
         return 0;
     }
     Transaction tx(s.db);
     if (nameTaken(s.db, mc, -1)) {
-        s.prompt.info(QStringLiteral("该帐号名称已经存在"));
+        s.prompt.info(u"该帐号名称已经存在"_s);
         return 0;
     }
-    const int lb = nextid(s.db, QStringLiteral("lb"), QStringLiteral("stlx")).toInt();
-    s.db.exec(QStringLiteral("INSERT INTO stlx (lb, mc, fw) VALUES (:lb, :mc, :fw)"),
-              {{QStringLiteral("lb"), lb}, {QStringLiteral("mc"), mc}, {QStringLiteral("fw"), fw == 0 ? 0 : 1}});
+    const int lb = nextid(s.db, u"lb"_s, u"stlx"_s).toInt();
+    s.db.exec(u"INSERT INTO stlx (lb, mc, fw) VALUES (:lb, :mc, :fw)"_s,
+              {{u"lb"_s, lb}, {u"mc"_s, mc}, {u"fw"_s, fw == 0 ? 0 : 1}});
     tx.commit();
     return lb;
 }
@@ -201,19 +199,18 @@ bool renameAccountType(Session& s, int lb, const QString& name, int fw)
 {
     if (lb <= 0 || !accountType(s.db, lb))
         return false;
-    if (checkqx(s, kCommand, QStringLiteral("edit")) == 0)
+    if (checkqx(s, kCommand, u"edit"_s) == 0)
         return false;
     const QString mc = name.trimmed().left(20);
     Transaction tx(s.db);
     if (!mc.isEmpty() && nameTaken(s.db, mc, lb)) {
-        s.prompt.info(QStringLiteral("该帐号名称已经存在"));
+        s.prompt.info(u"该帐号名称已经存在"_s);
         return false;
     }
-    const QVariantMap b{
-        {QStringLiteral("lb"), lb}, {QStringLiteral("mc"), mc}, {QStringLiteral("fw"), fw == 0 ? 0 : 1}};
+    const QVariantMap b{{u"lb"_s, lb}, {u"mc"_s, mc}, {u"fw"_s, fw == 0 ? 0 : 1}};
     if (!mc.isEmpty())
-        s.db.exec(QStringLiteral("UPDATE stlx SET mc = :mc WHERE lb = :lb"), b);
-    s.db.exec(QStringLiteral("UPDATE stlx SET fw = :fw WHERE lb = :lb"), b);
+        s.db.exec(u"UPDATE stlx SET mc = :mc WHERE lb = :lb"_s, b);
+    s.db.exec(u"UPDATE stlx SET fw = :fw WHERE lb = :lb"_s, b);
     tx.commit();
     return true;
 }
@@ -223,19 +220,18 @@ bool deleteAccountType(Session& s, int lb)
     const auto type = lb <= 0 ? std::nullopt : accountType(s.db, lb);
     if (!type)
         return false;
-    if (checkqx(s, kCommand, QStringLiteral("del")) == 0)
+    if (checkqx(s, kCommand, u"del"_s) == 0)
         return false;
-    const QVariantMap b{{QStringLiteral("lb"), lb}};
-    if (s.db.scalar(QStringLiteral("SELECT count(*) FROM stqx WHERE qslb = :lb"), b).toInt() > 0) {
-        s.prompt.info(QStringLiteral("有属于[") + type->mc +
-                      QStringLiteral("]该帐号类型的系统操作员用户,不能删除该帐号类型!"));
+    const QVariantMap b{{u"lb"_s, lb}};
+    if (s.db.scalar(u"SELECT count(*) FROM stqx WHERE qslb = :lb"_s, b).toInt() > 0) {
+        s.prompt.info(u"有属于["_s + type->mc + u"]该帐号类型的系统操作员用户,不能删除该帐号类型!"_s);
         return false;
     }
-    if (!s.prompt.ask(QStringLiteral("确定要删除这个帐号类型吗?")))
+    if (!s.prompt.ask(u"确定要删除这个帐号类型吗?"_s))
         return false;
     Transaction tx(s.db);
-    s.db.exec(QStringLiteral("DELETE FROM stlx WHERE lb = :lb"), b);
-    s.db.exec(QStringLiteral("DELETE FROM stkz WHERE qslb = :lb"), b);
+    s.db.exec(u"DELETE FROM stlx WHERE lb = :lb"_s, b);
+    s.db.exec(u"DELETE FROM stkz WHERE qslb = :lb"_s, b);
     tx.commit();
     return true;
 }

@@ -9,6 +9,8 @@
 
 namespace clgl {
 
+using namespace Qt::StringLiterals;
+
 class Database;
 struct Session;
 
@@ -29,7 +31,7 @@ struct Payee {
     int type = payee::kStaff;
     QString payeeNo;
     QVariantMap data; // payeeDataColumns(): texts, bmid an integer
-    QString name() const { return data.value(QStringLiteral("payeename")).toString(); }
+    QString name() const { return data.value(u"payeename"_s).toString(); }
 };
 
 // One line of the maintenance list.

@@ -4,6 +4,8 @@
 
 namespace clgl {
 
+using namespace Qt::StringLiterals;
+
 struct Session;
 
 // The right check of the project and parties services. The system administrator (account type 0)
@@ -12,13 +14,13 @@ bool mayChange(Session& s, const QString& commandKey, const QString& right);
 
 // Command keys of the windows of projects, warehouses and parties.
 namespace keys {
-inline const QString kProjects = QStringLiteral("mifopen");
-inline const QString kNewProject = QStringLiteral("mifnew");
-inline const QString kProjectDetails = QStringLiteral("mifsave");
-inline const QString kWarehouses = QStringLiteral("mifck");
-inline const QString kSuppliers = QStringLiteral("mifgys");
-inline const QString kStaff = QStringLiteral("mifbm");
-inline const QString kDepartments = QStringLiteral("mifdep");
+inline const QString kProjects = u"mifopen"_s;
+inline const QString kNewProject = u"mifnew"_s;
+inline const QString kProjectDetails = u"mifsave"_s;
+inline const QString kWarehouses = u"mifck"_s;
+inline const QString kSuppliers = u"mifgys"_s;
+inline const QString kStaff = u"mifbm"_s;
+inline const QString kDepartments = u"mifdep"_s;
 } // namespace keys
 
 } // namespace clgl

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -48,14 +50,14 @@ bool numeric(const QString& v)
 // The checks every save runs first, in order; the prefix comes back normalised.
 bool checkDetails(Session& s, ProjectDetails& d, DetailsOutcome& out)
 {
-    if (d.value(QStringLiteral("xmmc")).trimmed().isEmpty()) {
-        s.prompt.info(QStringLiteral("请输入工程名称"));
-        out.focus = QStringLiteral("xmmc");
+    if (d.value(u"xmmc"_s).trimmed().isEmpty()) {
+        s.prompt.info(u"请输入工程名称"_s);
+        out.focus = u"xmmc"_s;
         return false;
     }
-    if (!d.dates.value(QStringLiteral("kgrq")).isValid()) {
-        s.prompt.info(QStringLiteral("请选择开工日期"));
-        out.focus = QStringLiteral("kgrq");
+    if (!d.dates.value(u"kgrq"_s).isValid()) {
+        s.prompt.info(u"请选择开工日期"_s);
+        out.focus = u"kgrq"_s;
         return false;
     }
     for (const auto& [key, message] : {std::pair{"ds", "请正确输入栋数"}, std::pair{"cs", "请正确输入层数"}}) {
@@ -66,22 +68,22 @@ bool checkDetails(Session& s, ProjectDetails& d, DetailsOutcome& out)
             return false;
         }
     }
-    if (d.value(QStringLiteral("ckmc")).trimmed().isEmpty() || d.value(QStringLiteral("ssck")).toInt() <= 0) {
-        s.prompt.info(QStringLiteral("请选择所属仓库"));
-        out.focus = QStringLiteral("ckmc");
+    if (d.value(u"ckmc"_s).trimmed().isEmpty() || d.value(u"ssck"_s).toInt() <= 0) {
+        s.prompt.info(u"请选择所属仓库"_s);
+        out.focus = u"ckmc"_s;
         return false;
     }
-    const QString prefix = normalisedPrefix(d.value(QStringLiteral("djsb")));
+    const QString prefix = normalisedPrefix(d.value(u"djsb"_s));
     if (prefix.isEmpty()) {
-        s.prompt.warn(QStringLiteral("请录入单据编号识别码"));
-        out.focus = QStringLiteral("djsb");
+        s.prompt.warn(u"请录入单据编号识别码"_s);
+        out.focus = u"djsb"_s;
         return false;
     }
-    d.text.insert(QStringLiteral("djsb"), prefix);
+    d.text.insert(u"djsb"_s, prefix);
     for (const char* key : {"htje", "jsje", "sgys", "gcys"}) {
         const QString v = d.value(QString::fromLatin1(key));
         if (!v.isEmpty() && !numeric(v)) {
-            s.prompt.warn(QStringLiteral("输入金额格式不正确"));
+            s.prompt.warn(u"输入金额格式不正确"_s);
             out.focus = QString::fromLatin1(key);
             return false;
         }
@@ -94,7 +96,7 @@ QString storedValue(const ProjectDetails& d, const DetailField& field)
     if (field.kind == K::Date)
         return dateText(d.dates.value(field.key));
     QString v = d.value(field.key);
-    if (field.key == QStringLiteral("xmmc"))
+    if (field.key == u"xmmc"_s)
         v = v.trimmed();
     if (field.maxLength > 0)
         v = v.left(field.maxLength);
@@ -112,9 +114,9 @@ std::optional<TemplateChoice> registeredTemplate(Session& s, const TemplateChoic
     std::optional<Row> r;
     if (tpl.mbid.isEmpty()) {
         const QString file = QDir(s.home).relativeFilePath(QFileInfo(absolutePath(s, tpl.path)).absoluteFilePath());
-        const QString stored = file.startsWith(QStringLiteral("..")) ? QFileInfo(tpl.path).absoluteFilePath() : file;
-        for (const Row& row : s.db.rows(QStringLiteral("SELECT mbid, mbmc, path FROM mbfile ORDER BY mbid"))) {
-            if (QFileInfo(absolutePath(s, row.value(QStringLiteral("path")).toString())).absoluteFilePath() ==
+        const QString stored = file.startsWith(u".."_s) ? QFileInfo(tpl.path).absoluteFilePath() : file;
+        for (const Row& row : s.db.rows(u"SELECT mbid, mbmc, path FROM mbfile ORDER BY mbid"_s)) {
+            if (QFileInfo(absolutePath(s, row.value(u"path"_s).toString())).absoluteFilePath() ==
                 QFileInfo(absolutePath(s, tpl.path)).absoluteFilePath()) {
                 r = row;
                 break;
@@ -123,23 +125,22 @@ std::optional<TemplateChoice> registeredTemplate(Session& s, const TemplateChoic
         if (!r) {
             const QString name =
                 tpl.mbmc.trimmed().isEmpty() ? QFileInfo(tpl.path).completeBaseName() : tpl.mbmc.trimmed();
-            if (s.db.row(QStringLiteral("SELECT mbid FROM mbfile WHERE mbmc = :n"), bind({{"n", name}}))) {
-                s.prompt.info(QStringLiteral("该模版名称已经存在."));
+            if (s.db.row(u"SELECT mbid FROM mbfile WHERE mbmc = :n"_s, bind({{"n", name}}))) {
+                s.prompt.info(u"该模版名称已经存在."_s);
                 return std::nullopt;
             }
-            const QString id = nextid(s.db, QStringLiteral("mbid"), QStringLiteral("mbfile"));
-            s.db.exec(QStringLiteral("INSERT INTO mbfile (mbid, mbmc, path) VALUES (:id, :n, :p)"),
+            const QString id = nextid(s.db, u"mbid"_s, u"mbfile"_s);
+            s.db.exec(u"INSERT INTO mbfile (mbid, mbmc, path) VALUES (:id, :n, :p)"_s,
                       bind({{"id", id.toInt()}, {"n", name}, {"p", stored}}));
             return TemplateChoice{id, name, stored};
         }
     } else {
-        r = s.db.row(QStringLiteral("SELECT mbid, mbmc, path FROM mbfile WHERE mbid = :id"),
-                     bind({{"id", tpl.mbid.toInt()}}));
+        r = s.db.row(u"SELECT mbid, mbmc, path FROM mbfile WHERE mbid = :id"_s, bind({{"id", tpl.mbid.toInt()}}));
     }
     if (!r)
         return std::nullopt;
-    return TemplateChoice{r->value(QStringLiteral("mbid")).toString(), r->value(QStringLiteral("mbmc")).toString(),
-                          r->value(QStringLiteral("path")).toString()};
+    return TemplateChoice{r->value(u"mbid"_s).toString(), r->value(u"mbmc"_s).toString(),
+                          r->value(u"path"_s).toString()};
 }
 
 // Whether the operator's rights on the open project allow creating projects and editing details.
@@ -147,9 +148,9 @@ bool projectRightAllows(Session& s)
 {
     if (s.qslb == 0 || !s.projectOpen())
         return true;
-    const auto r = s.db.row(QStringLiteral("SELECT xjgc FROM xmqx WHERE zhid = :z AND xmid = :x ORDER BY id"),
+    const auto r = s.db.row(u"SELECT xjgc FROM xmqx WHERE zhid = :z AND xmid = :x ORDER BY id"_s,
                             bind({{"z", s.zhid.toInt()}, {"x", s.ssgc.toInt()}}));
-    if (!r || r->value(QStringLiteral("xjgc")).toInt() == -1)
+    if (!r || r->value(u"xjgc"_s).toInt() == -1)
         return true;
     s.prompt.info(kNoRightMessage);
     return false;
@@ -207,8 +208,7 @@ const DetailField* detailField(const QString& key)
 
 bool isLockedAfterCreation(const QString& key)
 {
-    static const QStringList locked = {QStringLiteral("ckmc"), QStringLiteral("ssck"), QStringLiteral("djsb"),
-                                       QStringLiteral("mbmc"), QStringLiteral("mbid")};
+    static const QStringList locked = {u"ckmc"_s, u"ssck"_s, u"djsb"_s, u"mbmc"_s, u"mbid"_s};
     return locked.contains(key);
 }
 
@@ -226,32 +226,31 @@ QString normalisedPrefix(const QString& typed)
 
 QString dateText(const QDate& d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-M-d")) : QString();
+    return d.isValid() ? d.toString(u"yyyy-M-d"_s) : QString();
 }
 
 std::vector<TemplateChoice> listTemplates(Database& db)
 {
     std::vector<TemplateChoice> out;
-    for (const Row& r : db.rows(QStringLiteral("SELECT mbmc, mbid, path FROM mbfile ORDER BY mbid")))
-        out.push_back({r.value(QStringLiteral("mbid")).toString(), r.value(QStringLiteral("mbmc")).toString(),
-                       r.value(QStringLiteral("path")).toString()});
+    for (const Row& r : db.rows(u"SELECT mbmc, mbid, path FROM mbfile ORDER BY mbid"_s))
+        out.push_back({r.value(u"mbid"_s).toString(), r.value(u"mbmc"_s).toString(), r.value(u"path"_s).toString()});
     return out;
 }
 
 ProjectDetails loadProjectDetails(Database& db, int xmid)
 {
     ProjectDetails d;
-    const auto rows = db.rows(QStringLiteral("SELECT xmgcxx.bl, xmgcxx.nr FROM xmsy INNER JOIN xmgcxx ON xmsy.xmid = "
-                                             "xmgcxx.xmid WHERE xmsy.xmid = :x AND xmgcxx.id1 <> 0 ORDER BY xmgcxx.id"),
+    const auto rows = db.rows(u"SELECT xmgcxx.bl, xmgcxx.nr FROM xmsy INNER JOIN xmgcxx ON xmsy.xmid = "
+                              "xmgcxx.xmid WHERE xmsy.xmid = :x AND xmgcxx.id1 <> 0 ORDER BY xmgcxx.id"_s,
                               bind({{"x", xmid}}));
     for (const Row& r : rows) {
-        const QString key = r.value(QStringLiteral("bl")).toString();
-        const QString v = r.value(QStringLiteral("nr")).toString();
+        const QString key = r.value(u"bl"_s).toString();
+        const QString v = r.value(u"nr"_s).toString();
         const DetailField* fd = detailField(key);
         if (!fd || d.text.contains(key) || d.dates.contains(key))
             continue;
         if (fd->kind == K::Date)
-            d.dates.insert(key, QDate::fromString(v, QStringLiteral("yyyy-M-d")));
+            d.dates.insert(key, QDate::fromString(v, u"yyyy-M-d"_s));
         else
             d.text.insert(key, v);
     }
@@ -263,52 +262,51 @@ DetailsOutcome createProject(Session& s, ProjectDetails d, const TemplateChoice&
     DetailsOutcome out;
     if (!checkDetails(s, d, out))
         return out;
-    if (!projectRightAllows(s) || !mayChange(s, keys::kNewProject, QStringLiteral("new")))
+    if (!projectRightAllows(s) || !mayChange(s, keys::kNewProject, u"new"_s))
         return out;
-    const QString name = storedValue(d, *detailField(QStringLiteral("xmmc")));
-    const QString prefix = d.value(QStringLiteral("djsb"));
+    const QString name = storedValue(d, *detailField(u"xmmc"_s));
+    const QString prefix = d.value(u"djsb"_s);
 
     Transaction tx(s.db);
-    if (s.db.row(QStringLiteral("SELECT xmid FROM xmb WHERE xmmc = :n"), bind({{"n", name}}))) {
-        s.prompt.info(QStringLiteral("其他工程已经存在完全相同的工程名称,请换个工程名称."));
-        out.focus = QStringLiteral("xmmc");
+    if (s.db.row(u"SELECT xmid FROM xmb WHERE xmmc = :n"_s, bind({{"n", name}}))) {
+        s.prompt.info(u"其他工程已经存在完全相同的工程名称,请换个工程名称."_s);
+        out.focus = u"xmmc"_s;
         return out;
     }
-    if (s.db.row(QStringLiteral("SELECT id FROM xmgcxx WHERE bl = 'djsb' AND nr = :p"), bind({{"p", prefix}}))) {
-        s.prompt.info(QStringLiteral("其他工程已经存在完全相同的单据编号,请换个编号重试."));
-        out.focus = QStringLiteral("djsb");
+    if (s.db.row(u"SELECT id FROM xmgcxx WHERE bl = 'djsb' AND nr = :p"_s, bind({{"p", prefix}}))) {
+        s.prompt.info(u"其他工程已经存在完全相同的单据编号,请换个编号重试."_s);
+        out.focus = u"djsb"_s;
         return out;
     }
     if (tpl.mbid.isEmpty() && tpl.path.isEmpty()) {
-        s.prompt.info(QStringLiteral("请选择所用模板"));
-        out.focus = QStringLiteral("mbmc");
+        s.prompt.info(u"请选择所用模板"_s);
+        out.focus = u"mbmc"_s;
         return out;
     }
     const auto chosen = registeredTemplate(s, tpl);
     if (!chosen) {
-        out.focus = QStringLiteral("mbmc");
+        out.focus = u"mbmc"_s;
         return out;
     }
     const int mbid = chosen->mbid.toInt();
     const bool needsImport = !templateInCatalogue(s.db, mbid);
     const QString file = absolutePath(s, chosen->path);
     if (needsImport && !isTemplateFile(file)) {
-        s.prompt.warn(QStringLiteral("模板文件无法打开:") + QDir::toNativeSeparators(file));
-        out.focus = QStringLiteral("mbmc");
+        s.prompt.warn(u"模板文件无法打开:"_s + QDir::toNativeSeparators(file));
+        out.focus = u"mbmc"_s;
         return out;
     }
-    d.text.insert(QStringLiteral("mbmc"), chosen->mbmc);
-    d.text.insert(QStringLiteral("mbid"), chosen->mbid);
+    d.text.insert(u"mbmc"_s, chosen->mbmc);
+    d.text.insert(u"mbid"_s, chosen->mbid);
 
-    const int xmid = nextid(s.db, QStringLiteral("xmid"), QStringLiteral("xmb")).toInt();
-    s.db.exec(QStringLiteral("INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (:x, :n, 0, 0, 1, 1)"),
+    const int xmid = nextid(s.db, u"xmid"_s, u"xmb"_s).toInt();
+    s.db.exec(u"INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (:x, :n, 0, 0, 1, 1)"_s,
               bind({{"x", xmid}, {"n", name}}));
-    const int headerId = nextid(s.db, QStringLiteral("id"), QStringLiteral("xmgcxx")).toInt();
-    int sortid = nextid(s.db, QStringLiteral("sortid"), QStringLiteral("xmgcxx")).toInt();
-    s.db.exec(
-        QStringLiteral("INSERT INTO xmgcxx (xmid, id, id1, mc, bl, nr, sortid, lb) VALUES (:x, :id, 0, :mc, '', '', "
-                       ":s, 0)"),
-        bind({{"x", xmid}, {"id", headerId}, {"mc", name}, {"s", sortid}}));
+    const int headerId = nextid(s.db, u"id"_s, u"xmgcxx"_s).toInt();
+    int sortid = nextid(s.db, u"sortid"_s, u"xmgcxx"_s).toInt();
+    s.db.exec(u"INSERT INTO xmgcxx (xmid, id, id1, mc, bl, nr, sortid, lb) VALUES (:x, :id, 0, :mc, '', '', "
+              ":s, 0)"_s,
+              bind({{"x", xmid}, {"id", headerId}, {"mc", name}, {"s", sortid}}));
     std::vector<QVariantMap> rows;
     int id = headerId;
     for (const DetailField& fd : detailFields()) {
@@ -320,38 +318,36 @@ DetailsOutcome createProject(Session& s, ProjectDetails d, const TemplateChoice&
                              {"id", ++id},
                              {"h", headerId}}));
     }
-    s.db.execMany(
-        QStringLiteral("INSERT INTO xmgcxx (xmid, bl, nr, mc, sortid, id, lb, id1) VALUES (:x, :bl, :nr, :mc, "
-                       ":s, :id, 0, :h)"),
-        rows);
-    s.db.exec(QStringLiteral("INSERT INTO xmsy (xmid, ckid) VALUES (:x, :k)"),
-              bind({{"x", xmid}, {"k", d.value(QStringLiteral("ssck")).toInt()}}));
+    s.db.execMany(u"INSERT INTO xmgcxx (xmid, bl, nr, mc, sortid, id, lb, id1) VALUES (:x, :bl, :nr, :mc, "
+                  ":s, :id, 0, :h)"_s,
+                  rows);
+    s.db.exec(u"INSERT INTO xmsy (xmid, ckid) VALUES (:x, :k)"_s,
+              bind({{"x", xmid}, {"k", d.value(u"ssck"_s).toInt()}}));
     if (needsImport) {
         if (!importTemplateFile(s.db, file, mbid, progress)) {
-            s.prompt.warn(QStringLiteral("模板文件无法打开:") + QDir::toNativeSeparators(file));
+            s.prompt.warn(u"模板文件无法打开:"_s + QDir::toNativeSeparators(file));
             return out; // rolled back
         }
         out.imported = true;
     }
     if (s.qslb != 0) {
         const QString sort =
-            s.db.scalar(QStringLiteral("SELECT max(sortid) FROM xmqx WHERE xmid = :x"), bind({{"x", xmid}})).toString();
-        s.db.exec(
-            QStringLiteral("INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) VALUES (:id, :x, :z, "
-                           ":zh, -1, -1, -1, :s, 1)"),
-            bind({{"id", nextid(s.db, QStringLiteral("id"), QStringLiteral("xmqx")).toInt()},
-                  {"x", xmid},
-                  {"z", s.zhid.toInt()},
-                  {"zh", s.zh},
-                  {"s", sort.isEmpty() ? 1 : sort.toInt() + 1}}));
+            s.db.scalar(u"SELECT max(sortid) FROM xmqx WHERE xmid = :x"_s, bind({{"x", xmid}})).toString();
+        s.db.exec(u"INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) VALUES (:id, :x, :z, "
+                  ":zh, -1, -1, -1, :s, 1)"_s,
+                  bind({{"id", nextid(s.db, u"id"_s, u"xmqx"_s).toInt()},
+                        {"x", xmid},
+                        {"z", s.zhid.toInt()},
+                        {"zh", s.zh},
+                        {"s", sort.isEmpty() ? 1 : sort.toInt() + 1}}));
     }
     tx.commit();
     out.saved = true;
     out.xmid = xmid;
     if (s.qslb != 0)
-        out.openNow = s.prompt.ask(QStringLiteral("新建工程成功,现在就打开该项工程吗?"));
+        out.openNow = s.prompt.ask(u"新建工程成功,现在就打开该项工程吗?"_s);
     else
-        out.configureOperators = s.prompt.ask(QStringLiteral("工程新建成功,现在要为该工程配置操作员吗?"));
+        out.configureOperators = s.prompt.ask(u"工程新建成功,现在要为该工程配置操作员吗?"_s);
     return out;
 }
 
@@ -366,33 +362,31 @@ DetailsOutcome updateProject(Session& s, int xmid, ProjectDetails d)
     }
     if (!checkDetails(s, d, out))
         return out;
-    if (!projectRightAllows(s) || !mayChange(s, keys::kProjectDetails, QStringLiteral("edit")))
+    if (!projectRightAllows(s) || !mayChange(s, keys::kProjectDetails, u"edit"_s))
         return out;
-    const QString name = storedValue(d, *detailField(QStringLiteral("xmmc")));
+    const QString name = storedValue(d, *detailField(u"xmmc"_s));
 
     Transaction tx(s.db);
-    if (s.db.row(QStringLiteral("SELECT xmid FROM xmb WHERE xmid <> :x AND xmmc = :n"),
-                 bind({{"x", xmid}, {"n", name}}))) {
-        s.prompt.warn(QStringLiteral("其他工程已经存在完全相同的工程名称."));
-        out.focus = QStringLiteral("xmmc");
+    if (s.db.row(u"SELECT xmid FROM xmb WHERE xmid <> :x AND xmmc = :n"_s, bind({{"x", xmid}, {"n", name}}))) {
+        s.prompt.warn(u"其他工程已经存在完全相同的工程名称."_s);
+        out.focus = u"xmmc"_s;
         return out;
     }
-    s.db.exec(QStringLiteral("UPDATE xmb SET xmmc = :n WHERE xmid = :x"), bind({{"x", xmid}, {"n", name}}));
-    s.db.exec(QStringLiteral("UPDATE xmgcxx SET mc = :n WHERE xmid = :x AND id1 = 0"),
-              bind({{"x", xmid}, {"n", name}}));
+    s.db.exec(u"UPDATE xmb SET xmmc = :n WHERE xmid = :x"_s, bind({{"x", xmid}, {"n", name}}));
+    s.db.exec(u"UPDATE xmgcxx SET mc = :n WHERE xmid = :x AND id1 = 0"_s, bind({{"x", xmid}, {"n", name}}));
     std::vector<QVariantMap> rows;
     for (const DetailField& fd : detailFields()) {
         if (!isLockedAfterCreation(fd.key))
             rows.push_back(bind({{"x", xmid}, {"bl", fd.key}, {"nr", storedValue(d, fd)}}));
     }
-    s.db.execMany(QStringLiteral("UPDATE xmgcxx SET nr = :nr WHERE xmid = :x AND bl = :bl AND id1 <> 0"), rows);
+    s.db.execMany(u"UPDATE xmgcxx SET nr = :nr WHERE xmid = :x AND bl = :bl AND id1 <> 0"_s, rows);
     tx.commit();
     out.saved = true;
     out.xmid = xmid;
-    s.prompt.info(QStringLiteral("工程信息修改成功 "));
+    s.prompt.info(u"工程信息修改成功 "_s);
     if (s.qslb != 0 && s.ssgc == QString::number(xmid)) {
         s.projectName = name;
-        s.djsb = d.value(QStringLiteral("djsb"));
+        s.djsb = d.value(u"djsb"_s);
     }
     return out;
 }

@@ -5,6 +5,8 @@
 #include "projects/ProjectPurge.h"
 #include "session/Session.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -12,8 +14,7 @@ bool limitedToOwnProjects(Session& s)
 {
     if (s.qslb <= 0)
         return false;
-    return s.db.scalar(QStringLiteral("SELECT fw FROM stlx WHERE lb = :lb"), {{QStringLiteral("lb"), s.qslb}})
-               .toInt() == 1;
+    return s.db.scalar(u"SELECT fw FROM stlx WHERE lb = :lb"_s, {{u"lb"_s, s.qslb}}).toInt() == 1;
 }
 
 std::vector<WarehouseProjects> tree(Session& s, int exceptXmid, bool ownOnly)
@@ -21,21 +22,19 @@ std::vector<WarehouseProjects> tree(Session& s, int exceptXmid, bool ownOnly)
     std::vector<WarehouseProjects> out;
     for (const Warehouse& w : listWarehouses(s.db))
         out.push_back({w, {}});
-    QString sql =
-        QStringLiteral("SELECT xmb.xmmc, xmb.xmid, xmsy.ckid FROM xmsy INNER JOIN xmb ON xmsy.xmid = xmb.xmid "
-                       "WHERE xmb.xmid <> :except");
-    QVariantMap binds{{QStringLiteral("except"), exceptXmid}};
+    QString sql = u"SELECT xmb.xmmc, xmb.xmid, xmsy.ckid FROM xmsy INNER JOIN xmb ON xmsy.xmid = xmb.xmid "
+                  "WHERE xmb.xmid <> :except"_s;
+    QVariantMap binds{{u"except"_s, exceptXmid}};
     if (ownOnly) {
-        sql += QStringLiteral(" AND xmb.xmid IN (SELECT xmid FROM xmqx WHERE zhid = :zhid)");
-        binds.insert(QStringLiteral("zhid"), s.zhid.toInt());
+        sql += u" AND xmb.xmid IN (SELECT xmid FROM xmqx WHERE zhid = :zhid)"_s;
+        binds.insert(u"zhid"_s, s.zhid.toInt());
     }
-    sql += QStringLiteral(" ORDER BY xmb.xmid");
+    sql += u" ORDER BY xmb.xmid"_s;
     for (const Row& r : s.db.rows(sql, binds)) {
-        const int ckid = r.value(QStringLiteral("ckid")).toInt();
+        const int ckid = r.value(u"ckid"_s).toInt();
         for (auto& w : out) {
             if (w.warehouse.id == ckid)
-                w.projects.push_back(
-                    {r.value(QStringLiteral("xmid")).toInt(), r.value(QStringLiteral("xmmc")).toString().trimmed()});
+                w.projects.push_back({r.value(u"xmid"_s).toInt(), r.value(u"xmmc"_s).toString().trimmed()});
         }
     }
     return out;
@@ -56,66 +55,61 @@ bool projectInScope(Session& s, int xmid)
 {
     if (!limitedToOwnProjects(s))
         return true;
-    return s.db
-        .row(QStringLiteral("SELECT id FROM xmqx WHERE zhid = :z AND xmid = :x"),
-             {{QStringLiteral("z"), s.zhid.toInt()}, {QStringLiteral("x"), xmid}})
+    return s.db.row(u"SELECT id FROM xmqx WHERE zhid = :z AND xmid = :x"_s, {{u"z"_s, s.zhid.toInt()}, {u"x"_s, xmid}})
         .has_value();
 }
 
 std::optional<ProjectRef> findProject(Database& db, int xmid)
 {
-    const auto r =
-        db.row(QStringLiteral("SELECT xmsy.xmid, xmb.xmmc, xmsy.ckid, ck.name FROM (xmsy INNER JOIN xmb ON "
-                              "xmsy.xmid = xmb.xmid) INNER JOIN ck ON xmsy.ckid = ck.id WHERE xmb.xmid = :x"),
-               {{QStringLiteral("x"), xmid}});
+    const auto r = db.row(u"SELECT xmsy.xmid, xmb.xmmc, xmsy.ckid, ck.name FROM (xmsy INNER JOIN xmb ON "
+                          "xmsy.xmid = xmb.xmid) INNER JOIN ck ON xmsy.ckid = ck.id WHERE xmb.xmid = :x"_s,
+                          {{u"x"_s, xmid}});
     if (!r)
         return std::nullopt;
-    return ProjectRef{r->value(QStringLiteral("xmid")).toInt(), r->value(QStringLiteral("xmmc")).toString().trimmed(),
-                      r->value(QStringLiteral("ckid")).toInt(), r->value(QStringLiteral("name")).toString()};
+    return ProjectRef{r->value(u"xmid"_s).toInt(), r->value(u"xmmc"_s).toString().trimmed(),
+                      r->value(u"ckid"_s).toInt(), r->value(u"name"_s).toString()};
 }
 
 QString projectDetail(Database& db, int xmid, const QString& key)
 {
     return db
-        .scalar(QStringLiteral("SELECT nr FROM xmgcxx WHERE xmid = :x AND bl = :k ORDER BY id"),
-                {{QStringLiteral("x"), xmid}, {QStringLiteral("k"), key}})
+        .scalar(u"SELECT nr FROM xmgcxx WHERE xmid = :x AND bl = :k ORDER BY id"_s, {{u"x"_s, xmid}, {u"k"_s, key}})
         .toString();
 }
 
 bool deleteProject(Session& s, int xmid)
 {
     if (s.qslb != 0) {
-        s.prompt.warn(QStringLiteral("只有系统管理员才能删除工程,请联系管理员操作."));
+        s.prompt.warn(u"只有系统管理员才能删除工程,请联系管理员操作."_s);
         return false;
     }
     const auto p = xmid > 0 ? findProject(s.db, xmid) : std::nullopt;
-    const bool bare = !p && xmid > 0 &&
-                      s.db.row(QStringLiteral("SELECT xmid FROM xmb WHERE xmid = :x"), {{QStringLiteral("x"), xmid}});
+    const bool bare = !p && xmid > 0 && s.db.row(u"SELECT xmid FROM xmb WHERE xmid = :x"_s, {{u"x"_s, xmid}});
     if (!p && !bare) {
-        s.prompt.info(QStringLiteral("请选择要删除的工程项目名称"));
+        s.prompt.info(u"请选择要删除的工程项目名称"_s);
         return false;
     }
     if (s.ssgc == QString::number(xmid)) {
-        s.prompt.info(QStringLiteral("该项目工程已打开,不能删除。"));
+        s.prompt.info(u"该项目工程已打开,不能删除。"_s);
         return false;
     }
-    if (!mayChange(s, keys::kProjects, QStringLiteral("del")))
+    if (!mayChange(s, keys::kProjects, u"del"_s))
         return false;
-    const QString warning = QStringLiteral("注意:工程删除后不能恢复,所有隶属本工程的信息将被全部删除。\n\n");
-    if (!s.prompt.ask(warning + QStringLiteral("确定要删除该项工程吗?")))
+    const QString warning = u"注意:工程删除后不能恢复,所有隶属本工程的信息将被全部删除。\n\n"_s;
+    if (!s.prompt.ask(warning + u"确定要删除该项工程吗?"_s))
         return false;
-    if (!s.prompt.ask(warning + QStringLiteral("真的要删除该项工程吗?")))
+    if (!s.prompt.ask(warning + u"真的要删除该项工程吗?"_s))
         return false;
 
     Transaction tx(s.db);
     if (p) {
-        const QVariantMap binds{{QStringLiteral("g"), xmid}, {QStringLiteral("k"), p->ckid}};
+        const QVariantMap binds{{u"g"_s, xmid}, {u"k"_s, p->ckid}};
         for (const QString& table : listedDataTables(s.db))
-            s.db.exec(QStringLiteral("DELETE FROM %1 WHERE ssgc = :g AND ssck = :k").arg(table), binds);
+            s.db.exec(u"DELETE FROM %1 WHERE ssgc = :g AND ssck = :k"_s.arg(table), binds);
     }
     purgeProjectRows(s.db, xmid);
     tx.commit();
-    s.prompt.info(QStringLiteral("该项工程已被删除"));
+    s.prompt.info(u"该项工程已被删除"_s);
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -21,9 +23,9 @@ public:
     {
         if (!QFileInfo(path).isFile())
             return;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
         m_open = db.open();
     }
     ~TemplateFile()
@@ -77,8 +79,8 @@ void copyTable(Database& db, const TemplateFile& file, const QString& table, int
     const TableDef* def = findTable(table);
     QSqlQuery q(file.handle());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM ") + table))
-        throw DbError(QStringLiteral("template file: ") + q.lastError().text());
+    if (!q.exec(u"SELECT * FROM "_s + table))
+        throw DbError(u"template file: "_s + q.lastError().text());
     const QSqlRecord rec = q.record();
     // Columns written: the database's own, except the generated ones; mbid is the template's id.
     std::vector<const ColumnDef*> cols;
@@ -92,36 +94,35 @@ void copyTable(Database& db, const TemplateFile& file, const QString& table, int
             if (rec.fieldName(i).compare(c.name, Qt::CaseInsensitive) == 0)
                 idx = i;
         }
-        if (idx < 0 && c.name != QStringLiteral("mbid"))
+        if (idx < 0 && c.name != u"mbid"_s)
             continue;
         cols.push_back(&c);
         fileIndex.push_back(idx);
         names << c.name;
-        params << QStringLiteral(":") + c.name;
+        params << u":"_s + c.name;
     }
     std::vector<QVariantMap> rows;
     while (q.next()) {
         QVariantMap r;
         for (size_t i = 0; i < cols.size(); ++i) {
             const ColumnDef& c = *cols[i];
-            r.insert(c.name, c.name == QStringLiteral("mbid") ? QVariant(mbid) : asColumn(c, q.value(fileIndex[i])));
+            r.insert(c.name, c.name == u"mbid"_s ? QVariant(mbid) : asColumn(c, q.value(fileIndex[i])));
         }
         rows.push_back(std::move(r));
     }
-    db.execMany(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), params.join(u',')),
-                rows);
+    db.execMany(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, names.join(u','), params.join(u',')), rows);
 }
 } // namespace
 
 bool templateInCatalogue(Database& db, int mbid)
 {
-    return db.row(QStringLiteral("SELECT id FROM material WHERE mbid = :m"), {{QStringLiteral("m"), mbid}}).has_value();
+    return db.row(u"SELECT id FROM material WHERE mbid = :m"_s, {{u"m"_s, mbid}}).has_value();
 }
 
 bool isTemplateFile(const QString& path)
 {
     TemplateFile f(path);
-    return f.open() && f.hasTable(QStringLiteral("material")) && f.hasTable(QStringLiteral("materialx"));
+    return f.open() && f.hasTable(u"material"_s) && f.hasTable(u"materialx"_s);
 }
 
 bool importTemplateFile(Database& db, const QString& path, int mbid, const std::function<void(int)>& progress)
@@ -131,46 +132,45 @@ bool importTemplateFile(Database& db, const QString& path, int mbid, const std::
             progress(p);
     };
     TemplateFile file(path);
-    if (!file.open() || !file.hasTable(QStringLiteral("material")) || !file.hasTable(QStringLiteral("materialx")))
+    if (!file.open() || !file.hasTable(u"material"_s) || !file.hasTable(u"materialx"_s))
         return false;
 
     Transaction tx(db);
-    const QVariantMap byTemplate{{QStringLiteral("m"), mbid}};
+    const QVariantMap byTemplate{{u"m"_s, mbid}};
     step(15);
-    db.exec(QStringLiteral("DELETE FROM material WHERE mbid = :m"), byTemplate);
+    db.exec(u"DELETE FROM material WHERE mbid = :m"_s, byTemplate);
     step(25);
-    copyTable(db, file, QStringLiteral("material"), mbid);
+    copyTable(db, file, u"material"_s, mbid);
     step(50);
     step(60);
-    db.exec(QStringLiteral("DELETE FROM materialx WHERE mbid = :m"), byTemplate);
+    db.exec(u"DELETE FROM materialx WHERE mbid = :m"_s, byTemplate);
     step(70);
-    copyTable(db, file, QStringLiteral("materialx"), mbid);
+    copyTable(db, file, u"materialx"_s, mbid);
     step(90);
     step(100);
 
     // Material classes: a class keeps the file's id when no template uses it yet, so that the
     // materials' class numbers stay right; an id already holding the same class is shared.
-    if (file.hasTable(QStringLiteral("stfl"))) {
+    if (file.hasTable(u"stfl"_s)) {
         QSqlQuery q(file.handle());
         q.setForwardOnly(true);
-        if (q.exec(QStringLiteral("SELECT * FROM stfl"))) {
-            const int idIdx = q.record().indexOf(QStringLiteral("id"));
-            const int mcIdx = q.record().indexOf(QStringLiteral("mc"));
+        if (q.exec(u"SELECT * FROM stfl"_s)) {
+            const int idIdx = q.record().indexOf(u"id"_s);
+            const int mcIdx = q.record().indexOf(u"mc"_s);
             while (mcIdx >= 0 && q.next()) {
                 const QString mc = q.value(mcIdx).toString();
                 QString id = idIdx >= 0 && !q.value(idIdx).isNull() ? q.value(idIdx).toString() : QString();
                 if (!id.isEmpty()) {
-                    const auto held = db.row(QStringLiteral("SELECT mc FROM stfl WHERE id = :id"),
-                                             {{QStringLiteral("id"), id.toInt()}});
-                    if (held && held->value(QStringLiteral("mc")).toString() == mc)
+                    const auto held = db.row(u"SELECT mc FROM stfl WHERE id = :id"_s, {{u"id"_s, id.toInt()}});
+                    if (held && held->value(u"mc"_s).toString() == mc)
                         continue;
                     if (held)
                         id.clear();
                 }
                 if (id.isEmpty())
-                    id = nextid(db, QStringLiteral("id"), QStringLiteral("stfl"));
-                db.exec(QStringLiteral("INSERT INTO stfl (id, mc, mbid) VALUES (:id, :mc, :m)"),
-                        {{QStringLiteral("id"), id.toInt()}, {QStringLiteral("mc"), mc}, {QStringLiteral("m"), mbid}});
+                    id = nextid(db, u"id"_s, u"stfl"_s);
+                db.exec(u"INSERT INTO stfl (id, mc, mbid) VALUES (:id, :mc, :m)"_s,
+                        {{u"id"_s, id.toInt()}, {u"mc"_s, mc}, {u"m"_s, mbid}});
             }
         }
     }

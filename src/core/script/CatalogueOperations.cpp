@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -28,12 +30,12 @@ public:
         , m_k(s.ssck)
         , m_mb(s.mbid)
     {
-        if (args.contains(QStringLiteral("ssgc")))
-            s.ssgc = argString(args, QStringLiteral("ssgc"));
-        if (args.contains(QStringLiteral("ssck")))
-            s.ssck = int(argNumber(args, QStringLiteral("ssck")));
-        if (args.contains(QStringLiteral("mbid")))
-            s.mbid = argString(args, QStringLiteral("mbid"));
+        if (args.contains(u"ssgc"_s))
+            s.ssgc = argString(args, u"ssgc"_s);
+        if (args.contains(u"ssck"_s))
+            s.ssck = int(argNumber(args, u"ssck"_s));
+        if (args.contains(u"mbid"_s))
+            s.mbid = argString(args, u"mbid"_s);
     }
     ~ProjectScope()
     {
@@ -60,7 +62,7 @@ QString text(const QJsonObject& args, const QString& key)
 void requireTemplate(Session& s)
 {
     if (s.mbid.trimmed().isEmpty())
-        throw ScriptError(QStringLiteral("no catalogue template: open a project or give \"mbid\""));
+        throw ScriptError(u"no catalogue template: open a project or give \"mbid\""_s);
 }
 
 OpOutcome refused()
@@ -72,40 +74,40 @@ OpOutcome categoryAdd(Session& s, const QJsonObject& a)
 {
     ProjectScope scope(s, a);
     requireTemplate(s);
-    const QString parent = argString(a, QStringLiteral("parent"), false);
+    const QString parent = argString(a, u"parent"_s, false);
     if (!canAddCategory(s, parent.isEmpty() ? kRootCategory : parent))
         return refused();
-    const auto id = addCategory(s, parent.isEmpty() ? kRootCategory : parent, argString(a, QStringLiteral("name")));
+    const auto id = addCategory(s, parent.isEmpty() ? kRootCategory : parent, argString(a, u"name"_s));
     if (!id)
         return refused();
-    return {true, QJsonObject{{QStringLiteral("id"), *id}}};
+    return {true, QJsonObject{{u"id"_s, *id}}};
 }
 
 OpOutcome categoryRename(Session& s, const QJsonObject& a)
 {
     ProjectScope scope(s, a);
     requireTemplate(s);
-    return {renameCategory(s, argString(a, QStringLiteral("id")), argString(a, QStringLiteral("name"))), QJsonValue()};
+    return {renameCategory(s, argString(a, u"id"_s), argString(a, u"name"_s)), QJsonValue()};
 }
 
 OpOutcome categoryDelete(Session& s, const QJsonObject& a)
 {
     ProjectScope scope(s, a);
     requireTemplate(s);
-    return {deleteCategory(s, argString(a, QStringLiteral("id"))), QJsonValue()};
+    return {deleteCategory(s, argString(a, u"id"_s)), QJsonValue()};
 }
 
 QJsonObject materialJson(const MaterialRecord& m)
 {
-    return {{QStringLiteral("id"), m.id},
-            {QStringLiteral("pid"), m.pid},
-            {QStringLiteral("name"), m.name},
-            {QStringLiteral("spec"), m.spec},
-            {QStringLiteral("unit"), m.unit},
-            {QStringLiteral("hsdw"), m.hsdw},
-            {QStringLiteral("hsxs"), m.hsxs.isNull() ? QJsonValue() : QJsonValue(m.hsxs.toDouble())},
-            {QStringLiteral("flbh"), m.flbh.isNull() ? QJsonValue() : QJsonValue(m.flbh.toInt())},
-            {QStringLiteral("note"), m.note}};
+    return {{u"id"_s, m.id},
+            {u"pid"_s, m.pid},
+            {u"name"_s, m.name},
+            {u"spec"_s, m.spec},
+            {u"unit"_s, m.unit},
+            {u"hsdw"_s, m.hsdw},
+            {u"hsxs"_s, m.hsxs.isNull() ? QJsonValue() : QJsonValue(m.hsxs.toDouble())},
+            {u"flbh"_s, m.flbh.isNull() ? QJsonValue() : QJsonValue(m.flbh.toInt())},
+            {u"note"_s, m.note}};
 }
 
 // Writes the given fields one by one as the grid would, all or nothing.
@@ -113,22 +115,22 @@ OpOutcome writeMaterial(Session& s, const QJsonObject& a, QString id, const QStr
 {
     MaterialRecord cur = id.isEmpty() ? MaterialRecord{} : materialById(s, id);
     if (!id.isEmpty() && cur.id.isEmpty())
-        throw ScriptError(QStringLiteral("no such material: ") + id);
+        throw ScriptError(u"no such material: "_s + id);
     Transaction tx(s.db);
     QStringList fields = editableMaterialFields();
     for (const QString& f : fields) {
         if (!a.contains(f))
             continue;
         const QString value = text(a, f);
-        const QString old = f == QStringLiteral("name")   ? cur.name
-                            : f == QStringLiteral("spec") ? cur.spec
-                            : f == QStringLiteral("unit") ? cur.unit
-                            : f == QStringLiteral("hsdw") ? cur.hsdw
-                            : f == QStringLiteral("note") ? cur.note
-                            : f == QStringLiteral("hsxs") ? (cur.hsxs.isNull() ? QString() : cur.hsxs.toString())
-                                                          : (cur.flbh.isNull() ? QString() : cur.flbh.toString());
-        const QString name = f == QStringLiteral("name") ? value : cur.name;
-        const QString spec = f == QStringLiteral("spec") ? value : cur.spec;
+        const QString old = f == u"name"_s   ? cur.name
+                            : f == u"spec"_s ? cur.spec
+                            : f == u"unit"_s ? cur.unit
+                            : f == u"hsdw"_s ? cur.hsdw
+                            : f == u"note"_s ? cur.note
+                            : f == u"hsxs"_s ? (cur.hsxs.isNull() ? QString() : cur.hsxs.toString())
+                                             : (cur.flbh.isNull() ? QString() : cur.flbh.toString());
+        const QString name = f == u"name"_s ? value : cur.name;
+        const QString spec = f == u"spec"_s ? value : cur.spec;
         const MaterialCellResult r = editMaterialCell(s, {id, pid, f, old, value, name, spec});
         if (!r.written && value.trimmed() != old.trimmed())
             return refused(); // the guard rolls back what was written before
@@ -147,8 +149,8 @@ OpOutcome materialAdd(Session& s, const QJsonObject& a)
 {
     ProjectScope scope(s, a);
     requireTemplate(s);
-    const QString category = argString(a, QStringLiteral("category"));
-    argString(a, QStringLiteral("name"));
+    const QString category = argString(a, u"category"_s);
+    argString(a, u"name"_s);
     if (!canAddMaterial(s, category))
         return refused();
     return writeMaterial(s, a, {}, category);
@@ -158,29 +160,29 @@ OpOutcome materialEdit(Session& s, const QJsonObject& a)
 {
     ProjectScope scope(s, a);
     requireTemplate(s);
-    return writeMaterial(s, a, argString(a, QStringLiteral("id")), {});
+    return writeMaterial(s, a, argString(a, u"id"_s), {});
 }
 
 OpOutcome materialDelete(Session& s, const QJsonObject& a)
 {
     ProjectScope scope(s, a);
     requireTemplate(s);
-    const MaterialRecord m = materialById(s, argString(a, QStringLiteral("id")));
+    const MaterialRecord m = materialById(s, argString(a, u"id"_s));
     if (m.id.isEmpty())
-        throw ScriptError(QStringLiteral("no such material: ") + argString(a, QStringLiteral("id")));
+        throw ScriptError(u"no such material: "_s + argString(a, u"id"_s));
     return {deleteMaterial(s, m.id, m.name) == MaterialDeletion::Deleted, QJsonValue()};
 }
 
 PickMode pickMode(const QJsonObject& a)
 {
-    const QString m = argString(a, QStringLiteral("mode"), false);
-    if (m.isEmpty() || m == QStringLiteral("catalogue"))
+    const QString m = argString(a, u"mode"_s, false);
+    if (m.isEmpty() || m == u"catalogue"_s)
         return PickMode::Catalogue;
-    if (m == QStringLiteral("stock"))
+    if (m == u"stock"_s)
         return PickMode::InStock;
-    if (m == QStringLiteral("issued"))
+    if (m == u"issued"_s)
         return PickMode::Issued;
-    throw ScriptError(QStringLiteral("mode must be \"catalogue\", \"stock\" or \"issued\""));
+    throw ScriptError(u"mode must be \"catalogue\", \"stock\" or \"issued\""_s);
 }
 
 OpOutcome materialFind(Session& s, const QJsonObject& a)
@@ -188,22 +190,19 @@ OpOutcome materialFind(Session& s, const QJsonObject& a)
     ProjectScope scope(s, a);
     requireTemplate(s);
     const PickMode mode = pickMode(a);
-    const QString category = argString(a, QStringLiteral("category"), false);
-    const QString name = argString(a, QStringLiteral("name"), false);
+    const QString category = argString(a, u"category"_s, false);
+    const QString name = argString(a, u"name"_s, false);
     if (category.isEmpty() == name.isEmpty())
-        throw ScriptError(QStringLiteral("give either \"category\" or \"name\""));
+        throw ScriptError(u"give either \"category\" or \"name\""_s);
     const auto rows = name.isEmpty() ? pickerMaterials(s, mode, category) : pickerSearch(s, mode, name);
     QJsonArray out;
     for (const PickerRow& r : rows) {
-        QJsonObject o{{QStringLiteral("id"), r.id},
-                      {QStringLiteral("pid"), r.pid},
-                      {QStringLiteral("name"), r.name},
-                      {QStringLiteral("spec"), r.spec},
-                      {QStringLiteral("unit"), r.unit},
-                      {QStringLiteral("price"), r.price.isNull() ? QJsonValue() : QJsonValue(r.price.toDouble())}};
+        QJsonObject o{
+            {u"id"_s, r.id},     {u"pid"_s, r.pid},
+            {u"name"_s, r.name}, {u"spec"_s, r.spec},
+            {u"unit"_s, r.unit}, {u"price"_s, r.price.isNull() ? QJsonValue() : QJsonValue(r.price.toDouble())}};
         if (mode != PickMode::Catalogue)
-            o.insert(QStringLiteral("quantity"),
-                     r.mainMaterial ? QJsonValue(QStringLiteral("配比主材")) : QJsonValue(r.quantity.toDouble()));
+            o.insert(u"quantity"_s, r.mainMaterial ? QJsonValue(u"配比主材"_s) : QJsonValue(r.quantity.toDouble()));
         out.append(o);
     }
     return {true, out};
@@ -213,57 +212,55 @@ OpOutcome classAdd(Session& s, const QJsonObject& a)
 {
     ProjectScope scope(s, a);
     requireTemplate(s);
-    const auto id = saveClass(s, std::nullopt, argString(a, QStringLiteral("name")));
-    return id ? OpOutcome{true, QJsonObject{{QStringLiteral("id"), *id}}} : refused();
+    const auto id = saveClass(s, std::nullopt, argString(a, u"name"_s));
+    return id ? OpOutcome{true, QJsonObject{{u"id"_s, *id}}} : refused();
 }
 
 OpOutcome classRename(Session& s, const QJsonObject& a)
 {
     ProjectScope scope(s, a);
     requireTemplate(s);
-    return {saveClass(s, int(argNumber(a, QStringLiteral("id"))), argString(a, QStringLiteral("name"))).has_value(),
-            QJsonValue()};
+    return {saveClass(s, int(argNumber(a, u"id"_s)), argString(a, u"name"_s)).has_value(), QJsonValue()};
 }
 
 OpOutcome classDelete(Session& s, const QJsonObject& a)
 {
     ProjectScope scope(s, a);
     requireTemplate(s);
-    return {deleteClass(s, int(argNumber(a, QStringLiteral("id")))), QJsonValue()};
+    return {deleteClass(s, int(argNumber(a, u"id"_s))), QJsonValue()};
 }
 
 OpOutcome templateList(Session& s, const QJsonObject&)
 {
     QJsonArray out;
     for (const TemplateEntry& t : templates(s.db))
-        out.append(QJsonObject{
-            {QStringLiteral("mbid"), t.mbid}, {QStringLiteral("mbmc"), t.mbmc}, {QStringLiteral("path"), t.path}});
+        out.append(QJsonObject{{u"mbid"_s, t.mbid}, {u"mbmc"_s, t.mbmc}, {u"path"_s, t.path}});
     return {true, out};
 }
 
 OpOutcome templateAdd(Session& s, const QJsonObject& a)
 {
-    const auto file = templateFileChoice(s, argString(a, QStringLiteral("file")));
+    const auto file = templateFileChoice(s, argString(a, u"file"_s));
     if (!file)
         return refused();
-    const auto id = addTemplate(s, argString(a, QStringLiteral("name")), *file);
-    return id ? OpOutcome{true, QJsonObject{{QStringLiteral("mbid"), *id}}} : refused();
+    const auto id = addTemplate(s, argString(a, u"name"_s), *file);
+    return id ? OpOutcome{true, QJsonObject{{u"mbid"_s, *id}}} : refused();
 }
 
 OpOutcome templateChange(Session& s, const QJsonObject& a)
 {
-    const int mbid = int(argNumber(a, QStringLiteral("mbid")));
+    const int mbid = int(argNumber(a, u"mbid"_s));
     if (!canChangeTemplate(s, mbid))
         return refused();
-    const auto file = templateFileChoice(s, argString(a, QStringLiteral("file")));
+    const auto file = templateFileChoice(s, argString(a, u"file"_s));
     if (!file)
         return refused();
-    return {changeTemplate(s, mbid, argString(a, QStringLiteral("name")), *file), QJsonValue()};
+    return {changeTemplate(s, mbid, argString(a, u"name"_s), *file), QJsonValue()};
 }
 
 OpOutcome templateDelete(Session& s, const QJsonObject& a)
 {
-    return {deleteTemplate(s, int(argNumber(a, QStringLiteral("mbid")))), QJsonValue()};
+    return {deleteTemplate(s, int(argNumber(a, u"mbid"_s))), QJsonValue()};
 }
 
 OpOutcome mixRatioSave(Session& s, const QJsonObject& a)
@@ -271,14 +268,14 @@ OpOutcome mixRatioSave(Session& s, const QJsonObject& a)
     ProjectScope scope(s, a);
     requireTemplate(s);
     if (s.ssgc.isEmpty())
-        throw ScriptError(QStringLiteral("no open project: give \"ssgc\" and \"ssck\""));
-    const MaterialRecord main = materialById(s, argString(a, QStringLiteral("clid")));
+        throw ScriptError(u"no open project: give \"ssgc\" and \"ssck\""_s);
+    const MaterialRecord main = materialById(s, argString(a, u"clid"_s));
     if (main.id.isEmpty())
-        throw ScriptError(QStringLiteral("no such material: ") + argString(a, QStringLiteral("clid")));
+        throw ScriptError(u"no such material: "_s + argString(a, u"clid"_s));
     auto supplementary = [&](const MaterialRecord& m) {
         if (m.pid.trimmed() != kSupplementCategory)
             return false;
-        s.prompt.info(QStringLiteral("本项材料为补充材料,不能作为主配材料"));
+        s.prompt.info(u"本项材料为补充材料,不能作为主配材料"_s);
         return true;
     };
     if (supplementary(main))
@@ -288,25 +285,25 @@ OpOutcome mixRatioSave(Session& s, const QJsonObject& a)
     if (!exists && !canBeComposite(s, main.id))
         return refused();
     std::vector<MixComponent> lines;
-    for (const QJsonValue& v : a.value(QStringLiteral("lines")).toArray()) {
+    for (const QJsonValue& v : a.value(u"lines"_s).toArray()) {
         const QJsonObject l = v.toObject();
-        const MaterialRecord m = materialById(s, text(l, QStringLiteral("clid")));
+        const MaterialRecord m = materialById(s, text(l, u"clid"_s));
         if (m.id.isEmpty())
-            throw ScriptError(QStringLiteral("no such material: ") + text(l, QStringLiteral("clid")));
+            throw ScriptError(u"no such material: "_s + text(l, u"clid"_s));
         if (supplementary(m))
             return refused();
         if (std::any_of(lines.begin(), lines.end(), [&](const MixComponent& c) { return c.clid == m.id; }))
             continue; // one line per component
-        lines.push_back({m.id, m.name, m.spec, text(l, QStringLiteral("sl")), m.unit});
+        lines.push_back({m.id, m.name, m.spec, text(l, u"sl"_s), m.unit});
     }
     const MixSaveResult r = saveMixRatio(s, {{}, main.id, main.name, main.spec, main.unit}, lines);
-    return r.saved ? OpOutcome{true, QJsonObject{{QStringLiteral("id"), r.headerId}}} : refused();
+    return r.saved ? OpOutcome{true, QJsonObject{{u"id"_s, r.headerId}}} : refused();
 }
 
 OpOutcome mixRatioDelete(Session& s, const QJsonObject& a)
 {
     ProjectScope scope(s, a);
-    return {deleteMixRatio(s, argString(a, QStringLiteral("id"))), QJsonValue()};
+    return {deleteMixRatio(s, argString(a, u"id"_s)), QJsonValue()};
 }
 
 OpOutcome mixRatioList(Session& s, const QJsonObject& a)
@@ -316,15 +313,10 @@ OpOutcome mixRatioList(Session& s, const QJsonObject& a)
     for (const MixRatio& r : mixRatios(s)) {
         QJsonArray lines;
         for (const MixComponent& c : mixComponents(s, r.id))
-            lines.append(QJsonObject{{QStringLiteral("clid"), c.clid},
-                                     {QStringLiteral("clmc"), c.clmc},
-                                     {QStringLiteral("sl"), c.sl.toDouble()},
-                                     {QStringLiteral("dw"), c.dw}});
-        out.append(QJsonObject{{QStringLiteral("id"), r.id},
-                               {QStringLiteral("clid"), r.clid},
-                               {QStringLiteral("clmc"), r.clmc},
-                               {QStringLiteral("czy"), r.czy},
-                               {QStringLiteral("lines"), lines}});
+            lines.append(
+                QJsonObject{{u"clid"_s, c.clid}, {u"clmc"_s, c.clmc}, {u"sl"_s, c.sl.toDouble()}, {u"dw"_s, c.dw}});
+        out.append(QJsonObject{
+            {u"id"_s, r.id}, {u"clid"_s, r.clid}, {u"clmc"_s, r.clmc}, {u"czy"_s, r.czy}, {u"lines"_s, lines}});
     }
     return {true, out};
 }
@@ -332,23 +324,23 @@ OpOutcome mixRatioList(Session& s, const QJsonObject& a)
 
 void registerCatalogueOperations(OperationRegistry& r)
 {
-    r.add(QStringLiteral("catalogue.category.add"), categoryAdd);
-    r.add(QStringLiteral("catalogue.category.rename"), categoryRename);
-    r.add(QStringLiteral("catalogue.category.delete"), categoryDelete);
-    r.add(QStringLiteral("catalogue.material.add"), materialAdd);
-    r.add(QStringLiteral("catalogue.material.edit"), materialEdit);
-    r.add(QStringLiteral("catalogue.material.delete"), materialDelete);
-    r.add(QStringLiteral("catalogue.material.find"), materialFind);
-    r.add(QStringLiteral("catalogue.class.add"), classAdd);
-    r.add(QStringLiteral("catalogue.class.rename"), classRename);
-    r.add(QStringLiteral("catalogue.class.delete"), classDelete);
-    r.add(QStringLiteral("catalogue.template.list"), templateList);
-    r.add(QStringLiteral("catalogue.template.add"), templateAdd);
-    r.add(QStringLiteral("catalogue.template.change"), templateChange);
-    r.add(QStringLiteral("catalogue.template.delete"), templateDelete);
-    r.add(QStringLiteral("catalogue.mixratio.save"), mixRatioSave);
-    r.add(QStringLiteral("catalogue.mixratio.delete"), mixRatioDelete);
-    r.add(QStringLiteral("catalogue.mixratio.list"), mixRatioList);
+    r.add(u"catalogue.category.add"_s, categoryAdd);
+    r.add(u"catalogue.category.rename"_s, categoryRename);
+    r.add(u"catalogue.category.delete"_s, categoryDelete);
+    r.add(u"catalogue.material.add"_s, materialAdd);
+    r.add(u"catalogue.material.edit"_s, materialEdit);
+    r.add(u"catalogue.material.delete"_s, materialDelete);
+    r.add(u"catalogue.material.find"_s, materialFind);
+    r.add(u"catalogue.class.add"_s, classAdd);
+    r.add(u"catalogue.class.rename"_s, classRename);
+    r.add(u"catalogue.class.delete"_s, classDelete);
+    r.add(u"catalogue.template.list"_s, templateList);
+    r.add(u"catalogue.template.add"_s, templateAdd);
+    r.add(u"catalogue.template.change"_s, templateChange);
+    r.add(u"catalogue.template.delete"_s, templateDelete);
+    r.add(u"catalogue.mixratio.save"_s, mixRatioSave);
+    r.add(u"catalogue.mixratio.delete"_s, mixRatioDelete);
+    r.add(u"catalogue.mixratio.list"_s, mixRatioList);
 }
 
 } // namespace clgl

@@ -11,10 +11,12 @@
 
 #include <QJsonArray>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
-const QString kId = QStringLiteral("id");
+const QString kId = u"id"_s;
 
 int argInt(const QJsonObject& a, const QString& key, bool required = true)
 {
@@ -29,15 +31,13 @@ QJsonObject idResult(int id)
 // ---- warehouses ----
 OpOutcome warehouseAdd(Session& s, const QJsonObject& a)
 {
-    const auto w = addWarehouse(s, argString(a, QStringLiteral("name")), argString(a, QStringLiteral("note"), false));
+    const auto w = addWarehouse(s, argString(a, u"name"_s), argString(a, u"note"_s, false));
     return {w.has_value(), w ? idResult(w->id) : QJsonObject()};
 }
 
 OpOutcome warehouseUpdate(Session& s, const QJsonObject& a)
 {
-    return {updateWarehouse(s, argInt(a, kId), argString(a, QStringLiteral("name")),
-                            argString(a, QStringLiteral("note"), false)),
-            {}};
+    return {updateWarehouse(s, argInt(a, kId), argString(a, u"name"_s), argString(a, u"note"_s, false)), {}};
 }
 
 OpOutcome warehouseDelete(Session& s, const QJsonObject& a)
@@ -56,7 +56,7 @@ ProjectDetails detailsFrom(const QJsonObject& a)
         if (f.kind == DetailKind::Date) {
             const QDate day = QDate::fromString(v.toString(), Qt::ISODate);
             if (!day.isValid() && !v.toString().isEmpty())
-                throw ScriptError(QStringLiteral("not a date (yyyy-MM-dd): ") + f.key);
+                throw ScriptError(u"not a date (yyyy-MM-dd): "_s + f.key);
             d.dates.insert(f.key, day);
         } else {
             d.text.insert(f.key, v.isDouble() ? QString::number(v.toDouble()) : v.toString());
@@ -69,22 +69,22 @@ OpOutcome projectCreate(Session& s, const QJsonObject& a)
 {
     ProjectDetails d = detailsFrom(a);
     // The warehouse name follows from its id.
-    if (const auto w = findWarehouse(s.db, d.value(QStringLiteral("ssck")).toInt()))
-        d.text.insert(QStringLiteral("ckmc"), w->name);
+    if (const auto w = findWarehouse(s.db, d.value(u"ssck"_s).toInt()))
+        d.text.insert(u"ckmc"_s, w->name);
     TemplateChoice tpl;
-    tpl.mbid = a.contains(QStringLiteral("mbid")) ? QString::number(argInt(a, QStringLiteral("mbid"))) : QString();
-    tpl.path = argString(a, QStringLiteral("templateFile"), false);
-    tpl.mbmc = argString(a, QStringLiteral("templateName"), false);
+    tpl.mbid = a.contains(u"mbid"_s) ? QString::number(argInt(a, u"mbid"_s)) : QString();
+    tpl.path = argString(a, u"templateFile"_s, false);
+    tpl.mbmc = argString(a, u"templateName"_s, false);
     const DetailsOutcome o = createProject(s, d, tpl);
-    QJsonObject r{{QStringLiteral("xmid"), o.xmid}, {QStringLiteral("imported"), o.imported}};
+    QJsonObject r{{u"xmid"_s, o.xmid}, {u"imported"_s, o.imported}};
     if (!o.focus.isEmpty())
-        r.insert(QStringLiteral("focus"), o.focus);
+        r.insert(u"focus"_s, o.focus);
     return {o.saved, r};
 }
 
 OpOutcome projectUpdate(Session& s, const QJsonObject& a)
 {
-    const int xmid = argInt(a, QStringLiteral("xmid"));
+    const int xmid = argInt(a, u"xmid"_s);
     ProjectDetails d = loadProjectDetails(s.db, xmid);
     const ProjectDetails given = detailsFrom(a);
     for (auto it = given.text.cbegin(); it != given.text.cend(); ++it)
@@ -92,32 +92,32 @@ OpOutcome projectUpdate(Session& s, const QJsonObject& a)
     for (auto it = given.dates.cbegin(); it != given.dates.cend(); ++it)
         d.dates.insert(it.key(), it.value());
     const DetailsOutcome o = updateProject(s, xmid, d);
-    return {o.saved, QJsonObject{{QStringLiteral("xmid"), xmid}}};
+    return {o.saved, QJsonObject{{u"xmid"_s, xmid}}};
 }
 
 OpOutcome projectOpen(Session& s, const QJsonObject& a)
 {
-    const OpenOutcome o = openProject(s, argInt(a, QStringLiteral("xmid")));
-    QJsonObject r{{QStringLiteral("opened"), o.opened}};
+    const OpenOutcome o = openProject(s, argInt(a, u"xmid"_s));
+    QJsonObject r{{u"opened"_s, o.opened}};
     if (o.opened) {
         const ReminderOutcome rem = runReminders(s);
-        r.insert(QStringLiteral("ssgc"), s.ssgc);
-        r.insert(QStringLiteral("ssck"), s.ssck);
-        r.insert(QStringLiteral("djsb"), s.djsb);
-        r.insert(QStringLiteral("mbid"), s.mbid);
-        r.insert(QStringLiteral("xgdj"), s.xgdj);
-        r.insert(QStringLiteral("xjgc"), o.rights.xjgc);
-        r.insert(QStringLiteral("cwgn"), o.rights.cwgn);
-        r.insert(QStringLiteral("reminders"), QJsonArray::fromStringList(rem.texts));
-        r.insert(QStringLiteral("openStockQuery"), rem.openStockQuery);
-        r.insert(QStringLiteral("openTransfers"), rem.openTransfers);
+        r.insert(u"ssgc"_s, s.ssgc);
+        r.insert(u"ssck"_s, s.ssck);
+        r.insert(u"djsb"_s, s.djsb);
+        r.insert(u"mbid"_s, s.mbid);
+        r.insert(u"xgdj"_s, s.xgdj);
+        r.insert(u"xjgc"_s, o.rights.xjgc);
+        r.insert(u"cwgn"_s, o.rights.cwgn);
+        r.insert(u"reminders"_s, QJsonArray::fromStringList(rem.texts));
+        r.insert(u"openStockQuery"_s, rem.openStockQuery);
+        r.insert(u"openTransfers"_s, rem.openTransfers);
     }
     return {o.opened, r};
 }
 
 OpOutcome projectDelete(Session& s, const QJsonObject& a)
 {
-    return {deleteProject(s, argInt(a, QStringLiteral("xmid"))), {}};
+    return {deleteProject(s, argInt(a, u"xmid"_s)), {}};
 }
 
 // ---- parties: the open project, or the one named by "xmid" for this step ----
@@ -125,15 +125,15 @@ template <typename F> OpOutcome inProject(Session& s, const QJsonObject& a, F wo
 {
     const QString oldG = s.ssgc;
     const int oldK = s.ssck;
-    if (a.contains(QStringLiteral("xmid"))) {
-        const auto p = findProject(s.db, argInt(a, QStringLiteral("xmid")));
+    if (a.contains(u"xmid"_s)) {
+        const auto p = findProject(s.db, argInt(a, u"xmid"_s));
         if (!p)
-            throw ScriptError(QStringLiteral("no such project"));
+            throw ScriptError(u"no such project"_s);
         s.ssgc = QString::number(p->xmid);
         s.ssck = p->ckid;
     }
     if (!s.projectOpen())
-        throw ScriptError(QStringLiteral("no project open: give \"xmid\""));
+        throw ScriptError(u"no project open: give \"xmid\""_s);
     struct Restore {
         Session& s;
         QString g;
@@ -149,19 +149,19 @@ template <typename F> OpOutcome inProject(Session& s, const QJsonObject& a, F wo
 
 Payee payeeFrom(Session& s, const QJsonObject& a, Payee p)
 {
-    if (a.contains(QStringLiteral("payeeNo")))
-        p.payeeNo = argString(a, QStringLiteral("payeeNo"));
-    if (a.contains(QStringLiteral("name")))
-        p.data.insert(QStringLiteral("payeename"), argString(a, QStringLiteral("name"), false));
+    if (a.contains(u"payeeNo"_s))
+        p.payeeNo = argString(a, u"payeeNo"_s);
+    if (a.contains(u"name"_s))
+        p.data.insert(u"payeename"_s, argString(a, u"name"_s, false));
     for (const QString& c : payeeDataColumns()) {
         if (a.contains(c))
-            p.data.insert(c, c == QStringLiteral("bmid") ? QVariant(argInt(a, c)) : QVariant(a.value(c).toString()));
+            p.data.insert(c, c == u"bmid"_s ? QVariant(argInt(a, c)) : QVariant(a.value(c).toString()));
     }
     // A staff member's department name follows from its id.
-    if (a.contains(QStringLiteral("bmid")) && !a.contains(QStringLiteral("bm"))) {
+    if (a.contains(u"bmid"_s) && !a.contains(u"bm"_s)) {
         for (const Department& d : projectDepartments(s)) {
-            if (d.id == p.data.value(QStringLiteral("bmid")).toInt())
-                p.data.insert(QStringLiteral("bm"), d.name);
+            if (d.id == p.data.value(u"bmid"_s).toInt())
+                p.data.insert(u"bm"_s, d.name);
         }
     }
     return p;
@@ -171,16 +171,16 @@ OpOutcome payeeAdd(Session& s, const QJsonObject& a)
 {
     return inProject(s, a, [&] {
         Payee p;
-        p.type = argInt(a, QStringLiteral("type"));
+        p.type = argInt(a, u"type"_s);
         p.payeeNo = nextPayeeNo(s, p.type);
         // A number taken over from the directory brings the directory's data.
-        if (a.contains(QStringLiteral("payeeNo"))) {
-            if (auto e = directoryEntry(s.db, argString(a, QStringLiteral("payeeNo"))))
+        if (a.contains(u"payeeNo"_s)) {
+            if (auto e = directoryEntry(s.db, argString(a, u"payeeNo"_s)))
                 p.data = e->data;
         }
         p = payeeFrom(s, a, p);
         const bool ok = savePayee(s, p, PayeeMode::Add);
-        return OpOutcome{ok, QJsonObject{{QStringLiteral("payeeNo"), p.payeeNo}}};
+        return OpOutcome{ok, QJsonObject{{u"payeeNo"_s, p.payeeNo}}};
     });
 }
 
@@ -189,7 +189,7 @@ OpOutcome payeeUpdate(Session& s, const QJsonObject& a)
     return inProject(s, a, [&] {
         const auto found = findPayee(s, argInt(a, kId));
         if (!found)
-            throw ScriptError(QStringLiteral("no such payee in the project"));
+            throw ScriptError(u"no such payee in the project"_s);
         Payee p = payeeFrom(s, a, *found);
         p.payeeNo = found->payeeNo;
         return OpOutcome{savePayee(s, p, PayeeMode::Modify), {}};
@@ -205,9 +205,8 @@ OpOutcome payeeList(Session& s, const QJsonObject& a)
 {
     return inProject(s, a, [&] {
         QJsonArray out;
-        for (const PayeeLine& l : listPayees(s, argInt(a, QStringLiteral("type"))))
-            out.append(
-                QJsonObject{{kId, l.id}, {QStringLiteral("payeeNo"), l.payeeNo}, {QStringLiteral("name"), l.name}});
+        for (const PayeeLine& l : listPayees(s, argInt(a, u"type"_s)))
+            out.append(QJsonObject{{kId, l.id}, {u"payeeNo"_s, l.payeeNo}, {u"name"_s, l.name}});
         return OpOutcome{true, out};
     });
 }
@@ -215,7 +214,7 @@ OpOutcome payeeList(Session& s, const QJsonObject& a)
 OpOutcome departmentAdd(Session& s, const QJsonObject& a)
 {
     return inProject(s, a, [&] {
-        const int id = addDepartment(s, argString(a, QStringLiteral("name"), false));
+        const int id = addDepartment(s, argString(a, u"name"_s, false));
         return OpOutcome{id > 0, idResult(id)};
     });
 }
@@ -223,7 +222,7 @@ OpOutcome departmentAdd(Session& s, const QJsonObject& a)
 OpOutcome departmentRename(Session& s, const QJsonObject& a)
 {
     return inProject(s, a, [&] {
-        return OpOutcome{renameDepartment(s, argInt(a, kId), argString(a, QStringLiteral("name"), false)), {}};
+        return OpOutcome{renameDepartment(s, argInt(a, kId), argString(a, u"name"_s, false)), {}};
     });
 }
 
@@ -235,20 +234,20 @@ OpOutcome departmentDelete(Session& s, const QJsonObject& a)
 
 void registerProjectOperations(OperationRegistry& r)
 {
-    r.add(QStringLiteral("warehouse.add"), warehouseAdd);
-    r.add(QStringLiteral("warehouse.update"), warehouseUpdate);
-    r.add(QStringLiteral("warehouse.delete"), warehouseDelete);
-    r.add(QStringLiteral("project.create"), projectCreate);
-    r.add(QStringLiteral("project.update"), projectUpdate);
-    r.add(QStringLiteral("project.open"), projectOpen);
-    r.add(QStringLiteral("project.delete"), projectDelete);
-    r.add(QStringLiteral("payee.add"), payeeAdd);
-    r.add(QStringLiteral("payee.update"), payeeUpdate);
-    r.add(QStringLiteral("payee.delete"), payeeDelete);
-    r.add(QStringLiteral("payee.list"), payeeList);
-    r.add(QStringLiteral("department.add"), departmentAdd);
-    r.add(QStringLiteral("department.rename"), departmentRename);
-    r.add(QStringLiteral("department.delete"), departmentDelete);
+    r.add(u"warehouse.add"_s, warehouseAdd);
+    r.add(u"warehouse.update"_s, warehouseUpdate);
+    r.add(u"warehouse.delete"_s, warehouseDelete);
+    r.add(u"project.create"_s, projectCreate);
+    r.add(u"project.update"_s, projectUpdate);
+    r.add(u"project.open"_s, projectOpen);
+    r.add(u"project.delete"_s, projectDelete);
+    r.add(u"payee.add"_s, payeeAdd);
+    r.add(u"payee.update"_s, payeeUpdate);
+    r.add(u"payee.delete"_s, payeeDelete);
+    r.add(u"payee.list"_s, payeeList);
+    r.add(u"department.add"_s, departmentAdd);
+    r.add(u"department.rename"_s, departmentRename);
+    r.add(u"department.delete"_s, departmentDelete);
 }
 
 } // namespace clgl

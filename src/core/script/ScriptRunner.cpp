@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 QStringList OperationRegistry::names() const
@@ -30,21 +32,21 @@ const OperationRegistry& operations()
 
 QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObject& step)
 {
-    const QString name = step.value(QStringLiteral("op")).toString();
+    const QString name = step.value(u"op"_s).toString();
     prompter.clear();
-    for (const QJsonValue& a : step.value(QStringLiteral("answers")).toArray())
+    for (const QJsonValue& a : step.value(u"answers"_s).toArray())
         prompter.addAnswer(a.toBool());
 
     QJsonObject out;
-    out.insert(QStringLiteral("op"), name);
+    out.insert(u"op"_s, name);
     OpOutcome outcome;
     const Operation* op = operations().find(name);
     if (!op) {
         outcome.ok = false;
-        outcome.result = QStringLiteral("unknown operation: ") + name;
+        outcome.result = u"unknown operation: "_s + name;
     } else {
         try {
-            outcome = (*op)(s, step.value(QStringLiteral("args")).toObject());
+            outcome = (*op)(s, step.value(u"args"_s).toObject());
         } catch (const ScriptError& e) {
             outcome.ok = false;
             outcome.result = e.message();
@@ -52,22 +54,21 @@ QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObje
             if (s.db.transactionDepth() > 0)
                 s.db.rollback();
             outcome.ok = false;
-            outcome.result = QStringLiteral("database error: ") + e.message();
+            outcome.result = u"database error: "_s + e.message();
         }
     }
     QJsonArray messages;
     for (const QString& t : prompter.texts())
         messages.append(t);
-    out.insert(QStringLiteral("ok"), outcome.ok);
-    out.insert(QStringLiteral("messages"), messages);
-    out.insert(QStringLiteral("result"), outcome.result);
+    out.insert(u"ok"_s, outcome.ok);
+    out.insert(u"messages"_s, messages);
+    out.insert(u"result"_s, outcome.result);
     return out;
 }
 
 QJsonArray runScript(Session& s, ScriptedPrompter& prompter, const QJsonDocument& script)
 {
-    QJsonArray steps =
-        script.isArray() ? script.array() : script.object().value(QStringLiteral("operations")).toArray();
+    QJsonArray steps = script.isArray() ? script.array() : script.object().value(u"operations"_s).toArray();
     QJsonArray results;
     for (const QJsonValue& v : steps)
         results.append(runOperation(s, prompter, v.toObject()));
@@ -79,15 +80,15 @@ QString argString(const QJsonObject& args, const QString& key, bool required)
     const QJsonValue v = args.value(key);
     if (v.isUndefined() || v.isNull()) {
         if (required)
-            throw ScriptError(QStringLiteral("missing argument: ") + key);
+            throw ScriptError(u"missing argument: "_s + key);
         return {};
     }
     if (v.isDouble())
         return QString::number(v.toDouble(), 'g', 15);
     if (v.isBool())
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        return v.toBool() ? u"1"_s : u"0"_s;
     if (!v.isString())
-        throw ScriptError(QStringLiteral("argument must be text: ") + key);
+        throw ScriptError(u"argument must be text: "_s + key);
     return v.toString();
 }
 
@@ -96,7 +97,7 @@ double argNumber(const QJsonObject& args, const QString& key, bool required, dou
     const QJsonValue v = args.value(key);
     if (v.isUndefined() || v.isNull()) {
         if (required)
-            throw ScriptError(QStringLiteral("missing argument: ") + key);
+            throw ScriptError(u"missing argument: "_s + key);
         return fallback;
     }
     if (v.isDouble())
@@ -104,7 +105,7 @@ double argNumber(const QJsonObject& args, const QString& key, bool required, dou
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     if (!ok)
-        throw ScriptError(QStringLiteral("argument must be a number: ") + key);
+        throw ScriptError(u"argument must be a number: "_s + key);
     return d;
 }
 

@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -22,35 +24,32 @@ QString text(const QJsonObject& o, const char* key)
 // warehouse, document prefix and catalogue template as the project opening sets them.
 void useProject(Session& s, const QJsonObject& args)
 {
-    if (args.contains(QStringLiteral("ssgc"))) {
-        const int xmid = argString(args, QStringLiteral("ssgc")).toInt();
-        const auto project =
-            s.db.row(QStringLiteral("SELECT xmmc FROM xmb WHERE xmid = :x"), {{QStringLiteral("x"), xmid}});
+    if (args.contains(u"ssgc"_s)) {
+        const int xmid = argString(args, u"ssgc"_s).toInt();
+        const auto project = s.db.row(u"SELECT xmmc FROM xmb WHERE xmid = :x"_s, {{u"x"_s, xmid}});
         if (!project)
-            throw ScriptError(QStringLiteral("unknown project: ") + argString(args, QStringLiteral("ssgc")));
+            throw ScriptError(u"unknown project: "_s + argString(args, u"ssgc"_s));
         int ckid = 0;
-        if (args.contains(QStringLiteral("ssck")))
-            ckid = int(argNumber(args, QStringLiteral("ssck")));
+        if (args.contains(u"ssck"_s))
+            ckid = int(argNumber(args, u"ssck"_s));
         else
-            ckid = s.db.scalar(QStringLiteral("SELECT ckid FROM xmsy WHERE xmid = :x"), {{QStringLiteral("x"), xmid}})
-                       .toInt();
+            ckid = s.db.scalar(u"SELECT ckid FROM xmsy WHERE xmid = :x"_s, {{u"x"_s, xmid}}).toInt();
         auto detail = [&](const QString& bl) {
             return s.db
-                .scalar(QStringLiteral("SELECT nr FROM xmgcxx WHERE xmid = :x AND bl = :bl ORDER BY id"),
-                        {{QStringLiteral("x"), xmid}, {QStringLiteral("bl"), bl}})
+                .scalar(u"SELECT nr FROM xmgcxx WHERE xmid = :x AND bl = :bl ORDER BY id"_s,
+                        {{u"x"_s, xmid}, {u"bl"_s, bl}})
                 .toString()
                 .trimmed();
         };
         s.ssgc = QString::number(xmid);
         s.ssck = ckid;
-        s.djsb = detail(QStringLiteral("djsb"));
-        s.mbid = detail(QStringLiteral("mbid"));
-        s.projectName = project->value(QStringLiteral("xmmc")).toString();
-        s.warehouseName =
-            s.db.scalar(QStringLiteral("SELECT name FROM ck WHERE id = :k"), {{QStringLiteral("k"), ckid}}).toString();
+        s.djsb = detail(u"djsb"_s);
+        s.mbid = detail(u"mbid"_s);
+        s.projectName = project->value(u"xmmc"_s).toString();
+        s.warehouseName = s.db.scalar(u"SELECT name FROM ck WHERE id = :k"_s, {{u"k"_s, ckid}}).toString();
     }
     if (!s.projectOpen())
-        throw ScriptError(QStringLiteral("no project is open: name one with \"ssgc\""));
+        throw ScriptError(u"no project is open: name one with \"ssgc\""_s);
 }
 
 QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback)
@@ -60,7 +59,7 @@ QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback
         return fallback;
     QDate d = QDate::fromString(t, Qt::ISODate);
     if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
+        d = QDate::fromString(t, u"yyyy-M-d"_s);
     return d; // an invalid date reaches the service, which refuses it
 }
 
@@ -87,9 +86,9 @@ QJsonArray jsonRows(const std::vector<Row>& rows)
 
 QJsonArray linesArg(const QJsonObject& args)
 {
-    const QJsonValue v = args.value(QStringLiteral("lines"));
+    const QJsonValue v = args.value(u"lines"_s);
     if (!v.isArray())
-        throw ScriptError(QStringLiteral("missing argument: lines (an array of line objects)"));
+        throw ScriptError(u"missing argument: lines (an array of line objects)"_s);
     return v.toArray();
 }
 
@@ -97,12 +96,12 @@ OpOutcome outcomeOf(Session& s, const SaveOutcome& o)
 {
     QJsonObject r;
     static const char* names[] = {"saved", "empty", "refused"};
-    r.insert(QStringLiteral("status"), QString::fromLatin1(names[int(o.status)]));
-    r.insert(QStringLiteral("code"), o.code);
-    r.insert(QStringLiteral("print"), o.print);
+    r.insert(u"status"_s, QString::fromLatin1(names[int(o.status)]));
+    r.insert(u"code"_s, o.code);
+    r.insert(u"print"_s, o.print);
     if (o.failedLine >= 0)
-        r.insert(QStringLiteral("failedLine"), o.failedLine);
-    r.insert(QStringLiteral("lines"), o.saved() ? jsonRows(documentLines(s, o.code)) : QJsonArray());
+        r.insert(u"failedLine"_s, o.failedLine);
+    r.insert(u"lines"_s, o.saved() ? jsonRows(documentLines(s, o.code)) : QJsonArray());
     return {o.status != SaveOutcome::Status::Refused, r};
 }
 
@@ -111,7 +110,7 @@ OpOutcome saveReceiptOp(Session& s, const QJsonObject& args)
     useProject(s, args);
     Receipt r;
     r.header.code = text(args, "code");
-    r.header.ondate = dateArg(args, QStringLiteral("ondate"), s.clock.today());
+    r.header.ondate = dateArg(args, u"ondate"_s, s.clock.today());
     r.header.ysdh = text(args, "ysdh");
     r.header.supp = text(args, "supp");
     r.header.gysid = text(args, "gysid");
@@ -132,7 +131,7 @@ OpOutcome saveIssueOp(Session& s, const QJsonObject& args)
     useProject(s, args);
     Issue is;
     is.header.code = text(args, "code");
-    is.header.ondate = dateArg(args, QStringLiteral("ondate"), s.clock.today());
+    is.header.ondate = dateArg(args, u"ondate"_s, s.clock.today());
     is.header.llr = text(args, "llr");
     is.header.llbm = text(args, "llbm");
     is.header.ygid = text(args, "ygid");
@@ -155,9 +154,9 @@ OpOutcome stockRowsOp(Session& s, const QJsonObject& args)
 
 OpOutcome documentLinesOp(Session& s, const QJsonObject& args)
 {
-    const QString code = argString(args, QStringLiteral("code"));
+    const QString code = argString(args, u"code"_s);
     if (documentTable(code).isEmpty())
-        throw ScriptError(QStringLiteral("not a stock document number: ") + code);
+        throw ScriptError(u"not a stock document number: "_s + code);
     return {true, jsonRows(documentLines(s, code))};
 }
 
@@ -165,10 +164,10 @@ OpOutcome documentLinesOp(Session& s, const QJsonObject& args)
 
 void registerStockOperations(OperationRegistry& r)
 {
-    r.add(QStringLiteral("stock.saveReceipt"), saveReceiptOp);
-    r.add(QStringLiteral("stock.saveIssue"), saveIssueOp);
-    r.add(QStringLiteral("stock.rows"), stockRowsOp);
-    r.add(QStringLiteral("stock.documentLines"), documentLinesOp);
+    r.add(u"stock.saveReceipt"_s, saveReceiptOp);
+    r.add(u"stock.saveIssue"_s, saveIssueOp);
+    r.add(u"stock.rows"_s, stockRowsOp);
+    r.add(u"stock.documentLines"_s, documentLinesOp);
 }
 
 } // namespace clgl

@@ -7,38 +7,37 @@
 
 #include <QJsonArray>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
 OpOutcome numberingNext(Session& s, const QJsonObject& args)
 {
-    const QString table = argString(args, QStringLiteral("table"));
+    const QString table = argString(args, u"table"_s);
     if (!findTable(table))
-        throw ScriptError(QStringLiteral("unknown table: ") + table);
+        throw ScriptError(u"unknown table: "_s + table);
     // A caller may name the project, warehouse and prefix; otherwise the open project's are used.
     Session& x = s;
     const QString oldG = x.ssgc, oldP = x.djsb;
     const int oldK = x.ssck;
-    if (args.contains(QStringLiteral("ssgc")))
-        x.ssgc = argString(args, QStringLiteral("ssgc"));
-    if (args.contains(QStringLiteral("ssck")))
-        x.ssck = int(argNumber(args, QStringLiteral("ssck")));
-    if (args.contains(QStringLiteral("djsb")))
-        x.djsb = argString(args, QStringLiteral("djsb"));
-    const DocNumber n = newdjh(
-        x, table,
-        argString(args, QStringLiteral("seqColumn"), false).isEmpty() ? QStringLiteral("xh")
-                                                                      : argString(args, QStringLiteral("seqColumn")),
-        argString(args, QStringLiteral("dateColumn"), false).isEmpty() ? QStringLiteral("djdate")
-                                                                       : argString(args, QStringLiteral("dateColumn")));
+    if (args.contains(u"ssgc"_s))
+        x.ssgc = argString(args, u"ssgc"_s);
+    if (args.contains(u"ssck"_s))
+        x.ssck = int(argNumber(args, u"ssck"_s));
+    if (args.contains(u"djsb"_s))
+        x.djsb = argString(args, u"djsb"_s);
+    const DocNumber n =
+        newdjh(x, table, argString(args, u"seqColumn"_s, false).isEmpty() ? u"xh"_s : argString(args, u"seqColumn"_s),
+               argString(args, u"dateColumn"_s, false).isEmpty() ? u"djdate"_s : argString(args, u"dateColumn"_s));
     x.ssgc = oldG;
     x.ssck = oldK;
     x.djsb = oldP;
     OpOutcome o;
     o.ok = n.ok();
     QJsonObject r;
-    r.insert(QStringLiteral("seqNo"), n.seqNo);
-    r.insert(QStringLiteral("docNo"), n.docNo);
+    r.insert(u"seqNo"_s, n.seqNo);
+    r.insert(u"docNo"_s, n.docNo);
     o.result = r;
     return o;
 }
@@ -58,8 +57,8 @@ OpOutcome schemaTablesOp(Session&, const QJsonObject&)
 
 void registerSystemOperations(OperationRegistry& r)
 {
-    r.add(QStringLiteral("numbering.next"), numberingNext);
-    r.add(QStringLiteral("schema.tables"), schemaTablesOp);
+    r.add(u"numbering.next"_s, numberingNext);
+    r.add(u"schema.tables"_s, schemaTablesOp);
 }
 
 } // namespace clgl

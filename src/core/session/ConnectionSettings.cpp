@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -70,47 +72,46 @@ QString decodeset(const QString& text)
 
 QString setIniPath(const QString& home)
 {
-    return QDir(home).filePath(QStringLiteral("set.ini"));
+    return QDir(home).filePath(u"set.ini"_s);
 }
 
 QString connectionLine(const ConnectionSettings& s)
 {
     if (s.network) {
-        return QStringLiteral("driver={SQL server};server=") + encodeset(s.server) + QStringLiteral(";uid=") +
-               encodeset(s.login) + QStringLiteral(";pwd=") + encodeset(s.password) + QStringLiteral(";database=") +
-               encodeset(s.database);
+        return u"driver={SQL server};server="_s + encodeset(s.server) + u";uid="_s + encodeset(s.login) + u";pwd="_s +
+               encodeset(s.password) + u";database="_s + encodeset(s.database);
     }
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + encodeset(s.database) +
-           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + encodeset(s.password);
+    return u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s + encodeset(s.database) +
+           u";Persist Security Info=False;Jet OLEDB:Database Password="_s + encodeset(s.password);
 }
 
 ConnectionSettings parseConnection(const QString& line1, const QString& line2)
 {
     ConnectionSettings s;
     const QString upper = line1.toUpper();
-    s.network = upper.contains(QStringLiteral("SERVER"));
+    s.network = upper.contains(u"SERVER"_s);
     for (const QString& piece : upper.split(u';')) {
         const int eq = piece.indexOf(u'=');
         if (eq < 0)
             continue;
         const QString k = piece.left(eq).trimmed();
         const QString value = decodeset(piece.mid(eq + 1).trimmed());
-        if (k == QStringLiteral("SERVER"))
+        if (k == u"SERVER"_s)
             s.server = value;
-        else if (k == QStringLiteral("UID"))
+        else if (k == u"UID"_s)
             s.login = value;
-        else if (k == QStringLiteral("PWD") || k == QStringLiteral("JET OLEDB:DATABASE PASSWORD"))
+        else if (k == u"PWD"_s || k == u"JET OLEDB:DATABASE PASSWORD"_s)
             s.password = value;
-        else if (k == QStringLiteral("DATABASE") || k == QStringLiteral("DATA SOURCE"))
+        else if (k == u"DATABASE"_s || k == u"DATA SOURCE"_s)
             s.database = value;
     }
-    s.csMode = s.network && line2.trimmed() == QStringLiteral("1");
+    s.csMode = s.network && line2.trimmed() == u"1"_s;
     return s;
 }
 
 bool settingsWindowSeesNetwork(const QString& line1)
 {
-    return line1.toUpper().contains(QStringLiteral("{SQL SERVER}"));
+    return line1.toUpper().contains(u"{SQL SERVER}"_s);
 }
 
 std::optional<QStringList> readSetIniLines(const QString& home)
@@ -178,12 +179,10 @@ void prepareConnection(Database& db)
 {
     const int version = storedSchemaVersion(db);
     if (version == 0) {
-        throw DbError(QStringLiteral("数据库中没有本系统的数据表,请先用 clgl-admin init 创建数据库"));
+        throw DbError(u"数据库中没有本系统的数据表,请先用 clgl-admin init 创建数据库"_s);
     }
     if (version > currentSchemaVersion()) {
-        throw DbError(QStringLiteral("数据库版本(%1)高于本程序支持的版本(%2),请升级程序")
-                          .arg(version)
-                          .arg(currentSchemaVersion()));
+        throw DbError(u"数据库版本(%1)高于本程序支持的版本(%2),请升级程序"_s.arg(version).arg(currentSchemaVersion()));
     }
     upgradeSchema(db);
     createWorkTables(db);
@@ -193,12 +192,12 @@ std::unique_ptr<Database> connectdb(const QString& home, Prompter& prompt)
 {
     const auto settings = readSetIni(home);
     if (!settings) {
-        prompt.info(QStringLiteral("提示:没有找到连接配套文件,请重新设置"));
+        prompt.info(u"提示:没有找到连接配套文件,请重新设置"_s);
         return nullptr;
     }
     const ConnectionParams params = connectionParams(*settings, home);
     if (params.engine == Engine::Sqlite && !QFile::exists(params.file)) {
-        prompt.info(QStringLiteral("无法连接!错误提示:") + QStringLiteral("-1 ") + QStringLiteral("找不到数据库文件 ") +
+        prompt.info(u"无法连接!错误提示:"_s + u"-1 "_s + u"找不到数据库文件 "_s +
                     QDir::toNativeSeparators(params.file));
         return nullptr;
     }
@@ -207,7 +206,7 @@ std::unique_ptr<Database> connectdb(const QString& home, Prompter& prompt)
         prepareConnection(*db);
         return db;
     } catch (const DbError& e) {
-        prompt.info(QStringLiteral("无法连接!错误提示:") + QStringLiteral("-1 ") + e.message());
+        prompt.info(u"无法连接!错误提示:"_s + u"-1 "_s + e.message());
         return nullptr;
     }
 }

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 QString loginIniPath(const QString& home)
 {
-    return QDir(home).filePath(QStringLiteral("login.ini"));
+    return QDir(home).filePath(u"login.ini"_s);
 }
 
 RememberedLogin readLoginFile(const QString& home)
@@ -23,7 +25,7 @@ RememberedLogin readLoginFile(const QString& home)
     r.name = lines.value(0).trimmed();
     r.token = lines.value(1).trimmed();
     // A token is 64 hex digits; anything else (an old remembered password) is not taken up.
-    static const QString hex = QStringLiteral("0123456789abcdef");
+    static const QString hex = u"0123456789abcdef"_s;
     if (r.token.size() != 64 || !std::all_of(r.token.cbegin(), r.token.cend(), [](QChar c) { return hex.contains(c); }))
         r.token.clear();
     return r;

@@ -4,6 +4,8 @@
 #include "session/Passwords.h"
 #include "session/Session.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 SignInResult logn(Session& s, const LoginRequest& r, const QString& computer)
@@ -38,7 +40,7 @@ void signOut(Session& s)
 bool isLocalInstallation(const QString& home)
 {
     const auto lines = readSetIniLines(home);
-    return lines && !lines->isEmpty() && !lines->first().toUpper().contains(QStringLiteral("UID"));
+    return lines && !lines->isEmpty() && !lines->first().toUpper().contains(u"UID"_s);
 }
 
 void weeklyLocalMaintenance(const QString&) {}

@@ -5,7 +5,7 @@
 
 namespace clgl {
 
-using namespace Qt::Literals::StringLiterals;
+using namespace Qt::StringLiterals;
 
 namespace {
 

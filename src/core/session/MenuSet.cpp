@@ -5,10 +5,12 @@
 #include "db/DeliveredData.h"
 #include "session/MenuLayout.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
-const QString kReportPrefix = QStringLiteral("Report-");
+const QString kReportPrefix = u"Report-"_s;
 
 QString withoutToolPrefix(const QString& key)
 {
@@ -58,7 +60,7 @@ void MenuState::setAll(bool visible)
 
 QString mainFormCaption()
 {
-    return QStringLiteral("青杉工程项目材料管理  当前工程:");
+    return u"青杉工程项目材料管理  当前工程:"_s;
 }
 
 MenuState startupMenuState()
@@ -66,11 +68,11 @@ MenuState startupMenuState()
     MenuState st;
     st.setAll(false);
     st.toolBar = false;
-    const QString file = QStringLiteral("popfile");
-    st.menus[QStringLiteral("mnufile")] = true;
-    st.setTool(file, QStringLiteral("mifopen"), true);
-    st.setTool(file, QStringLiteral("mifexit"), true);
-    st.windowCaption = mainFormCaption() + QStringLiteral("(当前未打开工程)");
+    const QString file = u"popfile"_s;
+    st.menus[u"mnufile"_s] = true;
+    st.setTool(file, u"mifopen"_s, true);
+    st.setTool(file, u"mifexit"_s, true);
+    st.windowCaption = mainFormCaption() + u"(当前未打开工程)"_s;
     return st;
 }
 
@@ -78,49 +80,49 @@ void menusetForm1(MenuState& st, int qslb, const QString& appTitle)
 {
     if (qslb != 0)
         return;
-    const QString file = QStringLiteral("popfile");
+    const QString file = u"popfile"_s;
     for (const char* m : {"mnufile", "mnufile5", "mnufile6", "mnufile8"})
         st.menus[QString::fromLatin1(m)] = true;
     for (const char* k : {"mifnew", "mifopen", "mifexit"})
         st.setTool(file, QString::fromLatin1(k), true);
     for (int id : {73, 74, 75})
         st.setToolById(file, id, true);
-    st.captions[QStringLiteral("mifopen")] = QStringLiteral("工程管理");
-    st.setTool(QStringLiteral("pop5"), QStringLiteral("mifgmm"), true);
+    st.captions[u"mifopen"_s] = u"工程管理"_s;
+    st.setTool(u"pop5"_s, u"mifgmm"_s, true);
     for (const char* k : {"mifck", "mifzhlx", "mifczy", "mifmb", "mifzcx"})
-        st.setTool(QStringLiteral("pop6"), QString::fromLatin1(k), true);
-    const QString help = QStringLiteral("pop8");
+        st.setTool(u"pop6"_s, QString::fromLatin1(k), true);
+    const QString help = u"pop8"_s;
     for (const char* k : {"tolsp1", "tolsp2", "tolsp3", "tolsp4", "mifhelp", "mifurl", "mifabo"})
         st.setTool(help, QString::fromLatin1(k), true);
     st.setToolById(help, 107, true);
     st.setToolById(statusBand(), statusToolId(), true);
-    st.windowCaption = appTitle + QStringLiteral("--系统管理员操作");
+    st.windowCaption = appTitle + u"--系统管理员操作"_s;
 }
 
 void menusetForm2(MenuState& st, Database& db, int qslb)
 {
     st.setAll(true);
-    st.menus[QStringLiteral("mnufile6")] = false;
-    const QVariantMap lb{{QStringLiteral("lb"), qslb}, {QStringLiteral("tb"), toolBarBand()}};
-    for (const Row& r : db.rows(QStringLiteral("SELECT cd, mc, fl FROM stkz WHERE qslb = :lb AND xs = 0 AND mr = 0 "
-                                               "AND fl <> :tb AND stlb = 1"),
+    st.menus[u"mnufile6"_s] = false;
+    const QVariantMap lb{{u"lb"_s, qslb}, {u"tb"_s, toolBarBand()}};
+    for (const Row& r : db.rows(u"SELECT cd, mc, fl FROM stkz WHERE qslb = :lb AND xs = 0 AND mr = 0 "
+                                "AND fl <> :tb AND stlb = 1"_s,
                                 lb)) {
-        st.setTool(r.value(QStringLiteral("fl")).toString().trimmed(),
-                   withoutToolPrefix(r.value(QStringLiteral("cd")).toString().trimmed()), false);
+        st.setTool(r.value(u"fl"_s).toString().trimmed(), withoutToolPrefix(r.value(u"cd"_s).toString().trimmed()),
+                   false);
     }
-    for (const Row& r : db.rows(QStringLiteral("SELECT cd, mc FROM stkz WHERE qslb = :lb AND xs = 0 AND mr = 0 "
-                                               "AND fl = :tb AND stlb = 1"),
+    for (const Row& r : db.rows(u"SELECT cd, mc FROM stkz WHERE qslb = :lb AND xs = 0 AND mr = 0 "
+                                "AND fl = :tb AND stlb = 1"_s,
                                 lb)) {
-        st.setTool(toolBarBand(), withoutToolPrefix(r.value(QStringLiteral("cd")).toString().trimmed()), false);
+        st.setTool(toolBarBand(), withoutToolPrefix(r.value(u"cd"_s).toString().trimmed()), false);
     }
     st.toolBar = true;
     st.setToolById(statusBand(), statusToolId(), true);
-    const bool hasSiteRecords = db.row(QStringLiteral("SELECT xs FROM stkz WHERE qslb = :lb AND stlb = 1 AND cd = :cd"),
-                                       {{QStringLiteral("lb"), qslb}, {QStringLiteral("cd"), QStringLiteral("mifdyd")}})
+    const bool hasSiteRecords = db.row(u"SELECT xs FROM stkz WHERE qslb = :lb AND stlb = 1 AND cd = :cd"_s,
+                                       {{u"lb"_s, qslb}, {u"cd"_s, u"mifdyd"_s}})
                                     .has_value();
     if (!hasSiteRecords) {
         for (const char* k : {"mifdyd", "mifflqd", "mifdlgc", "mifdljl", "mifdtmx"})
-            st.setTool(QStringLiteral("pop2"), QString::fromLatin1(k), false);
+            st.setTool(u"pop2"_s, QString::fromLatin1(k), false);
     }
 }
 
@@ -160,10 +162,9 @@ QStringList visibleKeysFor(Database& db, int qslb, int form)
 std::vector<ReportMenuItem> reportMenu(Database& db)
 {
     std::vector<ReportMenuItem> out;
-    for (const Row& r :
-         db.rows(QStringLiteral("SELECT bbid, bbmc, bbtype FROM stbb WHERE bbtype = -3 ORDER BY bbsort")))
-        out.push_back({kReportPrefix + r.value(QStringLiteral("bbid")).toString().trimmed(),
-                       r.value(QStringLiteral("bbmc")).toString().trimmed()});
+    for (const Row& r : db.rows(u"SELECT bbid, bbmc, bbtype FROM stbb WHERE bbtype = -3 ORDER BY bbsort"_s))
+        out.push_back(
+            {kReportPrefix + r.value(u"bbid"_s).toString().trimmed(), r.value(u"bbmc"_s).toString().trimmed()});
     return out;
 }
 

@@ -7,6 +7,8 @@
 
 namespace clgl {
 
+using namespace Qt::StringLiterals;
+
 class Database;
 struct Session;
 
@@ -23,8 +25,8 @@ QString composeDocNo(const QString& djsb, const QString& kind, const QDate& day,
 
 // Next document number of today for the open project and warehouse. Warns "数据溢出!" and gives
 // nothing past 9999. Call it inside the save's transaction so that the number is drawn under lock.
-DocNumber newdjh(Session& s, const QString& table, const QString& seqColumn = QStringLiteral("xh"),
-                 const QString& dateColumn = QStringLiteral("djdate"));
+DocNumber newdjh(Session& s, const QString& table, const QString& seqColumn = u"xh"_s,
+                 const QString& dateColumn = u"djdate"_s);
 
 // Largest value of a column plus one, as text; "1" on an empty table. Text columns compare numerically.
 QString nextid(Database& db, const QString& column, const QString& table);

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -35,7 +37,7 @@ QString hashPassword(const QString& password)
 
 bool isPasswordHash(const QString& stored)
 {
-    return stored.startsWith(QStringLiteral("$argon2"));
+    return stored.startsWith(u"$argon2"_s);
 }
 
 bool verifyPassword(const QString& password, const QString& stored)

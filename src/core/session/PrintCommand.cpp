@@ -1,5 +1,7 @@
 #include "session/PrintCommand.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -35,7 +37,7 @@ PrintDecision decidePrint(int target, const PrintSource* src)
     if (target == kPrintNone || !src) {
         PrintDecision d;
         d.action = PrintDecision::Action::Message;
-        d.message = QStringLiteral("没有发现可用于打印的单据!");
+        d.message = u"没有发现可用于打印的单据!"_s;
         return d;
     }
     switch (target) {
@@ -47,19 +49,18 @@ PrintDecision decidePrint(int target, const PrintSource* src)
         return preview(report, code);
     }
     case kPrintStockQuery:
-        return src->gridEmpty ? PrintDecision{} : preview(QStringLiteral("库存表"), {});
+        return src->gridEmpty ? PrintDecision{} : preview(u"库存表"_s, {});
     case kPrintTransfer:
-        return src->gridEmpty ? PrintDecision{} : preview(QStringLiteral("调拨入库单"), src->code.trimmed());
+        return src->gridEmpty ? PrintDecision{} : preview(u"调拨入库单"_s, src->code.trimmed());
     case kPrintRentalQuery: {
         if (src->gridEmpty)
             return {};
         const QString code = src->code.trimmed();
         QString report;
-        if (code.mid(4, 2) == QStringLiteral("IO"))
-            report =
-                src->lastColumn.trimmed() == QStringLiteral("0") ? QStringLiteral("租赁单") : QStringLiteral("借入单");
+        if (code.mid(4, 2) == u"IO"_s)
+            report = src->lastColumn.trimmed() == u"0"_s ? u"租赁单"_s : u"借入单"_s;
         else
-            report = QStringLiteral("归还单");
+            report = u"归还单"_s;
         return preview(report, code);
     }
     default:

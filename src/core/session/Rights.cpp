@@ -3,25 +3,24 @@
 #include "db/Database.h"
 #include "session/Session.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 int rightValue(Session& s, const QString& commandKey, const QString& right)
 {
-    static const QStringList rights = {QStringLiteral("new"), QStringLiteral("edit"), QStringLiteral("zf"),
-                                       QStringLiteral("del"), QStringLiteral("xs")};
+    static const QStringList rights = {u"new"_s, u"edit"_s, u"zf"_s, u"del"_s, u"xs"_s};
     if (s.qslb < 0 || commandKey.trimmed().isEmpty() || !rights.contains(right))
         return 0;
-    const QVariantMap binds{{QStringLiteral("cd"), commandKey.trimmed()}, {QStringLiteral("lb"), s.qslb}};
+    const QVariantMap binds{{u"cd"_s, commandKey.trimmed()}, {u"lb"_s, s.qslb}};
     if (s.qslb == 0) {
         // The built-in system administrator is never given rows in the rights grid: it holds every
         // right on a command for which no row of its own says otherwise.
-        const QVariant rows =
-            s.db.scalar(QStringLiteral("SELECT count(*) FROM stkz WHERE cd = :cd AND qslb = :lb"), binds);
+        const QVariant rows = s.db.scalar(u"SELECT count(*) FROM stkz WHERE cd = :cd AND qslb = :lb"_s, binds);
         if (rows.toInt() == 0)
             return 1;
     }
-    const QVariant v =
-        s.db.scalar(QStringLiteral("SELECT %1 FROM stkz WHERE xs = 1 AND cd = :cd AND qslb = :lb").arg(right), binds);
+    const QVariant v = s.db.scalar(u"SELECT %1 FROM stkz WHERE xs = 1 AND cd = :cd AND qslb = :lb"_s.arg(right), binds);
     return v.isNull() ? 0 : v.toInt();
 }
 

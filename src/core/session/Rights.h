@@ -4,6 +4,8 @@
 
 namespace clgl {
 
+using namespace Qt::StringLiterals;
+
 struct Session;
 
 // The permission check every service that changes data runs first: the account type's right
@@ -15,6 +17,6 @@ int checkqx(Session& s, const QString& commandKey, const QString& right);
 // The same check without telling the operator.
 int rightValue(Session& s, const QString& commandKey, const QString& right);
 
-inline const QString kNoRightMessage = QStringLiteral("对不起!您没有这个操作权限");
+inline const QString kNoRightMessage = u"对不起!您没有这个操作权限"_s;
 
 } // namespace clgl

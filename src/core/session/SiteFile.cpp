@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 QString SiteTexts::appTitle() const
@@ -15,12 +17,12 @@ QString SiteTexts::appTitle() const
 
 QString regIniPath(const QString& home)
 {
-    return QDir(home).filePath(QStringLiteral("reg.ini"));
+    return QDir(home).filePath(u"reg.ini"_s);
 }
 
 SiteTexts parseSiteFile(const QString& content)
 {
-    static const QRegularExpression separators(QStringLiteral("\r\n|\n|\r|,"));
+    static const QRegularExpression separators(u"\r\n|\n|\r|,"_s);
     const QStringList f = content.split(separators);
     auto field = [&f](int n) { return n - 1 < f.size() ? f[n - 1].trimmed() : QString(); };
     SiteTexts t;

@@ -5,12 +5,13 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 void lockDocumentNumbering(Session& s)
 {
-    s.db.exec(QStringLiteral("SELECT xmid FROM xmb WHERE xmid = :g") + s.db.dialect().forUpdate(),
-              {{QStringLiteral("g"), s.ssgc.toInt()}});
+    s.db.exec(u"SELECT xmid FROM xmb WHERE xmid = :g"_s + s.db.dialect().forUpdate(), {{u"g"_s, s.ssgc.toInt()}});
 }
 
 DocNumber drawDocNumber(Session& s, const QString& table)
@@ -21,7 +22,7 @@ DocNumber drawDocNumber(Session& s, const QString& table)
     const QString kind = docKindCode(table);
     while (codeexists(s.db, table, n.docNo)) {
         if (++n.seqNo > 9999) {
-            s.prompt.warn(QStringLiteral("数据溢出!"), QStringLiteral("青杉软件"));
+            s.prompt.warn(u"数据溢出!"_s, u"青杉软件"_s);
             return {};
         }
         n.docNo = composeDocNo(s.djsb, kind, s.clock.today(), n.seqNo);

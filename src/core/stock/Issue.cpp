@@ -7,11 +7,13 @@
 
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
 
-const QString kTable = QStringLiteral("materout");
+const QString kTable = u"materout"_s;
 
 struct Component {
     QString clid;
@@ -26,18 +28,16 @@ Mixes loadMixes(Session& s, const QStringList& clids)
 {
     Mixes out;
     for (int from = 0; from < clids.size(); from += 100) {
-        QVariantMap b{{QStringLiteral("g"), s.ssgc.toInt()}, {QStringLiteral("k"), s.ssck}};
-        const QString list = bindList(QStringLiteral("c"), clids.mid(from, 100), b);
+        QVariantMap b{{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}};
+        const QString list = bindList(u"c"_s, clids.mid(from, 100), b);
         QString seen;
         for (const Row& r :
-             s.db.rows(QStringLiteral(
-                           "SELECT c.clid AS mix, c.id AS pbid, p.clid, p.clmc, p.sl FROM clpb c LEFT JOIN pbmx p ON "
-                           "p.pbid = c.id AND p.ssgc = c.ssgc AND p.ssck = c.ssck WHERE c.ssgc = :g AND "
-                           "c.ssck = :k AND c.clid IN (%1) ORDER BY c.clid, c.id, p.clid")
-                           .arg(list),
+             s.db.rows(u"SELECT c.clid AS mix, c.id AS pbid, p.clid, p.clmc, p.sl FROM clpb c LEFT JOIN pbmx p ON "
+                       "p.pbid = c.id AND p.ssgc = c.ssgc AND p.ssck = c.ssck WHERE c.ssgc = :g AND "
+                       "c.ssck = :k AND c.clid IN (%1) ORDER BY c.clid, c.id, p.clid"_s.arg(list),
                        b)) {
-            const QString mix = r.value(QStringLiteral("mix")).toString();
-            const QString pbid = r.value(QStringLiteral("pbid")).toString();
+            const QString mix = r.value(u"mix"_s).toString();
+            const QString pbid = r.value(u"pbid"_s).toString();
             auto it = out.find(mix);
             if (it == out.end()) {
                 it = out.insert(mix, {});
@@ -45,9 +45,9 @@ Mixes loadMixes(Session& s, const QStringList& clids)
             } else if (seen != pbid) {
                 continue; // one ratio per material: the first
             }
-            if (!r.value(QStringLiteral("clid")).isNull())
-                it->push_back({r.value(QStringLiteral("clid")).toString(), r.value(QStringLiteral("clmc")).toString(),
-                               r.value(QStringLiteral("sl")).toDouble()});
+            if (!r.value(u"clid"_s).isNull())
+                it->push_back(
+                    {r.value(u"clid"_s).toString(), r.value(u"clmc"_s).toString(), r.value(u"sl"_s).toDouble()});
         }
     }
     return out;
@@ -137,10 +137,10 @@ void rememberListValue(Session& s, const QString& value, int lb)
     const QString v = value.trimmed();
     if (v.isEmpty())
         return;
-    const QVariantMap b{{QStringLiteral("mc"), v}, {QStringLiteral("x"), s.ssgc.toInt()}};
-    if (!s.db.row(QStringLiteral("SELECT mc FROM xl WHERE mc = :mc AND xmid = :x"), b)) {
-        s.db.exec(QStringLiteral("INSERT INTO xl (mc, lb, xmid) VALUES (:mc, :lb, :x)"),
-                  {{QStringLiteral("mc"), v}, {QStringLiteral("lb"), lb}, {QStringLiteral("x"), s.ssgc.toInt()}});
+    const QVariantMap b{{u"mc"_s, v}, {u"x"_s, s.ssgc.toInt()}};
+    if (!s.db.row(u"SELECT mc FROM xl WHERE mc = :mc AND xmid = :x"_s, b)) {
+        s.db.exec(u"INSERT INTO xl (mc, lb, xmid) VALUES (:mc, :lb, :x)"_s,
+                  {{u"mc"_s, v}, {u"lb"_s, lb}, {u"x"_s, s.ssgc.toInt()}});
     }
 }
 
@@ -148,18 +148,18 @@ void rememberListValue(Session& s, const QString& value, int lb)
 
 QString mixNoStockText(const QString& name, const QString& component)
 {
-    return name + QStringLiteral("的所需配比材料") + component + QStringLiteral("没有库存,本次操作将取消!");
+    return name + u"的所需配比材料"_s + component + u"没有库存,本次操作将取消!"_s;
 }
 
 QString mixShortText(const QString& name, const QString& component, double kcsl)
 {
-    return name + QStringLiteral("的所需配比材料") + component + QStringLiteral("的库存不足,库存数量为") +
-           quantityText(kcsl) + QStringLiteral(",本次操作将取消!");
+    return name + u"的所需配比材料"_s + component + u"的库存不足,库存数量为"_s + quantityText(kcsl) +
+           u",本次操作将取消!"_s;
 }
 
 SaveOutcome saveIssue(Session& s, const Issue& issue)
 {
-    if (checkqx(s, QStringLiteral("mifckd"), QStringLiteral("new")) == 0) {
+    if (checkqx(s, u"mifckd"_s, u"new"_s) == 0) {
         SaveOutcome o;
         o.status = SaveOutcome::Status::Refused;
         o.message = kNoRightMessage;
@@ -167,7 +167,7 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
     }
     const IssueHeader& h = issue.header;
     if (h.llr.trimmed().isEmpty())
-        return refused(s, {false, QStringLiteral("请选择领料人!"), -1});
+        return refused(s, {false, u"请选择领料人!"_s, -1});
 
     std::vector<PreparedLine> lines;
     for (int i = 0; i < int(issue.lines.size()); ++i) {
@@ -176,7 +176,7 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
             continue;
         const std::optional<double> q = cellNumber(c.sl);
         if (!q || *q == 0)
-            return refused(s, {false, QStringLiteral("请录入领料数量!"), i});
+            return refused(s, {false, u"请录入领料数量!"_s, i});
         PreparedLine l;
         l.cells = c;
         l.cells.name = c.name.trimmed();
@@ -221,20 +221,16 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
         if (!n.ok()) {
             SaveOutcome o;
             o.status = SaveOutcome::Status::Refused;
-            o.message = QStringLiteral("数据溢出!");
+            o.message = u"数据溢出!"_s;
             return o;
         }
         rememberListValue(s, h.dlh, 0);
         rememberListValue(s, h.sgbw, 1);
 
         static const QStringList columns = {
-            QStringLiteral("code"), QStringLiteral("llh"),  QStringLiteral("xh"),     QStringLiteral("ondate"),
-            QStringLiteral("name"), QStringLiteral("spec"), QStringLiteral("dw"),     QStringLiteral("sl"),
-            QStringLiteral("clid"), QStringLiteral("note"), QStringLiteral("writer"), QStringLiteral("ssgc"),
-            QStringLiteral("ssck"), QStringLiteral("zf"),   QStringLiteral("djdate"), QStringLiteral("hsdw"),
-            QStringLiteral("hsxs"), QStringLiteral("hssl"), QStringLiteral("cldj"),   QStringLiteral("llr"),
-            QStringLiteral("ygid"), QStringLiteral("llbm"), QStringLiteral("bmid"),   QStringLiteral("dlh"),
-            QStringLiteral("sgbw")};
+            u"code"_s, u"llh"_s,    u"xh"_s,   u"ondate"_s, u"name"_s, u"spec"_s,   u"dw"_s,   u"sl"_s,   u"clid"_s,
+            u"note"_s, u"writer"_s, u"ssgc"_s, u"ssck"_s,   u"zf"_s,   u"djdate"_s, u"hsdw"_s, u"hsxs"_s, u"hssl"_s,
+            u"cldj"_s, u"llr"_s,    u"ygid"_s, u"llbm"_s,   u"bmid"_s, u"dlh"_s,    u"sgbw"_s};
         const QVariant ondate = s.db.dialect().dateValue(h.ondate.isValid() ? h.ondate : s.clock.today());
         const QVariant djdate = s.db.dialect().dateValue(s.clock.today());
         StatementCache sql(s.db);
@@ -292,7 +288,7 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
         out.code = n.docNo;
         out.lines = llh;
     }
-    out.print = s.prompt.ask(QStringLiteral("是否打印本单"));
+    out.print = s.prompt.ask(u"是否打印本单"_s);
     return out;
 }
 

@@ -8,11 +8,13 @@
 
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
 
-const QString kTable = QStringLiteral("materin");
+const QString kTable = u"materin"_s;
 
 // A line as it is written: the cell texts resolved to values.
 struct PreparedLine {
@@ -38,14 +40,13 @@ SaveOutcome refuse(Session& s, const QString& text, int line = -1)
 bool resolveMaterial(Session& s, StatementCache& sql, PreparedLine& l)
 {
     ReceiptLine& c = l.cells;
-    QVariantMap b{{QStringLiteral("n"), c.name}, {QStringLiteral("mb"), s.mbid.toInt()}};
-    QString where = QStringLiteral("name = :n AND mbid = :mb");
+    QVariantMap b{{u"n"_s, c.name}, {u"mb"_s, s.mbid.toInt()}};
+    QString where = u"name = :n AND mbid = :mb"_s;
     if (!c.spec.isEmpty()) {
-        where += QStringLiteral(" AND spec = :sp");
-        b.insert(QStringLiteral("sp"), c.spec);
+        where += u" AND spec = :sp"_s;
+        b.insert(u"sp"_s, c.spec);
     }
-    QSqlQuery& q =
-        sql.exec(QStringLiteral("SELECT id, unit, spec, pid FROM materialx WHERE %1 ORDER BY pl").arg(where), b);
+    QSqlQuery& q = sql.exec(u"SELECT id, unit, spec, pid FROM materialx WHERE %1 ORDER BY pl"_s.arg(where), b);
     if (q.next()) {
         c.clid = q.value(0).toString();
         c.dw = q.value(1).toString();
@@ -58,16 +59,16 @@ bool resolveMaterial(Session& s, StatementCache& sql, PreparedLine& l)
     const std::optional<QString> id = newclbm(s);
     if (!id)
         return false;
-    sql.exec(QStringLiteral("INSERT INTO materialx (id, name, pid, unit, mbid, price, spec) "
-                            "VALUES (:id, :n, '-2', :u, :mb, :p, :sp)"),
-             {{QStringLiteral("id"), *id},
-              {QStringLiteral("n"), c.name},
-              {QStringLiteral("u"), c.dw},
-              {QStringLiteral("mb"), s.mbid.toInt()},
-              {QStringLiteral("p"), l.sum1},
-              {QStringLiteral("sp"), c.spec}});
+    sql.exec(u"INSERT INTO materialx (id, name, pid, unit, mbid, price, spec) "
+             "VALUES (:id, :n, '-2', :u, :mb, :p, :sp)"_s,
+             {{u"id"_s, *id},
+              {u"n"_s, c.name},
+              {u"u"_s, c.dw},
+              {u"mb"_s, s.mbid.toInt()},
+              {u"p"_s, l.sum1},
+              {u"sp"_s, c.spec}});
     c.clid = *id;
-    c.pid = QStringLiteral("-2");
+    c.pid = u"-2"_s;
     return true;
 }
 
@@ -81,17 +82,15 @@ QHash<QString, BudgetLine> budgetLines(Session& s, const QStringList& clids)
 {
     QHash<QString, BudgetLine> out;
     for (int from = 0; from < clids.size(); from += 100) {
-        QVariantMap b{{QStringLiteral("g"), s.ssgc.toInt()}, {QStringLiteral("k"), s.ssck}};
-        const QString list = bindList(QStringLiteral("c"), clids.mid(from, 100), b);
-        for (const Row& r :
-             s.db.rows(QStringLiteral("SELECT clid, code, ysh FROM materys WHERE ssgc = :g AND ssck = :k "
-                                      "AND clid IN (%1) ORDER BY clid, code, ysh")
-                           .arg(list),
-                       b)) {
-            const QString clid = r.value(QStringLiteral("clid")).toString();
+        QVariantMap b{{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}};
+        const QString list = bindList(u"c"_s, clids.mid(from, 100), b);
+        for (const Row& r : s.db.rows(u"SELECT clid, code, ysh FROM materys WHERE ssgc = :g AND ssck = :k "
+                                      "AND clid IN (%1) ORDER BY clid, code, ysh"_s.arg(list),
+                                      b)) {
+            const QString clid = r.value(u"clid"_s).toString();
             if (!out.contains(clid)) {
-                const QVariant ysh = r.value(QStringLiteral("ysh"));
-                out.insert(clid, {r.value(QStringLiteral("code")).toString(), ysh.isNull() ? -1 : ysh.toInt()});
+                const QVariant ysh = r.value(u"ysh"_s);
+                out.insert(clid, {r.value(u"code"_s).toString(), ysh.isNull() ? -1 : ysh.toInt()});
             }
         }
     }
@@ -103,11 +102,11 @@ QHash<QString, QVariant> catalogueprices(Session& s, const QStringList& clids)
 {
     QHash<QString, QVariant> out;
     for (int from = 0; from < clids.size(); from += 100) {
-        QVariantMap b{{QStringLiteral("mb"), s.mbid.toInt()}};
-        const QString list = bindList(QStringLiteral("c"), clids.mid(from, 100), b);
+        QVariantMap b{{u"mb"_s, s.mbid.toInt()}};
+        const QString list = bindList(u"c"_s, clids.mid(from, 100), b);
         for (const Row& r :
-             s.db.rows(QStringLiteral("SELECT id, price FROM materialx WHERE mbid = :mb AND id IN (%1)").arg(list), b))
-            out.insert(r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("price")));
+             s.db.rows(u"SELECT id, price FROM materialx WHERE mbid = :mb AND id IN (%1)"_s.arg(list), b))
+            out.insert(r.value(u"id"_s).toString(), r.value(u"price"_s));
     }
     return out;
 }
@@ -142,7 +141,7 @@ ReceiptTotals receiptTotals(const std::vector<ReceiptLine>& lines, const QString
 
 SaveOutcome saveReceipt(Session& s, const Receipt& r)
 {
-    if (checkqx(s, QStringLiteral("mifrkd"), QStringLiteral("new")) == 0) {
+    if (checkqx(s, u"mifrkd"_s, u"new"_s) == 0) {
         SaveOutcome o;
         o.status = SaveOutcome::Status::Refused;
         o.message = kNoRightMessage;
@@ -158,11 +157,11 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
             continue;
         const std::optional<double> q = cellNumber(c.sl);
         if (!q || *q == 0)
-            return refuse(s, QStringLiteral("请录入材料数量!"), i);
+            return refuse(s, u"请录入材料数量!"_s, i);
         if (h.supp.trimmed().isEmpty())
-            return refuse(s, QStringLiteral("请选择供应商!"), i);
+            return refuse(s, u"请选择供应商!"_s, i);
         if (!h.ondate.isValid())
-            return refuse(s, QStringLiteral("请录入入库时间!"), i);
+            return refuse(s, u"请录入入库时间!"_s, i);
         PreparedLine l;
         l.cells = c;
         l.cells.name = c.name.trimmed();
@@ -190,7 +189,7 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
         if (!n.ok()) {
             SaveOutcome o;
             o.status = SaveOutcome::Status::Refused;
-            o.message = QStringLiteral("数据溢出!");
+            o.message = u"数据溢出!"_s;
             return o;
         }
 
@@ -199,12 +198,12 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
         for (const PreparedLine& l : lines)
             handTyped = handTyped || l.cells.clid.isEmpty();
         if (handTyped) {
-            s.db.exec(QStringLiteral("SELECT mbid FROM mbfile ORDER BY mbid") + s.db.dialect().forUpdate());
+            s.db.exec(u"SELECT mbid FROM mbfile ORDER BY mbid"_s + s.db.dialect().forUpdate());
             for (PreparedLine& l : lines) {
                 if (l.cells.clid.isEmpty() && !resolveMaterial(s, sql, l)) {
                     SaveOutcome o;
                     o.status = SaveOutcome::Status::Refused;
-                    o.message = QStringLiteral("数据溢出");
+                    o.message = u"数据溢出"_s;
                     return o;
                 }
             }
@@ -221,14 +220,11 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
         const QVariant ondate = s.db.dialect().dateValue(h.ondate);
         const QVariant djdate = s.db.dialect().dateValue(s.clock.today());
         const Dialect& dl = s.db.dialect();
-        static const QStringList columns = {
-            QStringLiteral("code"), QStringLiteral("clh"),  QStringLiteral("xh"),     QStringLiteral("ondate"),
-            QStringLiteral("name"), QStringLiteral("spec"), QStringLiteral("dw"),     QStringLiteral("sl"),
-            QStringLiteral("clid"), QStringLiteral("note"), QStringLiteral("writer"), QStringLiteral("ssgc"),
-            QStringLiteral("ssck"), QStringLiteral("zf"),   QStringLiteral("djdate"), QStringLiteral("sum1"),
-            QStringLiteral("sum2"), QStringLiteral("supp"), QStringLiteral("gysid"),  QStringLiteral("fp"),
-            QStringLiteral("zp"),   QStringLiteral("ysdh"), QStringLiteral("zje"),    QStringLiteral("yfje"),
-            QStringLiteral("qkje"), QStringLiteral("hsdw"), QStringLiteral("hsxs"),   QStringLiteral("hssl")};
+        static const QStringList columns = {u"code"_s,  u"clh"_s,  u"xh"_s,     u"ondate"_s, u"name"_s,   u"spec"_s,
+                                            u"dw"_s,    u"sl"_s,   u"clid"_s,   u"note"_s,   u"writer"_s, u"ssgc"_s,
+                                            u"ssck"_s,  u"zf"_s,   u"djdate"_s, u"sum1"_s,   u"sum2"_s,   u"supp"_s,
+                                            u"gysid"_s, u"fp"_s,   u"zp"_s,     u"ysdh"_s,   u"zje"_s,    u"yfje"_s,
+                                            u"qkje"_s,  u"hsdw"_s, u"hsxs"_s,   u"hssl"_s};
         std::vector<QVariantList> rows;
         std::vector<StockMove> moves;
         int clh = 0;
@@ -277,27 +273,24 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
 
             const auto b = budget.constFind(c.clid);
             if (b != budget.cend()) {
-                sql.exec(QStringLiteral("UPDATE materys SET dhsl = %1, sysl = %2 WHERE clid = :c AND ssgc = :g AND "
-                                        "ssck = :k AND code = :code AND COALESCE(ysh, -1) = :ysh")
-                             .arg(dl.roundTo(QStringLiteral("COALESCE(dhsl, 0) + :q"), 6),
-                                  dl.roundTo(QStringLiteral("COALESCE(sysl, 0) - :q2"), 6)),
-                         {{QStringLiteral("q"), l.sl},
-                          {QStringLiteral("q2"), l.sl},
-                          {QStringLiteral("c"), c.clid},
-                          {QStringLiteral("g"), s.ssgc.toInt()},
-                          {QStringLiteral("k"), s.ssck},
-                          {QStringLiteral("code"), b->code},
-                          {QStringLiteral("ysh"), b->ysh}});
+                sql.exec(u"UPDATE materys SET dhsl = %1, sysl = %2 WHERE clid = :c AND ssgc = :g AND "
+                         "ssck = :k AND code = :code AND COALESCE(ysh, -1) = :ysh"_s.arg(
+                             dl.roundTo(u"COALESCE(dhsl, 0) + :q"_s, 6), dl.roundTo(u"COALESCE(sysl, 0) - :q2"_s, 6)),
+                         {{u"q"_s, l.sl},
+                          {u"q2"_s, l.sl},
+                          {u"c"_s, c.clid},
+                          {u"g"_s, s.ssgc.toInt()},
+                          {u"k"_s, s.ssck},
+                          {u"code"_s, b->code},
+                          {u"ysh"_s, b->ysh}});
             }
 
             // The catalogue price follows the price just paid (a row already at that price is left alone).
             const double price = roundQuantity(l.sum1);
             const QVariant old = prices.value(c.clid);
             if (old.isNull() || old.toDouble() != price) {
-                sql.exec(QStringLiteral("UPDATE materialx SET price = :p WHERE id = :id AND mbid = :mb"),
-                         {{QStringLiteral("p"), price},
-                          {QStringLiteral("id"), c.clid},
-                          {QStringLiteral("mb"), s.mbid.toInt()}});
+                sql.exec(u"UPDATE materialx SET price = :p WHERE id = :id AND mbid = :mb"_s,
+                         {{u"p"_s, price}, {u"id"_s, c.clid}, {u"mb"_s, s.mbid.toInt()}});
                 prices.insert(c.clid, price);
             }
         }
@@ -308,7 +301,7 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
         out.code = n.docNo;
         out.lines = clh;
     }
-    out.print = s.prompt.ask(QStringLiteral("是否打印本单"));
+    out.print = s.prompt.ask(u"是否打印本单"_s);
     return out;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QSqlError>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 StatementCache::StatementCache(Database& db)
@@ -30,7 +32,7 @@ QSqlQuery& StatementCache::exec(const QString& sql, const QVariantMap& binds)
 {
     QSqlQuery& q = prepared(sql);
     for (auto b = binds.cbegin(); b != binds.cend(); ++b)
-        q.bindValue(b.key().startsWith(u':') ? b.key() : QStringLiteral(":") + b.key(), b.value());
+        q.bindValue(b.key().startsWith(u':') ? b.key() : u":"_s + b.key(), b.value());
     if (!q.exec())
         throw DbError(q.lastError().text(), sql);
     return q;
@@ -54,7 +56,7 @@ QString bindList(const QString& prefix, const QStringList& values, QVariantMap& 
         names << u':' + n;
         binds.insert(n, values[i]);
     }
-    return names.join(QStringLiteral(", "));
+    return names.join(u", "_s);
 }
 
 void insertRows(StatementCache& sql, const QString& table, const QStringList& columns,
@@ -62,7 +64,7 @@ void insertRows(StatementCache& sql, const QString& table, const QStringList& co
 {
     QStringList marks;
     for (int c = 0; c < columns.size(); ++c)
-        marks << QStringLiteral("?");
+        marks << u"?"_s;
     const QString tuple = u'(' + marks.join(u',') + u')';
     for (size_t from = 0; from < rows.size(); from += kRowsPerStatement) {
         const size_t to = std::min(rows.size(), from + kRowsPerStatement);
@@ -73,8 +75,8 @@ void insertRows(StatementCache& sql, const QString& table, const QStringList& co
             for (int c = 0; c < columns.size(); ++c)
                 values << rows[r].value(c);
         }
-        sql.execPositional(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(u','), tuples.join(u',')), values);
+        sql.execPositional(u"INSERT INTO %1 (%2) VALUES %3"_s.arg(table, columns.join(u','), tuples.join(u',')),
+                           values);
     }
 }
 

@@ -6,16 +6,15 @@
 
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
 
 QVariantMap projectBinds(Session& s)
 {
-    return {{QStringLiteral("g"), s.ssgc.toInt()},
-            {QStringLiteral("k"), s.ssck},
-            {QStringLiteral("g2"), s.ssgc.toInt()},
-            {QStringLiteral("k2"), s.ssck}};
+    return {{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}, {u"g2"_s, s.ssgc.toInt()}, {u"k2"_s, s.ssck}};
 }
 
 // The query's own condition on the document lines `d`; its values go into binds.
@@ -25,17 +24,17 @@ QString condition(Session& s, const SideListQuery& q, const QString& partyColumn
     case SideListQuery::Kind::Recent:
         return {};
     case SideListQuery::Kind::ByDate:
-        b.insert(QStringLiteral("d"), s.db.dialect().dateValue(q.date));
-        return QStringLiteral(" AND d.ondate = :d");
+        b.insert(u"d"_s, s.db.dialect().dateValue(q.date));
+        return u" AND d.ondate = :d"_s;
     case SideListQuery::Kind::ByMaterial:
-        b.insert(QStringLiteral("c"), q.clid);
-        return QStringLiteral(" AND d.clid = :c");
+        b.insert(u"c"_s, q.clid);
+        return u" AND d.clid = :c"_s;
     case SideListQuery::Kind::ByParty:
-        b.insert(QStringLiteral("p"), q.partyId);
-        return QStringLiteral(" AND d.%1 = :p").arg(partyColumn);
+        b.insert(u"p"_s, q.partyId);
+        return u" AND d.%1 = :p"_s.arg(partyColumn);
     case SideListQuery::Kind::ByNumber:
-        b.insert(QStringLiteral("code"), q.code.trimmed());
-        return QStringLiteral(" AND d.code = :code");
+        b.insert(u"code"_s, q.code.trimmed());
+        return u" AND d.code = :code"_s;
     }
     return {};
 }
@@ -47,12 +46,12 @@ std::vector<SideRow> onePerMaterial(const std::vector<Row>& rows)
     QSet<QString> seen;
     for (const Row& r : rows) {
         SideRow x;
-        x.name = r.value(QStringLiteral("name")).toString();
-        x.dw = r.value(QStringLiteral("dw")).toString();
-        x.spec = r.value(QStringLiteral("spec")).toString();
-        x.kcsl = r.value(QStringLiteral("kcsl")).toDouble();
-        x.price = r.value(QStringLiteral("sum1")).toDouble();
-        x.clid = r.value(QStringLiteral("clid")).toString();
+        x.name = r.value(u"name"_s).toString();
+        x.dw = r.value(u"dw"_s).toString();
+        x.spec = r.value(u"spec"_s).toString();
+        x.kcsl = r.value(u"kcsl"_s).toDouble();
+        x.price = r.value(u"sum1"_s).toDouble();
+        x.clid = r.value(u"clid"_s).toString();
         const QString key = x.name + QChar(0x1f) + x.spec;
         if (seen.contains(key))
             continue;
@@ -72,73 +71,68 @@ int limitOf(const SideListQuery& q)
 std::vector<SideRow> receiptSideList(Session& s, const SideListQuery& q)
 {
     QVariantMap b = projectBinds(s);
-    const QString cond = condition(s, q, QStringLiteral("gysid"), b);
-    b.insert(QStringLiteral("n"), limitOf(q));
+    const QString cond = condition(s, q, u"gysid"_s, b);
+    b.insert(u"n"_s, limitOf(q));
     // Latest receipts first.
-    return onePerMaterial(s.db.rows(
-        QStringLiteral("SELECT d.name, d.dw, d.spec, k.kcsl, d.sum1, k.clid, max(d.id) AS last FROM materin d "
-                       "JOIN kc k ON k.clid = d.clid WHERE k.ssgc = :g AND k.ssck = :k AND d.ssgc = :g2 AND "
-                       "d.ssck = :k2 AND COALESCE(d.zf, 0) <> 1%1 GROUP BY k.clid, d.name, d.dw, d.spec, d.sum1, "
-                       "k.kcsl ORDER BY last DESC LIMIT :n")
-            .arg(cond),
-        b));
+    return onePerMaterial(
+        s.db.rows(u"SELECT d.name, d.dw, d.spec, k.kcsl, d.sum1, k.clid, max(d.id) AS last FROM materin d "
+                  "JOIN kc k ON k.clid = d.clid WHERE k.ssgc = :g AND k.ssck = :k AND d.ssgc = :g2 AND "
+                  "d.ssck = :k2 AND COALESCE(d.zf, 0) <> 1%1 GROUP BY k.clid, d.name, d.dw, d.spec, d.sum1, "
+                  "k.kcsl ORDER BY last DESC LIMIT :n"_s.arg(cond),
+                  b));
 }
 
 std::vector<SideRow> issueSideList(Session& s, const SideListQuery& q)
 {
     QVariantMap b = projectBinds(s);
-    const QString cond = condition(s, q, QStringLiteral("bmid"), b);
-    b.insert(QStringLiteral("n"), limitOf(q));
-    return onePerMaterial(s.db.rows(
-        QStringLiteral("SELECT d.name, d.spec, d.dw, k.kcsl, max(k.clid) AS clid FROM materout d JOIN kc k ON "
-                       "k.clid = d.clid WHERE k.ssgc = :g AND k.ssck = :k AND d.ssgc = :g2 AND d.ssck = :k2 AND "
-                       "COALESCE(d.zf, 0) <> 1%1 GROUP BY d.name, d.spec, d.dw, k.kcsl ORDER BY d.name, d.spec "
-                       "LIMIT :n")
-            .arg(cond),
-        b));
+    const QString cond = condition(s, q, u"bmid"_s, b);
+    b.insert(u"n"_s, limitOf(q));
+    return onePerMaterial(
+        s.db.rows(u"SELECT d.name, d.spec, d.dw, k.kcsl, max(k.clid) AS clid FROM materout d JOIN kc k ON "
+                  "k.clid = d.clid WHERE k.ssgc = :g AND k.ssck = :k AND d.ssgc = :g2 AND d.ssck = :k2 AND "
+                  "COALESCE(d.zf, 0) <> 1%1 GROUP BY d.name, d.spec, d.dw, k.kcsl ORDER BY d.name, d.spec "
+                  "LIMIT :n"_s.arg(cond),
+                  b));
 }
 
 std::optional<ReceiptSource> receiptSource(Session& s, const QString& name, const QString& spec)
 {
-    const auto r = s.db.row(QStringLiteral("SELECT name, spec, dw, sum1, supp, clid, gysid FROM materin WHERE "
-                                           "ssgc = :g AND ssck = :k AND name = :n AND COALESCE(spec, '') = :sp "
-                                           "ORDER BY id DESC LIMIT 1"),
-                            {{QStringLiteral("g"), s.ssgc.toInt()},
-                             {QStringLiteral("k"), s.ssck},
-                             {QStringLiteral("n"), name},
-                             {QStringLiteral("sp"), spec.isNull() ? QStringLiteral("") : spec}});
+    const auto r =
+        s.db.row(u"SELECT name, spec, dw, sum1, supp, clid, gysid FROM materin WHERE "
+                 "ssgc = :g AND ssck = :k AND name = :n AND COALESCE(spec, '') = :sp "
+                 "ORDER BY id DESC LIMIT 1"_s,
+                 {{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}, {u"n"_s, name}, {u"sp"_s, spec.isNull() ? u""_s : spec}});
     if (!r)
         return std::nullopt;
     ReceiptSource x;
-    x.name = r->value(QStringLiteral("name")).toString();
-    x.spec = r->value(QStringLiteral("spec")).toString();
-    x.dw = r->value(QStringLiteral("dw")).toString();
-    x.clid = r->value(QStringLiteral("clid")).toString();
-    x.supp = r->value(QStringLiteral("supp")).toString();
-    const QVariant price = r->value(QStringLiteral("sum1"));
+    x.name = r->value(u"name"_s).toString();
+    x.spec = r->value(u"spec"_s).toString();
+    x.dw = r->value(u"dw"_s).toString();
+    x.clid = r->value(u"clid"_s).toString();
+    x.supp = r->value(u"supp"_s).toString();
+    const QVariant price = r->value(u"sum1"_s);
     x.sum1 = price.isNull() ? QString() : quantityText(price.toDouble());
-    x.gysid = r->value(QStringLiteral("gysid")).toString();
+    x.gysid = r->value(u"gysid"_s).toString();
     return x;
 }
 
 std::optional<IssueSource> issueSource(Session& s, const QString& name)
 {
-    const auto r =
-        s.db.row(QStringLiteral("SELECT name, spec, dw, llr, llbm, clid, bmid, ygid, cldj FROM materout "
-                                "WHERE ssgc = :g AND ssck = :k AND name = :n ORDER BY id DESC LIMIT 1"),
-                 {{QStringLiteral("g"), s.ssgc.toInt()}, {QStringLiteral("k"), s.ssck}, {QStringLiteral("n"), name}});
+    const auto r = s.db.row(u"SELECT name, spec, dw, llr, llbm, clid, bmid, ygid, cldj FROM materout "
+                            "WHERE ssgc = :g AND ssck = :k AND name = :n ORDER BY id DESC LIMIT 1"_s,
+                            {{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}, {u"n"_s, name}});
     if (!r)
         return std::nullopt;
     IssueSource x;
-    x.name = r->value(QStringLiteral("name")).toString();
-    x.spec = r->value(QStringLiteral("spec")).toString();
-    x.dw = r->value(QStringLiteral("dw")).toString();
-    x.clid = r->value(QStringLiteral("clid")).toString();
-    x.llr = r->value(QStringLiteral("llr")).toString();
-    x.llbm = r->value(QStringLiteral("llbm")).toString();
-    x.bmid = r->value(QStringLiteral("bmid")).toString();
-    x.ygid = r->value(QStringLiteral("ygid")).toString();
-    const QVariant price = r->value(QStringLiteral("cldj"));
+    x.name = r->value(u"name"_s).toString();
+    x.spec = r->value(u"spec"_s).toString();
+    x.dw = r->value(u"dw"_s).toString();
+    x.clid = r->value(u"clid"_s).toString();
+    x.llr = r->value(u"llr"_s).toString();
+    x.llbm = r->value(u"llbm"_s).toString();
+    x.bmid = r->value(u"bmid"_s).toString();
+    x.ygid = r->value(u"ygid"_s).toString();
+    const QVariant price = r->value(u"cldj"_s);
     x.cldj = price.isNull() ? QString() : quantityText(price.toDouble());
     return x;
 }
@@ -147,18 +141,16 @@ Conversion conversionOf(Session& s, const QString& clid, const QString& name)
 {
     std::optional<Row> r;
     if (!clid.trimmed().isEmpty()) {
-        r = s.db.row(
-            QStringLiteral("SELECT hsdw, hsxs FROM materialx WHERE mbid = :mb AND id = :id ORDER BY pl LIMIT 1"),
-            {{QStringLiteral("mb"), s.mbid.toInt()}, {QStringLiteral("id"), clid.trimmed()}});
+        r = s.db.row(u"SELECT hsdw, hsxs FROM materialx WHERE mbid = :mb AND id = :id ORDER BY pl LIMIT 1"_s,
+                     {{u"mb"_s, s.mbid.toInt()}, {u"id"_s, clid.trimmed()}});
     } else if (!name.trimmed().isEmpty()) {
-        r = s.db.row(
-            QStringLiteral("SELECT hsdw, hsxs FROM materialx WHERE mbid = :mb AND name = :n ORDER BY pl LIMIT 1"),
-            {{QStringLiteral("mb"), s.mbid.toInt()}, {QStringLiteral("n"), name.trimmed()}});
+        r = s.db.row(u"SELECT hsdw, hsxs FROM materialx WHERE mbid = :mb AND name = :n ORDER BY pl LIMIT 1"_s,
+                     {{u"mb"_s, s.mbid.toInt()}, {u"n"_s, name.trimmed()}});
     }
     Conversion c;
     if (r) {
-        c.hsdw = r->value(QStringLiteral("hsdw")).toString().trimmed();
-        const QVariant f = r->value(QStringLiteral("hsxs"));
+        c.hsdw = r->value(u"hsdw"_s).toString().trimmed();
+        const QVariant f = r->value(u"hsxs"_s);
         c.hsxs = f.isNull() ? QString() : quantityText(f.toDouble());
     }
     return c;
@@ -167,9 +159,9 @@ Conversion conversionOf(Session& s, const QString& clid, const QString& name)
 QStringList listValues(Session& s, int lb)
 {
     QStringList out;
-    for (const Row& r : s.db.rows(QStringLiteral("SELECT DISTINCT mc FROM xl WHERE lb = :lb AND xmid = :x ORDER BY mc"),
-                                  {{QStringLiteral("lb"), lb}, {QStringLiteral("x"), s.ssgc.toInt()}}))
-        out << r.value(QStringLiteral("mc")).toString();
+    for (const Row& r : s.db.rows(u"SELECT DISTINCT mc FROM xl WHERE lb = :lb AND xmid = :x ORDER BY mc"_s,
+                                  {{u"lb"_s, lb}, {u"x"_s, s.ssgc.toInt()}}))
+        out << r.value(u"mc"_s).toString();
     return out;
 }
 
@@ -180,9 +172,9 @@ QString shownDocNumber(Session& s, const QString& table)
 
 std::vector<Row> stockRows(Session& s)
 {
-    return s.db.rows(QStringLiteral("SELECT clid, clmc, gg, dw, dj, kcsl, kcje, jcsl, ccsl, fcsl, dbrc, dbck, thsl, "
-                                    "pysl, pksl, pid FROM kc WHERE ssgc = :g AND ssck = :k ORDER BY clid"),
-                     {{QStringLiteral("g"), s.ssgc.toInt()}, {QStringLiteral("k"), s.ssck}});
+    return s.db.rows(u"SELECT clid, clmc, gg, dw, dj, kcsl, kcje, jcsl, ccsl, fcsl, dbrc, dbck, thsl, "
+                     "pysl, pksl, pid FROM kc WHERE ssgc = :g AND ssck = :k ORDER BY clid"_s,
+                     {{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}});
 }
 
 QString documentTable(const QString& code)
@@ -198,16 +190,16 @@ QString documentTable(const QString& code)
 
 std::vector<Row> documentLines(Session& s, const QString& code)
 {
-    static const QHash<QString, QString> lineNo = {{QStringLiteral("materin"), QStringLiteral("clh")},
-                                                   {QStringLiteral("materout"), QStringLiteral("llh")},
-                                                   {QStringLiteral("materre"), QStringLiteral("flh")},
-                                                   {QStringLiteral("materall"), QStringLiteral("dbh")},
-                                                   {QStringLiteral("materth"), QStringLiteral("thh")}};
+    static const QHash<QString, QString> lineNo = {{u"materin"_s, u"clh"_s},
+                                                   {u"materout"_s, u"llh"_s},
+                                                   {u"materre"_s, u"flh"_s},
+                                                   {u"materall"_s, u"dbh"_s},
+                                                   {u"materth"_s, u"thh"_s}};
     const QString table = documentTable(code);
     if (table.isEmpty())
         return {};
-    return s.db.rows(QStringLiteral("SELECT * FROM %1 WHERE code = :c ORDER BY %2, id").arg(table, lineNo.value(table)),
-                     {{QStringLiteral("c"), code.trimmed()}});
+    return s.db.rows(u"SELECT * FROM %1 WHERE code = :c ORDER BY %2, id"_s.arg(table, lineNo.value(table)),
+                     {{u"c"_s, code.trimmed()}});
 }
 
 } // namespace clgl

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -44,7 +46,7 @@ Rule ruleOf(StockEvent e)
     return {"jcsl", +1, Rounding::Result, false, false};
 }
 
-const QString kKey = QStringLiteral(" WHERE clid = :c AND ssgc = :g AND ssck = :k");
+const QString kKey = u" WHERE clid = :c AND ssgc = :g AND ssck = :k"_s;
 
 // What one move writes: the assignments of kcsl and the counter (with the given expressions for the
 // two changes), the changes themselves and the further columns it sets.
@@ -68,13 +70,13 @@ Change changeOf(const Dialect& dl, const Rule& rule, const StockMove& m, const Q
     ch.dk = sign * base;
     ch.dc = m.reverse ? -base : base;
     ch.rounded = rounding == Rounding::Result;
-    QString stock = QStringLiteral("COALESCE(kcsl, 0) + ") + dkExpr;
-    QString count = QStringLiteral("COALESCE(%1, 0) + %2").arg(counter, dcExpr);
+    QString stock = u"COALESCE(kcsl, 0) + "_s + dkExpr;
+    QString count = u"COALESCE(%1, 0) + %2"_s.arg(counter, dcExpr);
     if (ch.rounded) {
         stock = dl.roundTo(stock, 6);
         count = dl.roundTo(count, 6);
     }
-    ch.assignments = QStringLiteral("kcsl = %1, %2 = %3").arg(stock, counter, count);
+    ch.assignments = u"kcsl = %1, %2 = %3"_s.arg(stock, counter, count);
     if (!m.reverse) {
         ch.setsUnit = rule.setsUnit && !m.unit.isNull();
         ch.setsPrice = m.event == StockEvent::Receipt && m.price.has_value();
@@ -97,19 +99,18 @@ QString quantityText(double q)
 
 QString StockRules::noStockText(const QString& name)
 {
-    return u'[' + name + QStringLiteral("]无仓库库存,本次操作将取消.");
+    return u'[' + name + u"]无仓库库存,本次操作将取消."_s;
 }
 
 QString StockRules::shortText(const QString& name, double kcsl, bool supplierReturn)
 {
-    return u'[' + name +
-           (supplierReturn ? QStringLiteral("]库存量不足,库存量为[") : QStringLiteral("]库存不足,库存量为[")) +
-           quantityText(kcsl) + QStringLiteral("],不能完成本次操作.");
+    return u'[' + name + (supplierReturn ? u"]库存量不足,库存量为["_s : u"]库存不足,库存量为["_s) + quantityText(kcsl) +
+           u"],不能完成本次操作."_s;
 }
 
 QString StockRules::zeroQuestion(const QString& name)
 {
-    return QStringLiteral("本次操作将会使[") + name + QStringLiteral("]材料库存变为零,确定吗?");
+    return u"本次操作将会使["_s + name + u"]材料库存变为零,确定吗?"_s;
 }
 
 StockRules::StockRules(Database& db, int ssgc, int ssck)
@@ -134,18 +135,17 @@ void StockRules::lock(const QStringList& clids)
     // In rows of one hundred, in material order, so that two seats lock shared rows in the same order.
     wanted.sort();
     for (int from = 0; from < wanted.size(); from += 100) {
-        QVariantMap b{{QStringLiteral("g"), m_ssgc}, {QStringLiteral("k"), m_ssck}};
-        const QString list = bindList(QStringLiteral("c"), wanted.mid(from, 100), b);
-        const auto rows = m_db.rows(QStringLiteral("SELECT clid, kcsl, clmc FROM kc WHERE ssgc = :g AND ssck = :k "
-                                                   "AND clid IN (%1) ORDER BY clid")
-                                            .arg(list) +
+        QVariantMap b{{u"g"_s, m_ssgc}, {u"k"_s, m_ssck}};
+        const QString list = bindList(u"c"_s, wanted.mid(from, 100), b);
+        const auto rows = m_db.rows(u"SELECT clid, kcsl, clmc FROM kc WHERE ssgc = :g AND ssck = :k "
+                                    "AND clid IN (%1) ORDER BY clid"_s.arg(list) +
                                         m_db.dialect().forUpdate(),
                                     b);
         for (const Row& r : rows) {
-            StockLevel& l = m_levels[r.value(QStringLiteral("clid")).toString()];
+            StockLevel& l = m_levels[r.value(u"clid"_s).toString()];
             l.exists = true;
-            l.kcsl = r.value(QStringLiteral("kcsl")).toDouble();
-            l.clmc = r.value(QStringLiteral("clmc")).toString();
+            l.kcsl = r.value(u"kcsl"_s).toDouble();
+            l.clmc = r.value(u"clmc"_s).toString();
         }
     }
 }
@@ -168,24 +168,20 @@ void StockRules::apply(const StockMove& m)
         return;
     StockLevel& l = m_levels[m.clid];
 
-    const Change ch = changeOf(m_db.dialect(), rule, m, QStringLiteral(":dk"), QStringLiteral(":dc"));
-    QString sql = QStringLiteral("UPDATE kc SET ") + ch.assignments;
-    QVariantMap b{{QStringLiteral("dk"), ch.dk},
-                  {QStringLiteral("dc"), ch.dc},
-                  {QStringLiteral("c"), m.clid},
-                  {QStringLiteral("g"), m_ssgc},
-                  {QStringLiteral("k"), m_ssck}};
+    const Change ch = changeOf(m_db.dialect(), rule, m, u":dk"_s, u":dc"_s);
+    QString sql = u"UPDATE kc SET "_s + ch.assignments;
+    QVariantMap b{{u"dk"_s, ch.dk}, {u"dc"_s, ch.dc}, {u"c"_s, m.clid}, {u"g"_s, m_ssgc}, {u"k"_s, m_ssck}};
     if (ch.setsUnit) {
-        sql += QStringLiteral(", dw = :dw");
-        b.insert(QStringLiteral("dw"), m.unit);
+        sql += u", dw = :dw"_s;
+        b.insert(u"dw"_s, m.unit);
     }
     if (ch.setsPrice) {
-        sql += QStringLiteral(", dj = :dj");
-        b.insert(QStringLiteral("dj"), *m.price);
+        sql += u", dj = :dj"_s;
+        b.insert(u"dj"_s, *m.price);
     }
     if (ch.setsCategory) {
-        sql += QStringLiteral(", pid = :pid");
-        b.insert(QStringLiteral("pid"), m.category);
+        sql += u", pid = :pid"_s;
+        b.insert(u"pid"_s, m.category);
     }
     m_sql.exec(sql + kKey, b);
     if (l.exists)
@@ -206,25 +202,24 @@ bool StockRules::create(const StockMove& m, double q)
 {
     const bool receipt = m.event == StockEvent::Receipt;
     const QVariant none(QMetaType::fromType<double>());
-    QVariantMap b{
-        {QStringLiteral("c"), m.clid},
-        {QStringLiteral("mc"), m.name},
-        {QStringLiteral("gg"), m.spec},
-        {QStringLiteral("dw"), m.unit},
-        {QStringLiteral("dj"), receipt ? (m.price ? QVariant(*m.price) : none) : QVariant(0.0)},
-        // jcsl is rounded like kcsl, so that the row stays the balance of its counters
-        {QStringLiteral("jc"), receipt ? roundQuantity(q) : 0.0},
-        {QStringLiteral("rc"), receipt ? 0.0 : q},
-        {QStringLiteral("kc"), receipt ? roundQuantity(q) : q},
-        {QStringLiteral("g"), m_ssgc},
-        {QStringLiteral("k"), m_ssck},
-        {QStringLiteral("pid"), m.category.isValid() ? m.category : QVariant(QMetaType::fromType<QString>())}};
+    QVariantMap b{{u"c"_s, m.clid},
+                  {u"mc"_s, m.name},
+                  {u"gg"_s, m.spec},
+                  {u"dw"_s, m.unit},
+                  {u"dj"_s, receipt ? (m.price ? QVariant(*m.price) : none) : QVariant(0.0)},
+                  // jcsl is rounded like kcsl, so that the row stays the balance of its counters
+                  {u"jc"_s, receipt ? roundQuantity(q) : 0.0},
+                  {u"rc"_s, receipt ? 0.0 : q},
+                  {u"kc"_s, receipt ? roundQuantity(q) : q},
+                  {u"g"_s, m_ssgc},
+                  {u"k"_s, m_ssck},
+                  {u"pid"_s, m.category.isValid() ? m.category : QVariant(QMetaType::fromType<QString>())}};
     // The unique key on (clid, ssgc, ssck) decides between two seats creating the same row.
-    QSqlQuery& q1 = m_sql.exec(
-        QStringLiteral("INSERT INTO kc (clid, clmc, gg, dw, dj, kcsl, kcje, jcsl, ccsl, fcsl, dbrc, dbck, thsl, pysl, "
-                       "pksl, ssgc, ssck, pid) VALUES (:c, :mc, :gg, :dw, :dj, :kc, 0, :jc, 0, 0, :rc, 0, 0, 0, 0, "
-                       ":g, :k, :pid) ON CONFLICT (clid, ssgc, ssck) DO NOTHING"),
-        b);
+    QSqlQuery& q1 =
+        m_sql.exec(u"INSERT INTO kc (clid, clmc, gg, dw, dj, kcsl, kcje, jcsl, ccsl, fcsl, dbrc, dbck, thsl, pysl, "
+                   "pksl, ssgc, ssck, pid) VALUES (:c, :mc, :gg, :dw, :dj, :kc, 0, :jc, 0, 0, :rc, 0, 0, 0, 0, "
+                   ":g, :k, :pid) ON CONFLICT (clid, ssgc, ssck) DO NOTHING"_s,
+                   b);
     if (q1.numRowsAffected() > 0) {
         StockLevel& l = m_levels[m.clid];
         l.exists = true;
@@ -235,7 +230,7 @@ bool StockRules::create(const StockMove& m, double q)
     m_levels.remove(m.clid);
     lock({m.clid});
     if (!m_levels.value(m.clid).exists)
-        throw DbError(QStringLiteral("stock row of material %1 could not be created").arg(m.clid));
+        throw DbError(u"stock row of material %1 could not be created"_s.arg(m.clid));
     return false;
 }
 

@@ -7,11 +7,13 @@
 
 #include <xlsxwriter.h>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 QString exportFilePath(const QString& home)
 {
-    return QDir(home).filePath(QStringLiteral("材料管理导出文件.xlsx"));
+    return QDir(home).filePath(u"材料管理导出文件.xlsx"_s);
 }
 
 bool writeXlsx(const QString& path, const TableData& data, QString* error)
@@ -29,7 +31,7 @@ bool writeXlsx(const QString& path, const TableData& data, QString* error)
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb) {
         if (error)
-            *error = QStringLiteral("cannot create workbook");
+            *error = u"cannot create workbook"_s;
         return false;
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
@@ -70,12 +72,10 @@ QString exportxls(Session& s, const TableData& data)
 {
     const QString path = exportFilePath(s.home);
     if (!writeXlsx(path, data)) {
-        s.prompt.info(QStringLiteral("导出EXCEL文件失败,请检查 ") + QDir::toNativeSeparators(path) +
-                      QStringLiteral(" 是否已被打开"));
+        s.prompt.info(u"导出EXCEL文件失败,请检查 "_s + QDir::toNativeSeparators(path) + u" 是否已被打开"_s);
         return {};
     }
-    if (s.prompt.ask(QStringLiteral("已经成功导出至文件 ") + QDir::toNativeSeparators(path) +
-                     QStringLiteral(" ,打开文件吗?")))
+    if (s.prompt.ask(u"已经成功导出至文件 "_s + QDir::toNativeSeparators(path) + u" ,打开文件吗?"_s))
         return path;
     return {};
 }

@@ -8,20 +8,22 @@
 
 #include <QMdiSubWindow>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 void registerCatalogueCommands(CommandRegistry& r)
 {
-    r.add(QStringLiteral("mifcl"), [](Application& app) { app.showMdiChild(new MaterialWindow(*app.session())); });
-    r.add(QStringLiteral("miffl"), [](Application& app) {
+    r.add(u"mifcl"_s, [](Application& app) { app.showMdiChild(new MaterialWindow(*app.session())); });
+    r.add(u"miffl"_s, [](Application& app) {
         ClassWindow w(*app.session(), app.mainWindow());
         w.exec();
     });
-    r.add(QStringLiteral("mifpb"), [](Application& app) {
+    r.add(u"mifpb"_s, [](Application& app) {
         MixRatioWindow w(*app.session(), app.mainWindow());
         w.exec();
     });
-    r.add(QStringLiteral("mifmb"), [](Application& app) {
+    r.add(u"mifmb"_s, [](Application& app) {
         QWidget* w = app.showMdiChild(new TemplateWindow(*app.session()));
         if (w && w->parentWidget())
             w->parentWidget()->showMaximized();

@@ -9,33 +9,35 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 ClassWindow::ClassWindow(Session& s, QWidget* parent)
     : QDialog(parent)
     , m_s(s)
 {
-    setObjectName(QStringLiteral("ClassWindow"));
-    setWindowTitle(QStringLiteral("设置材料分类"));
+    setObjectName(u"ClassWindow"_s);
+    setWindowTitle(u"设置材料分类"_s);
     setModal(true);
     m_runDialog = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
     m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("classList"));
-    m_list->setHeaderLabels({QStringLiteral("分类编号"), QStringLiteral("分类名称")});
+    m_list->setObjectName(u"classList"_s);
+    m_list->setHeaderLabels({u"分类编号"_s, u"分类名称"_s});
     m_list->setRootIsDecorated(false);
     m_list->setColumnWidth(0, 90);
     auto* buttons = new QHBoxLayout;
     const std::pair<QString, void (ClassWindow::*)()> commands[] = {
-        {QStringLiteral("新建(&N)"), &ClassWindow::newClass},
-        {QStringLiteral("修改(&E)"), &ClassWindow::renameClass},
-        {QStringLiteral("删除(&D)"), &ClassWindow::deleteClass},
+        {u"新建(&N)"_s, &ClassWindow::newClass},
+        {u"修改(&E)"_s, &ClassWindow::renameClass},
+        {u"删除(&D)"_s, &ClassWindow::deleteClass},
     };
     for (const auto& [text, slot] : commands) {
         auto* b = new QPushButton(text, this);
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
     }
-    auto* quit = new QPushButton(QStringLiteral("退出(&Q)"), this);
+    auto* quit = new QPushButton(u"退出(&Q)"_s, this);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(quit);
     auto* layout = new QVBoxLayout(this);
@@ -57,7 +59,7 @@ void ClassWindow::reload()
 void ClassWindow::newClass()
 {
     NameDialog d(
-        QStringLiteral("材料分类名称"), QStringLiteral("材料分类名称"), QString(),
+        u"材料分类名称"_s, u"材料分类名称"_s, QString(),
         [this](const QString& name) { return saveClass(m_s, std::nullopt, name).has_value(); }, this);
     m_runDialog(d);
     reload();
@@ -72,7 +74,7 @@ void ClassWindow::renameClass()
     if (!canRenameClass(m_s, id))
         return;
     NameDialog d(
-        QStringLiteral("材料分类名称"), QStringLiteral("材料分类名称"), item->text(1),
+        u"材料分类名称"_s, u"材料分类名称"_s, item->text(1),
         [this, id](const QString& name) { return saveClass(m_s, id, name).has_value(); }, this);
     m_runDialog(d);
     reload();

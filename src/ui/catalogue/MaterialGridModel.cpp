@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -124,19 +126,19 @@ bool MaterialGridModel::setData(const QModelIndex& index, const QVariant& value,
     m.id = r.id;
     if (created)
         m.pid = m_category;
-    if (field == QStringLiteral("name"))
+    if (field == u"name"_s)
         m.name = r.value;
-    else if (field == QStringLiteral("spec"))
+    else if (field == u"spec"_s)
         m.spec = r.value;
-    else if (field == QStringLiteral("unit"))
+    else if (field == u"unit"_s)
         m.unit = r.value;
-    else if (field == QStringLiteral("hsdw"))
+    else if (field == u"hsdw"_s)
         m.hsdw = r.value;
-    else if (field == QStringLiteral("note"))
+    else if (field == u"note"_s)
         m.note = r.value;
-    else if (field == QStringLiteral("hsxs"))
+    else if (field == u"hsxs"_s)
         m.hsxs = r.value.isEmpty() ? QVariant() : QVariant(r.value.toDouble());
-    else if (field == QStringLiteral("flbh"))
+    else if (field == u"flbh"_s)
         m.flbh = r.value.isEmpty() ? QVariant() : QVariant(r.value.toInt());
     emit dataChanged(this->index(index.row(), Line), this->index(index.row(), Id));
     return true;
@@ -154,10 +156,8 @@ QVariant MaterialGridModel::headerData(int section, Qt::Orientation orientation,
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList captions = {
-        QStringLiteral("序号"),     QStringLiteral("材料名称"), QStringLiteral("规格"),
-        QStringLiteral("记账单位"), QStringLiteral("换算单位"), QStringLiteral("换算系数"),
-        QStringLiteral("材料分类"), QStringLiteral("摘要"),     QStringLiteral("ID")};
+    static const QStringList captions = {u"序号"_s,     u"材料名称"_s, u"规格"_s, u"记账单位"_s, u"换算单位"_s,
+                                         u"换算系数"_s, u"材料分类"_s, u"摘要"_s, u"ID"_s};
     return section >= 0 && section < captions.size() ? captions.at(section) : QVariant();
 }
 

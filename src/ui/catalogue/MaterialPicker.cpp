@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -70,14 +72,14 @@ MaterialPicker::MaterialPicker(Session& s, QWidget* parent)
     : QDialog(parent)
     , m_s(s)
 {
-    setObjectName(QStringLiteral("MaterialPicker"));
-    setWindowTitle(QStringLiteral("选择材料"));
+    setObjectName(u"MaterialPicker"_s);
+    setWindowTitle(u"选择材料"_s);
     setModal(true);
     resize(960, 600);
 
-    auto* treeLabel = new QLabel(QStringLiteral("材料类别列表(F5键刷新)"), this);
+    auto* treeLabel = new QLabel(u"材料类别列表(F5键刷新)"_s, this);
     m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("categoryTree"));
+    m_tree->setObjectName(u"categoryTree"_s);
     m_tree->setHeaderHidden(true);
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
@@ -85,15 +87,13 @@ MaterialPicker::MaterialPicker(Session& s, QWidget* parent)
     leftLayout->addWidget(treeLabel);
     leftLayout->addWidget(m_tree);
 
-    auto* nameLabel = new QLabel(QStringLiteral("材料名称"), this);
+    auto* nameLabel = new QLabel(u"材料名称"_s, this);
     m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("nameSearch"));
-    m_search->setPlaceholderText(QStringLiteral("请输入名称"));
-    m_search->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^ ]*")), m_search));
-    auto* ok =
-        pictureButton(this, QStyle::SP_DialogApplyButton, QStringLiteral("确定"), QStringLiteral("searchButton"));
-    auto* cancel =
-        pictureButton(this, QStyle::SP_DialogCancelButton, QStringLiteral("取消"), QStringLiteral("cancelButton"));
+    m_search->setObjectName(u"nameSearch"_s);
+    m_search->setPlaceholderText(u"请输入名称"_s);
+    m_search->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[^ ]*"_s), m_search));
+    auto* ok = pictureButton(this, QStyle::SP_DialogApplyButton, u"确定"_s, u"searchButton"_s);
+    auto* cancel = pictureButton(this, QStyle::SP_DialogCancelButton, u"取消"_s, u"cancelButton"_s);
     auto* top = new QHBoxLayout;
     top->addWidget(nameLabel);
     top->addWidget(m_search, 1);
@@ -103,7 +103,7 @@ MaterialPicker::MaterialPicker(Session& s, QWidget* parent)
 
     m_model = new PickerModel(this);
     m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("materialGrid"));
+    m_grid->setObjectName(u"materialGrid"_s);
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -111,7 +111,7 @@ MaterialPicker::MaterialPicker(Session& s, QWidget* parent)
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
-    m_grid->setToolTip(QStringLiteral("双击表格内容进行选择"));
+    m_grid->setToolTip(u"双击表格内容进行选择"_s);
     m_grid->setColumnHidden(PickerModel::Id, true);
     m_grid->setColumnHidden(PickerModel::Pid, true);
 
@@ -130,9 +130,9 @@ MaterialPicker::MaterialPicker(Session& s, QWidget* parent)
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
-    m_hint = new QLabel(QStringLiteral("请双击表格选择材料"), this);
+    m_hint = new QLabel(u"请双击表格选择材料"_s, this);
     m_last = new QLabel(this);
-    m_last->setObjectName(QStringLiteral("lastPick"));
+    m_last->setObjectName(u"lastPick"_s);
     status->addWidget(m_hint);
     status->addWidget(m_last, 1);
 
@@ -209,8 +209,8 @@ void MaterialPicker::reload(const PickerOptions& options)
     m_last->clear();
     m_tree->clear();
 
-    const QString rootText = options.mode == PickMode::InStock  ? QStringLiteral("库存材料列表")
-                             : options.mode == PickMode::Issued ? QStringLiteral("出库材料列表")
+    const QString rootText = options.mode == PickMode::InStock  ? u"库存材料列表"_s
+                             : options.mode == PickMode::Issued ? u"出库材料列表"_s
                                                                 : kAllMaterialsText;
     auto* root = new QTreeWidgetItem(m_tree, {rootText});
     root->setData(0, kIdRole, QString());
@@ -309,13 +309,13 @@ void MaterialPicker::pickRow(int row)
     }
     if (m_aftersel)
         m_aftersel(m_picked);
-    m_last->setText(QStringLiteral("已选材料: ") + m_picked.name + QStringLiteral("  规格:") + m_picked.spec);
+    m_last->setText(u"已选材料: "_s + m_picked.name + u"  规格:"_s + m_picked.spec);
     // The unit price stays for the caller; the rest is emptied for the next pick.
     m_picked.name.clear();
     m_picked.spec.clear();
     m_picked.unit.clear();
     m_picked.id.clear();
-    m_picked.pid = QStringLiteral("0");
+    m_picked.pid = u"0"_s;
 }
 
 QString MaterialPicker::statusText() const

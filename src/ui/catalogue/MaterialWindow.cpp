@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -59,7 +61,7 @@ public:
         }
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* edit = qobject_cast<QLineEdit*>(w); edit && index.column() == MaterialGridModel::Hsxs)
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9.]*"_s), edit));
         return w;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -88,8 +90,8 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
     : QWidget(parent)
     , m_s(s)
 {
-    setObjectName(QStringLiteral("MaterialWindow"));
-    setWindowTitle(QStringLiteral("工程材料管理"));
+    setObjectName(u"MaterialWindow"_s);
+    setWindowTitle(u"工程材料管理"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     m_runDialog = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
 
@@ -98,15 +100,15 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
         b->setObjectName(name);
         return b;
     };
-    auto* add = button(QStringLiteral("添加(&A)"), QStringLiteral("addCategory"));
-    auto* edit = button(QStringLiteral("修改(&E)"), QStringLiteral("renameCategory"));
-    auto* del = button(QStringLiteral("删除(&D)"), QStringLiteral("deleteCategory"));
-    auto* refresh = button(QStringLiteral("刷新(&F)"), QStringLiteral("refreshTree"));
+    auto* add = button(u"添加(&A)"_s, u"addCategory"_s);
+    auto* edit = button(u"修改(&E)"_s, u"renameCategory"_s);
+    auto* del = button(u"删除(&D)"_s, u"deleteCategory"_s);
+    auto* refresh = button(u"刷新(&F)"_s, u"refreshTree"_s);
     auto* catButtons = new QHBoxLayout;
     for (QPushButton* b : {add, edit, del, refresh})
         catButtons->addWidget(b);
     m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("categoryTree"));
+    m_tree->setObjectName(u"categoryTree"_s);
     m_tree->setHeaderHidden(true);
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
@@ -115,13 +117,13 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
     leftLayout->addWidget(m_tree);
 
     m_query = new QLineEdit(this);
-    m_query->setObjectName(QStringLiteral("queryBox"));
-    auto* find = button(QStringLiteral("查询"), QStringLiteral("queryButton"));
-    auto* addMat = button(QStringLiteral("添加材料"), QStringLiteral("addMaterial"));
-    auto* delRow = button(QStringLiteral("删除行"), QStringLiteral("deleteRow"));
-    auto* close = button(QStringLiteral("退出"), QStringLiteral("quit"));
+    m_query->setObjectName(u"queryBox"_s);
+    auto* find = button(u"查询"_s, u"queryButton"_s);
+    auto* addMat = button(u"添加材料"_s, u"addMaterial"_s);
+    auto* delRow = button(u"删除行"_s, u"deleteRow"_s);
+    auto* close = button(u"退出"_s, u"quit"_s);
     auto* matButtons = new QHBoxLayout;
-    matButtons->addWidget(new QLabel(QStringLiteral("材料名称查询"), this));
+    matButtons->addWidget(new QLabel(u"材料名称查询"_s, this));
     matButtons->addWidget(m_query, 1);
     matButtons->addWidget(find);
     matButtons->addSpacing(16);
@@ -131,7 +133,7 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
 
     m_model = new MaterialGridModel(s, this);
     m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("materialGrid"));
+    m_grid->setObjectName(u"materialGrid"_s);
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new MaterialDelegate(classChoices(s), m_grid));
     m_grid->setColumnHidden(MaterialGridModel::Id, true);
@@ -261,7 +263,7 @@ void MaterialWindow::addCategory()
         return;
     QString newId;
     NameDialog dialog(
-        QStringLiteral("类别名称"), QStringLiteral("材料类别名称"), QString(),
+        u"类别名称"_s, u"材料类别名称"_s, QString(),
         [&](const QString& name) {
             const auto id = clgl::addCategory(m_s, parent, name);
             if (id)
@@ -283,7 +285,7 @@ void MaterialWindow::renameCategory()
     if (!canRenameCategory(m_s, id) || !item)
         return;
     NameDialog dialog(
-        QStringLiteral("类别名称"), QStringLiteral("材料类别名称"), item->text(0),
+        u"类别名称"_s, u"材料类别名称"_s, item->text(0),
         [&](const QString& name) { return clgl::renameCategory(m_s, id, name); }, this);
     if (m_runDialog(dialog))
         item->setText(0, dialog.nameBox()->text().trimmed());
@@ -342,7 +344,7 @@ void MaterialWindow::collapseAll()
 
 void MaterialWindow::quit()
 {
-    if (m_s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
         close();
 }
 

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -24,19 +26,18 @@ MixRatioWindow::MixRatioWindow(Session& s, QWidget* parent)
     : QDialog(parent)
     , m_s(s)
 {
-    setObjectName(QStringLiteral("MixRatioWindow"));
-    setWindowTitle(QStringLiteral("材料配比"));
+    setObjectName(u"MixRatioWindow"_s);
+    setWindowTitle(u"材料配比"_s);
     setModal(true);
 
     m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("ratioList"));
-    m_list->setHeaderLabels(
-        {QStringLiteral("材料名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("操作员")});
+    m_list->setObjectName(u"ratioList"_s);
+    m_list->setHeaderLabels({u"材料名称"_s, u"规格"_s, u"单位"_s, u"操作员"_s});
     m_list->setRootIsDecorated(false);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* newRatioButton = new QPushButton(QStringLiteral("添加配合比"), this);
+    auto* newRatioButton = new QPushButton(u"添加配合比"_s, this);
     m_compositeBox = new QLineEdit(this);
-    m_compositeBox->setObjectName(QStringLiteral("compositeBox"));
+    m_compositeBox->setObjectName(u"compositeBox"_s);
     m_compositeBox->setReadOnly(true);
     auto* left = new QVBoxLayout;
     left->addWidget(m_list, 1);
@@ -44,9 +45,8 @@ MixRatioWindow::MixRatioWindow(Session& s, QWidget* parent)
     left->addWidget(m_compositeBox);
 
     m_grid = new QTableWidget(0, ColumnCount, this);
-    m_grid->setObjectName(QStringLiteral("componentGrid"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("材料名称"), QStringLiteral("材料规格"),
-                                       QStringLiteral("所需数量"), QStringLiteral("单位"), QStringLiteral("材料ID")});
+    m_grid->setObjectName(u"componentGrid"_s);
+    m_grid->setHorizontalHeaderLabels({u"序号"_s, u"材料名称"_s, u"材料规格"_s, u"所需数量"_s, u"单位"_s, u"材料ID"_s});
     m_grid->setColumnHidden(Id, true);
     m_grid->verticalHeader()->hide();
     m_grid->setColumnWidth(Line, 44);
@@ -54,13 +54,13 @@ MixRatioWindow::MixRatioWindow(Session& s, QWidget* parent)
     m_grid->setColumnWidth(Spec, 110);
     m_grid->setColumnWidth(Quantity, 80);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    auto* pick = new QPushButton(QStringLiteral("..."), this);
-    pick->setToolTip(QStringLiteral("选择材料"));
+    auto* pick = new QPushButton(u"..."_s, this);
+    pick->setToolTip(u"选择材料"_s);
     pick->setFixedWidth(32);
-    auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
-    auto* addLine = new QPushButton(QStringLiteral("添加行"), this);
-    auto* delLine = new QPushButton(QStringLiteral("删除行"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
+    auto* saveButton = new QPushButton(u"保存"_s, this);
+    auto* addLine = new QPushButton(u"添加行"_s, this);
+    auto* delLine = new QPushButton(u"删除行"_s, this);
+    auto* quit = new QPushButton(u"退出"_s, this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(pick);
     buttons->addStretch();
@@ -89,8 +89,8 @@ MixRatioWindow::MixRatioWindow(Session& s, QWidget* parent)
             return;
         const int row = m_list->indexOfTopLevelItem(item);
         QMenu menu(this);
-        menu.addAction(QStringLiteral("修改配方"), this, [this, row] { loadRatio(row); });
-        menu.addAction(QStringLiteral("删除配方"), this, [this, row] { deleteRatio(row); });
+        menu.addAction(u"修改配方"_s, this, [this, row] { loadRatio(row); });
+        menu.addAction(u"删除配方"_s, this, [this, row] { deleteRatio(row); });
         menu.exec(m_list->viewport()->mapToGlobal(p));
     });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
@@ -211,8 +211,7 @@ void MixRatioWindow::aftersel(const PickedMaterial& m)
         m_grid->setRowCount(free + 1);
         renumber();
     }
-    setLine(free, m.name, m.spec, cell(free, Quantity).isEmpty() ? QStringLiteral("0") : cell(free, Quantity), m.unit,
-            m.id);
+    setLine(free, m.name, m.spec, cell(free, Quantity).isEmpty() ? u"0"_s : cell(free, Quantity), m.unit, m.id);
 }
 
 void MixRatioWindow::insertLine()
@@ -224,7 +223,7 @@ void MixRatioWindow::insertLine()
 
 void MixRatioWindow::deleteLines()
 {
-    if (m_grid->rowCount() == 0 || !m_s.prompt.ask(QStringLiteral("确定要删除该行吗?")))
+    if (m_grid->rowCount() == 0 || !m_s.prompt.ask(u"确定要删除该行吗?"_s))
         return;
     QList<int> rows;
     for (const QModelIndex& i : m_grid->selectionModel()->selectedRows())

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 NameDialog::NameDialog(const QString& caption, const QString& label, const QString& text,
@@ -14,21 +16,21 @@ NameDialog::NameDialog(const QString& caption, const QString& label, const QStri
     : QDialog(parent)
     , m_save(std::move(save))
 {
-    setObjectName(QStringLiteral("NameDialog"));
+    setObjectName(u"NameDialog"_s);
     setWindowTitle(caption);
     setModal(true);
     m_name = new QLineEdit(text, this);
-    m_name->setObjectName(QStringLiteral("nameBox"));
+    m_name->setObjectName(u"nameBox"_s);
     m_name->setMaxLength(20);
     m_name->setMinimumWidth(220);
     auto* ok = new QToolButton(this);
-    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setObjectName(u"okButton"_s);
     ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ok->setToolTip(QStringLiteral("确定"));
+    ok->setToolTip(u"确定"_s);
     auto* cancel = new QToolButton(this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setObjectName(u"cancelButton"_s);
     cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    cancel->setToolTip(QStringLiteral("取消"));
+    cancel->setToolTip(u"取消"_s);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

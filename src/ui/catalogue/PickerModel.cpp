@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -56,7 +58,7 @@ QVariant PickerModel::data(const QModelIndex& index, int role) const
     if (role == Qt::BackgroundRole)
         return index.row() % 2 == 1 ? QVariant(QColor(255, 250, 230)) : QVariant();
     if (role == Qt::ToolTipRole)
-        return QStringLiteral("双击表格内容进行选择");
+        return u"双击表格内容进行选择"_s;
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -79,7 +81,7 @@ QVariant PickerModel::data(const QModelIndex& index, int role) const
     case Pid:
         return r->pid;
     case Quantity:
-        return r->mainMaterial ? QStringLiteral("配比主材") : numberText(r->quantity);
+        return r->mainMaterial ? u"配比主材"_s : numberText(r->quantity);
     default:
         return {};
     }
@@ -91,29 +93,27 @@ QVariant PickerModel::headerData(int section, Qt::Orientation orientation, int r
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case Line:
-        return QStringLiteral("序号");
+        return u"序号"_s;
     case Name:
-        return QStringLiteral("材料名称");
+        return u"材料名称"_s;
     case Spec:
-        return QStringLiteral("规格");
+        return u"规格"_s;
     case Unit:
-        return QStringLiteral("单位");
+        return u"单位"_s;
     case Hsdw:
-        return QStringLiteral("换算单位");
+        return u"换算单位"_s;
     case Hsxs:
-        return QStringLiteral("换算系数");
+        return u"换算系数"_s;
     case Id:
-        return QStringLiteral("材料ID");
+        return u"材料ID"_s;
     case Price:
-        return QStringLiteral("单价");
+        return u"单价"_s;
     case Pid:
-        return QStringLiteral("PID");
+        return u"PID"_s;
     case Quantity:
-        return m_mode == PickMode::InStock  ? QStringLiteral("库存数量")
-               : m_mode == PickMode::Issued ? QStringLiteral("累计出库")
-                                            : QStringLiteral("数量");
+        return m_mode == PickMode::InStock ? u"库存数量"_s : m_mode == PickMode::Issued ? u"累计出库"_s : u"数量"_s;
     case Note:
-        return QStringLiteral("备注");
+        return u"备注"_s;
     default:
         return {};
     }

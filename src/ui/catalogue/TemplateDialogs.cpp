@@ -15,19 +15,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
 QValidator* noSpaces(QObject* parent)
 {
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^ ]*")), parent);
+    return new QRegularExpressionValidator(QRegularExpression(u"[^ ]*"_s), parent);
 }
 
 QDialogButtonBox* okCancel(QDialog* d, std::function<bool()> ok)
 {
     auto* box = new QDialogButtonBox(d);
-    box->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    box->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    box->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
+    box->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
     QObject::connect(box, &QDialogButtonBox::accepted, d, [d, ok] {
         if (ok())
             d->accept();
@@ -42,27 +44,26 @@ TemplateNameDialog::TemplateNameDialog(Session& s, int mbid, QWidget* parent)
     , m_s(s)
     , m_mbid(mbid)
 {
-    setObjectName(QStringLiteral("TemplateNameDialog"));
-    setWindowTitle(QStringLiteral("模板名称"));
+    setObjectName(u"TemplateNameDialog"_s);
+    setWindowTitle(u"模板名称"_s);
     m_name = new QLineEdit(this);
     m_name->setValidator(noSpaces(m_name));
     m_file = new QLineEdit(this);
     m_file->setReadOnly(true);
     m_file->setMinimumWidth(320);
     auto* browse = new QToolButton(this);
-    browse->setText(QStringLiteral("..."));
+    browse->setText(u"..."_s);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(browse);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("请输入模版名称:"), this));
+    layout->addWidget(new QLabel(u"请输入模版名称:"_s, this));
     layout->addWidget(m_name);
-    layout->addWidget(new QLabel(QStringLiteral("请选择模版文件:"), this));
+    layout->addWidget(new QLabel(u"请选择模版文件:"_s, this));
     layout->addLayout(fileRow);
     layout->addWidget(okCancel(this, [this] { return confirm(); }));
     connect(browse, &QToolButton::clicked, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("请选择模版文件:"), m_s.home,
-                                                       QStringLiteral("青杉模版文件 (*.lmk)"));
+        const QString f = QFileDialog::getOpenFileName(this, u"请选择模版文件:"_s, m_s.home, u"青杉模版文件 (*.lmk)"_s);
         if (!f.isEmpty())
             chooseFile(f);
     });
@@ -97,19 +98,19 @@ TemplateCategoryDialog::TemplateCategoryDialog(Session& s, TemplateFile& file, c
     , m_file(file)
     , m_parent(parentId)
 {
-    setObjectName(QStringLiteral("TemplateCategoryDialog"));
-    setWindowTitle(QStringLiteral("新建下级节点"));
+    setObjectName(u"TemplateCategoryDialog"_s);
+    setWindowTitle(u"新建下级节点"_s);
     m_name = new QLineEdit(this);
     m_name->setValidator(noSpaces(m_name));
     auto* path = new QLineEdit(file.categoryPath(parentId), this);
     path->setReadOnly(true);
     path->setMinimumWidth(300);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("所属上级:"), path);
-    form->addRow(QStringLiteral("节点名称:"), m_name);
+    form->addRow(u"所属上级:"_s, path);
+    form->addRow(u"节点名称:"_s, m_name);
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("新建材料节点"), this);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold"));
+    auto* heading = new QLabel(u"新建材料节点"_s, this);
+    heading->setStyleSheet(u"font-weight: bold"_s);
     layout->addWidget(heading);
     layout->addLayout(form);
     layout->addWidget(okCancel(this, [this] { return confirm(); }));
@@ -123,10 +124,9 @@ bool TemplateCategoryDialog::confirm()
 }
 
 namespace {
-const QStringList kKeys = {QStringLiteral("name"),  QStringLiteral("unit"), QStringLiteral("spec"),
-                           QStringLiteral("price"), QStringLiteral("dedj"), QStringLiteral("nbdj")};
-const QStringList kLabels = {QStringLiteral("材料名称:"), QStringLiteral("单位:"),     QStringLiteral("型号规格:"),
-                             QStringLiteral("市场单价:"), QStringLiteral("定额单价:"), QStringLiteral("内部单价:")};
+const QStringList kKeys = {u"name"_s, u"unit"_s, u"spec"_s, u"price"_s, u"dedj"_s, u"nbdj"_s};
+const QStringList kLabels = {u"材料名称:"_s, u"单位:"_s,     u"型号规格:"_s,
+                             u"市场单价:"_s, u"定额单价:"_s, u"内部单价:"_s};
 
 QString numberText(const QVariant& v)
 {
@@ -142,8 +142,8 @@ TemplateMaterialDialog::TemplateMaterialDialog(Session& s, TemplateFile& file, c
     , m_parent(parentId)
     , m_id(id)
 {
-    setObjectName(QStringLiteral("TemplateMaterialDialog"));
-    setWindowTitle(QStringLiteral("编辑材料信息"));
+    setObjectName(u"TemplateMaterialDialog"_s);
+    setWindowTitle(u"编辑材料信息"_s);
     const auto existing = id.isEmpty() ? std::nullopt : file.material(id);
     if (existing)
         m_parent = existing->pid;
@@ -151,19 +151,19 @@ TemplateMaterialDialog::TemplateMaterialDialog(Session& s, TemplateFile& file, c
     path->setReadOnly(true);
     path->setMinimumWidth(300);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("所属上级:"), path);
+    form->addRow(u"所属上级:"_s, path);
     for (int i = 0; i < kKeys.size(); ++i) {
         auto* box = new QLineEdit(this);
         box->setObjectName(kKeys[i]);
-        box->setValidator(i >= 3 ? static_cast<QValidator*>(new QRegularExpressionValidator(
-                                       QRegularExpression(QStringLiteral("[0-9.]*")), box))
-                                 : noSpaces(box));
+        box->setValidator(
+            i >= 3 ? static_cast<QValidator*>(new QRegularExpressionValidator(QRegularExpression(u"[0-9.]*"_s), box))
+                   : noSpaces(box));
         form->addRow(kLabels[i], box);
         m_boxes << box;
     }
     m_note = new QPlainTextEdit(this);
     m_note->setFixedHeight(60);
-    form->addRow(QStringLiteral("备注:"), m_note);
+    form->addRow(u"备注:"_s, m_note);
     if (existing) {
         m_boxes[0]->setText(existing->name);
         m_boxes[1]->setText(existing->unit);
@@ -174,8 +174,8 @@ TemplateMaterialDialog::TemplateMaterialDialog(Session& s, TemplateFile& file, c
         m_note->setPlainText(existing->note.trimmed());
     }
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("材料信息编辑"), this);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold"));
+    auto* heading = new QLabel(u"材料信息编辑"_s, this);
+    heading->setStyleSheet(u"font-weight: bold"_s);
     layout->addWidget(heading);
     layout->addLayout(form);
     layout->addWidget(okCancel(this, [this] { return confirm(); }));

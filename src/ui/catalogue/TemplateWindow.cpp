@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -43,42 +45,42 @@ TemplateWindow::TemplateWindow(Session& s, QWidget* parent)
     : QWidget(parent)
     , m_s(s)
 {
-    setObjectName(QStringLiteral("TemplateWindow"));
-    setWindowTitle(QStringLiteral("材料模版编辑"));
+    setObjectName(u"TemplateWindow"_s);
+    setWindowTitle(u"材料模版编辑"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     m_runDialog = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
 
     m_register = new QTreeWidget(this);
-    m_register->setObjectName(QStringLiteral("templateTree"));
+    m_register->setObjectName(u"templateTree"_s);
     m_register->setHeaderHidden(true);
     m_register->setContextMenuPolicy(Qt::CustomContextMenu);
 
     m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("categoryTree"));
+    m_tree->setObjectName(u"categoryTree"_s);
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* newButton = new QPushButton(QStringLiteral("新 建"), this);
-    newButton->setToolTip(QStringLiteral("新增下级目录"));
-    auto* changeButton = new QPushButton(QStringLiteral("修 改"), this);
-    auto* deleteButton = new QPushButton(QStringLiteral("删 除"), this);
+    auto* newButton = new QPushButton(u"新 建"_s, this);
+    newButton->setToolTip(u"新增下级目录"_s);
+    auto* changeButton = new QPushButton(u"修 改"_s, this);
+    auto* deleteButton = new QPushButton(u"删 除"_s, this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(newButton);
     buttons->addWidget(changeButton);
     buttons->addWidget(deleteButton);
 
     m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("templateGrid"));
+    m_grid->setObjectName(u"templateGrid"_s);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSortingEnabled(true);
     m_grid->verticalHeader()->hide();
     m_grid->setAlternatingRowColors(true);
 
-    auto* heading = new QLabel(QStringLiteral("模版编辑"), this);
-    heading->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold"));
+    auto* heading = new QLabel(u"模版编辑"_s, this);
+    heading->setStyleSheet(u"font-size: 14pt; font-weight: bold"_s);
     auto* split = new QSplitter(this);
-    split->addWidget(column(this, QStringLiteral("现有模版列表"), m_register));
-    split->addWidget(column(this, QStringLiteral("材料列表"), m_tree, buttons));
+    split->addWidget(column(this, u"现有模版列表"_s, m_register));
+    split->addWidget(column(this, u"材料列表"_s, m_tree, buttons));
     split->addWidget(m_grid);
     split->setSizes({200, 260, 700});
     split->setStretchFactor(2, 1);
@@ -101,9 +103,9 @@ TemplateWindow::TemplateWindow(Session& s, QWidget* parent)
         if (!i || !i->parent() || i == m_newNode)
             return;
         QMenu menu(this);
-        menu.addAction(QStringLiteral("新建模板"), this, &TemplateWindow::newTemplate);
-        menu.addAction(QStringLiteral("修改模板"), this, [this, i] { changeTemplate(i); });
-        menu.addAction(QStringLiteral("删除模板"), this, [this, i] { deleteTemplate(i); });
+        menu.addAction(u"新建模板"_s, this, &TemplateWindow::newTemplate);
+        menu.addAction(u"修改模板"_s, this, [this, i] { changeTemplate(i); });
+        menu.addAction(u"删除模板"_s, this, [this, i] { deleteTemplate(i); });
         menu.exec(m_register->viewport()->mapToGlobal(p));
     });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { selectNode(i); });
@@ -122,12 +124,12 @@ TemplateWindow::TemplateWindow(Session& s, QWidget* parent)
 void TemplateWindow::loadRegister()
 {
     m_register->clear();
-    auto* root = new QTreeWidgetItem(m_register, {QStringLiteral("现有模版")});
+    auto* root = new QTreeWidgetItem(m_register, {u"现有模版"_s});
     for (const TemplateEntry& t : templates(m_s.db)) {
         auto* item = new QTreeWidgetItem(root, {t.mbmc});
         item->setData(0, kIdRole, t.mbid);
     }
-    m_newNode = new QTreeWidgetItem(root, {QStringLiteral("新建模版")});
+    m_newNode = new QTreeWidgetItem(root, {u"新建模版"_s});
     root->setExpanded(true);
 }
 
@@ -194,8 +196,7 @@ void TemplateWindow::showCategories(const std::vector<CategoryNode>& rows, const
     m_grid->setSortingEnabled(false);
     m_grid->clear();
     m_grid->setColumnCount(3);
-    m_grid->setHorizontalHeaderLabels(
-        {QStringLiteral("类别编号"), QStringLiteral("所属类别"), QStringLiteral("类别名称")});
+    m_grid->setHorizontalHeaderLabels({u"类别编号"_s, u"所属类别"_s, u"类别名称"_s});
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         m_grid->setItem(r, 0, new QTableWidgetItem(rows[size_t(r)].id));
@@ -211,9 +212,8 @@ void TemplateWindow::showMaterials(const std::vector<TemplateMaterial>& rows)
     m_grid->setSortingEnabled(false);
     m_grid->clear();
     m_grid->setColumnCount(9);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("材料ID"), QStringLiteral("类别ID"), QStringLiteral("材料名称"),
-                                       QStringLiteral("单位"), QStringLiteral("型号规格"), QStringLiteral("市场单价"),
-                                       QStringLiteral("定额单价"), QStringLiteral("内部单价"), QStringLiteral("备注")});
+    m_grid->setHorizontalHeaderLabels({u"材料ID"_s, u"类别ID"_s, u"材料名称"_s, u"单位"_s, u"型号规格"_s, u"市场单价"_s,
+                                       u"定额单价"_s, u"内部单价"_s, u"备注"_s});
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         const TemplateMaterial& m = rows[size_t(r)];

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 AccountTypeNameDialog::AccountTypeNameDialog(Session& s, int lb, QWidget* parent)
@@ -18,8 +20,8 @@ AccountTypeNameDialog::AccountTypeNameDialog(Session& s, int lb, QWidget* parent
     , m_s(s)
     , m_lb(lb)
 {
-    setObjectName(QStringLiteral("Frmtjzh"));
-    setWindowTitle(QStringLiteral("帐号类型名称"));
+    setObjectName(u"Frmtjzh"_s);
+    setWindowTitle(u"帐号类型名称"_s);
     setModal(true);
     m_s.callMode = lb > 0 ? 322 : 321;
     auto* form = new QFormLayout;
@@ -27,13 +29,13 @@ AccountTypeNameDialog::AccountTypeNameDialog(Session& s, int lb, QWidget* parent
     if (lb > 0) {
         m_current = new QLineEdit(type ? type->mc : QString(), this);
         m_current->setReadOnly(true);
-        form->addRow(QStringLiteral("要修改的类型名称"), m_current);
+        form->addRow(u"要修改的类型名称"_s, m_current);
     }
     m_name = new QLineEdit(this);
     m_name->setMaxLength(20);
-    form->addRow(QStringLiteral("新的帐号类型名称"), m_name);
-    m_all = new QRadioButton(QStringLiteral("所有工程"), this);
-    m_own = new QRadioButton(QStringLiteral("所辖工程"), this);
+    form->addRow(u"新的帐号类型名称"_s, m_name);
+    m_all = new QRadioButton(u"所有工程"_s, this);
+    m_own = new QRadioButton(u"所辖工程"_s, this);
     auto* group = new QButtonGroup(this);
     group->addButton(m_all);
     group->addButton(m_own);
@@ -42,10 +44,10 @@ AccountTypeNameDialog::AccountTypeNameDialog(Session& s, int lb, QWidget* parent
     scope->addWidget(m_all);
     scope->addWidget(m_own);
     scope->addStretch();
-    form->addRow(QStringLiteral("可操作工程范围:"), scope);
+    form->addRow(u"可操作工程范围:"_s, scope);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* ok = new QPushButton(u"确定"_s, this);
+    auto* cancel = new QPushButton(u"取消"_s, this);
     connect(ok, &QPushButton::clicked, this, &AccountTypeNameDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, [this] {
         m_s.callMode = 0;

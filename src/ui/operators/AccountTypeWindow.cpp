@@ -12,6 +12,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -25,15 +27,15 @@ AccountTypeWindow::AccountTypeWindow(Session& s, QWidget* parent)
     : QWidget(parent)
     , m_s(s)
 {
-    setObjectName(QStringLiteral("Frmzh"));
-    setWindowTitle(QStringLiteral("帐号类型设置"));
+    setObjectName(u"Frmzh"_s);
+    setWindowTitle(u"帐号类型设置"_s);
 
     m_types = new QTreeWidget(this);
     m_types->setHeaderHidden(true);
     m_types->setMinimumWidth(180);
-    auto* add = new QPushButton(QStringLiteral("新建类型"), this);
-    auto* rename = new QPushButton(QStringLiteral("修改类型"), this);
-    auto* remove = new QPushButton(QStringLiteral("删除类型"), this);
+    auto* add = new QPushButton(u"新建类型"_s, this);
+    auto* rename = new QPushButton(u"修改类型"_s, this);
+    auto* remove = new QPushButton(u"删除类型"_s, this);
     connect(add, &QPushButton::clicked, this, &AccountTypeWindow::newType);
     connect(rename, &QPushButton::clicked, this, &AccountTypeWindow::renameType);
     connect(remove, &QPushButton::clicked, this, &AccountTypeWindow::deleteType);
@@ -47,19 +49,18 @@ AccountTypeWindow::AccountTypeWindow(Session& s, QWidget* parent)
 
     m_grid = new QTreeWidget(this);
     m_grid->setColumnCount(ColumnCount);
-    m_grid->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("菜单id"), QString(), QString(),
-                             QStringLiteral("菜单功能名称"), QStringLiteral("权限控制"), QStringLiteral("功能简介"),
-                             QString(), QStringLiteral("保存单据"), QStringLiteral("修改单据"),
-                             QStringLiteral("作废单据"), QStringLiteral("删除单据"), QString(), QString()});
+    m_grid->setHeaderLabels({u"序号"_s, u"菜单id"_s, QString(), QString(), u"菜单功能名称"_s, u"权限控制"_s,
+                             u"功能简介"_s, QString(), u"保存单据"_s, u"修改单据"_s, u"作废单据"_s, u"删除单据"_s,
+                             QString(), QString()});
     for (int c : {int(ColId), int(ColParent), int(ColKey), int(ColType), int(ColState), int(ColBand)})
         m_grid->setColumnHidden(c, true);
     m_grid->setColumnWidth(ColNo, 70);
     m_grid->setColumnWidth(ColCaption, 170);
     m_grid->setColumnWidth(ColShown, 70);
     m_grid->setColumnWidth(ColNote, 300);
-    auto* all = new QPushButton(QStringLiteral("全部选中"), this);
-    auto* none = new QPushButton(QStringLiteral("全部取消"), this);
-    auto* close = new QPushButton(QStringLiteral("取 消"), this);
+    auto* all = new QPushButton(u"全部选中"_s, this);
+    auto* none = new QPushButton(u"全部取消"_s, this);
+    auto* close = new QPushButton(u"取 消"_s, this);
     connect(all, &QPushButton::clicked, this, &AccountTypeWindow::grantAll);
     connect(none, &QPushButton::clicked, this, &AccountTypeWindow::withdrawAll);
     connect(close, &QPushButton::clicked, this, [this] {
@@ -146,7 +147,7 @@ QTreeWidgetItem* AccountTypeWindow::rowOf(int commandId) const
 void AccountTypeWindow::fillTypes()
 {
     m_types->clear();
-    m_root = new QTreeWidgetItem(m_types, {QStringLiteral("帐号类型列表")});
+    m_root = new QTreeWidgetItem(m_types, {u"帐号类型列表"_s});
     m_root->setData(0, kTypeRole, 0);
     for (const AccountType& t : accountTypes(m_s.db)) {
         auto* item = new QTreeWidgetItem(m_root, {t.mc});

@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -19,14 +21,14 @@ OperatorPicker::OperatorPicker(Session& s, QWidget* parent)
     : QDialog(parent)
     , m_s(s)
 {
-    setObjectName(QStringLiteral("frmxzh"));
-    setWindowTitle(QStringLiteral("选择操作员"));
+    setObjectName(u"frmxzh"_s);
+    setWindowTitle(u"选择操作员"_s);
     setModal(true);
     m_tree = new QTreeWidget(this);
     m_tree->setHeaderHidden(true);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    auto* reload = new QPushButton(QStringLiteral("刷 新"), this);
+    auto* ok = new QPushButton(u"确定"_s, this);
+    auto* cancel = new QPushButton(u"取消"_s, this);
+    auto* reload = new QPushButton(u"刷 新"_s, this);
     for (QPushButton* b : {ok, cancel, reload})
         b->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &OperatorPicker::confirm);
@@ -52,7 +54,7 @@ void OperatorPicker::refresh()
     m_loading = true;
     m_tree->clear();
     m_checked.clear();
-    m_root = new QTreeWidgetItem(m_tree, {QStringLiteral("操作员列表")});
+    m_root = new QTreeWidgetItem(m_tree, {u"操作员列表"_s});
     for (const OperatorNode& n : pickableOperators(m_s)) {
         auto* item = new QTreeWidgetItem(m_root, {n.zh});
         item->setData(0, kIdRole, n.zhid);

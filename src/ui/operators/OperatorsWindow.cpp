@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -28,8 +30,8 @@ OperatorsWindow::OperatorsWindow(Session& s, QWidget* parent)
     : QDialog(parent)
     , m_s(s)
 {
-    setObjectName(QStringLiteral("FrmCZY"));
-    setWindowTitle(QStringLiteral("系统操作员管理"));
+    setObjectName(u"FrmCZY"_s);
+    setWindowTitle(u"系统操作员管理"_s);
     setModal(true);
 
     m_tree = new QTreeWidget(this);
@@ -42,26 +44,25 @@ OperatorsWindow::OperatorsWindow(Session& s, QWidget* parent)
     m_password = new QLineEdit(this);
     m_password->setMaxLength(40);
     // Single-byte characters only.
-    m_password->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]{0,40}")), m_password));
+    m_password->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[\\x20-\\x7E]{0,40}"_s), m_password));
     m_type = new QComboBox(this);
     m_type->setEditable(false);
     m_note = new QLineEdit(this);
     m_note->setMaxLength(48);
-    m_inEffect = new QCheckBox(QStringLiteral("立即生效"), this);
+    m_inEffect = new QCheckBox(u"立即生效"_s, this);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("登录名"), m_name);
-    form->addRow(QStringLiteral("登录密码"), m_password);
-    form->addRow(QStringLiteral("帐号类型"), m_type);
-    form->addRow(QStringLiteral("备注"), m_note);
+    form->addRow(u"登录名"_s, m_name);
+    form->addRow(u"登录密码"_s, m_password);
+    form->addRow(u"帐号类型"_s, m_type);
+    form->addRow(u"备注"_s, m_note);
     form->addRow(QString(), m_inEffect);
 
-    m_add = new QPushButton(QStringLiteral("新增"), this);
-    m_edit = new QPushButton(QStringLiteral("修改"), this);
-    m_delete = new QPushButton(QStringLiteral("删除"), this);
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_add = new QPushButton(u"新增"_s, this);
+    m_edit = new QPushButton(u"修改"_s, this);
+    m_delete = new QPushButton(u"删除"_s, this);
+    m_ok = new QPushButton(u"确定"_s, this);
+    auto* cancel = new QPushButton(u"取消"_s, this);
     connect(m_add, &QPushButton::clicked, this, &OperatorsWindow::addNew);
     connect(m_edit, &QPushButton::clicked, this, &OperatorsWindow::modify);
     connect(m_delete, &QPushButton::clicked, this, &OperatorsWindow::remove);
@@ -96,7 +97,7 @@ OperatorsWindow::OperatorsWindow(Session& s, QWidget* parent)
 void OperatorsWindow::fillTree()
 {
     m_tree->clear();
-    m_root = new QTreeWidgetItem(m_tree, {QStringLiteral("操作员列表")});
+    m_root = new QTreeWidgetItem(m_tree, {u"操作员列表"_s});
     m_root->setData(0, kIdRole, 0);
     for (const OperatorNode& n : listOperators(m_s)) {
         auto* item = new QTreeWidgetItem(m_root, {n.zh});
@@ -139,7 +140,7 @@ void OperatorsWindow::nodeSelected()
     m_zhid = op->zhid;
     m_name->setText(op->zh);
     m_password->clear();
-    m_password->setPlaceholderText(QStringLiteral("******"));
+    m_password->setPlaceholderText(u"******"_s);
     m_type->setCurrentIndex(m_type->findData(op->qslb));
     m_note->setText(op->note);
     m_inEffect->setChecked(op->sx);
@@ -219,7 +220,7 @@ void OperatorsWindow::remove()
 
 void OperatorsWindow::cancel()
 {
-    if (m_s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
         reject();
 }
 

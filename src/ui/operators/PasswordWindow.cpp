@@ -9,14 +9,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 PasswordWindow::PasswordWindow(Session& s, QWidget* parent)
     : QDialog(parent)
     , m_s(s)
 {
-    setObjectName(QStringLiteral("FrmPWD"));
-    setWindowTitle(QStringLiteral("修改登录密码"));
+    setObjectName(u"FrmPWD"_s);
+    setWindowTitle(u"修改登录密码"_s);
     setModal(true);
     m_user = new QLineEdit(s.zh, this);
     m_user->setReadOnly(true);
@@ -30,14 +32,14 @@ PasswordWindow::PasswordWindow(Session& s, QWidget* parent)
     m_new = masked();
     m_confirm = masked();
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("用户名"), m_user);
-    form->addRow(QStringLiteral("旧密码"), m_old);
-    form->addRow(QStringLiteral("新密码"), m_new);
-    form->addRow(QStringLiteral("确认新密码"), m_confirm);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    cancel->setObjectName(QStringLiteral("cancel"));
+    form->addRow(u"用户名"_s, m_user);
+    form->addRow(u"旧密码"_s, m_old);
+    form->addRow(u"新密码"_s, m_new);
+    form->addRow(u"确认新密码"_s, m_confirm);
+    auto* ok = new QPushButton(u"确定"_s, this);
+    auto* cancel = new QPushButton(u"取消"_s, this);
+    ok->setObjectName(u"ok"_s);
+    cancel->setObjectName(u"cancel"_s);
     connect(ok, &QPushButton::clicked, this, &PasswordWindow::confirm);
     connect(cancel, &QPushButton::clicked, this, &PasswordWindow::cancel);
     auto* buttons = new QHBoxLayout;
@@ -72,7 +74,7 @@ void PasswordWindow::confirm()
 
 void PasswordWindow::cancel()
 {
-    if (m_s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
         reject();
 }
 

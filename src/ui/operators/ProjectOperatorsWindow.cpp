@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -26,16 +28,15 @@ ProjectOperatorsWindow::ProjectOperatorsWindow(Session& s, int xmid, const QStri
     , m_s(s)
     , m_xmid(xmid)
 {
-    setObjectName(QStringLiteral("frmczypz"));
-    setWindowTitle(QStringLiteral("操作员设置"));
+    setObjectName(u"frmczypz"_s);
+    setWindowTitle(u"操作员设置"_s);
     setModal(true);
-    auto* name = new QLabel(QStringLiteral("工程名称:") + projectName, this);
-    name->setObjectName(QStringLiteral("projectName"));
+    auto* name = new QLabel(u"工程名称:"_s + projectName, this);
+    name->setObjectName(u"projectName"_s);
 
     m_grid = new QTableWidget(0, ColumnCount, this);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("操作员名称"),
-                                       QStringLiteral("允许新建工程"), QStringLiteral("允许修改单据"),
-                                       QStringLiteral("允许财务处理"), QString()});
+    m_grid->setHorizontalHeaderLabels(
+        {u"序号"_s, u"操作员名称"_s, u"允许新建工程"_s, u"允许修改单据"_s, u"允许财务处理"_s, QString()});
     m_grid->setColumnHidden(ColId, true);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -44,11 +45,11 @@ ProjectOperatorsWindow::ProjectOperatorsWindow(Session& s, int xmid, const QStri
     for (Column c : kRights)
         m_grid->setColumnWidth(c, 100);
 
-    auto* add = new QPushButton(QStringLiteral("添加行"), this);
-    auto* del = new QPushButton(QStringLiteral("删除行"), this);
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
-    auto* operators = new QPushButton(QStringLiteral("操作员管理"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
+    auto* add = new QPushButton(u"添加行"_s, this);
+    auto* del = new QPushButton(u"删除行"_s, this);
+    auto* save = new QPushButton(u"保存"_s, this);
+    auto* operators = new QPushButton(u"操作员管理"_s, this);
+    auto* quit = new QPushButton(u"退出"_s, this);
     connect(add, &QPushButton::clicked, this, &ProjectOperatorsWindow::insertRow);
     connect(del, &QPushButton::clicked, this, &ProjectOperatorsWindow::deleteRows);
     connect(save, &QPushButton::clicked, this, &ProjectOperatorsWindow::save);
@@ -98,7 +99,7 @@ void ProjectOperatorsWindow::setRow(int row, int zhid, const QString& zh, bool x
     h->setContentsMargins(0, 0, 0, 0);
     h->addStretch();
     auto* pick = new QToolButton(cell);
-    pick->setText(QStringLiteral("..."));
+    pick->setText(u"..."_s);
     connect(pick, &QToolButton::clicked, this, &ProjectOperatorsWindow::pickOperators);
     h->addWidget(pick);
     m_grid->setCellWidget(row, ColName, cell);
@@ -136,7 +137,7 @@ void ProjectOperatorsWindow::deleteRows()
 {
     if (m_grid->rowCount() == 0)
         return;
-    if (!m_s.prompt.ask(QStringLiteral("确定要删除行吗?")))
+    if (!m_s.prompt.ask(u"确定要删除行吗?"_s))
         return;
     QList<int> selected;
     for (const QModelIndex& i : m_grid->selectionModel()->selectedRows())

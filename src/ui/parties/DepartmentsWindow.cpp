@@ -12,22 +12,24 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 std::optional<QString> askDepartmentName(QWidget* parent, const QString& current)
 {
     QDialog d(parent);
-    d.setWindowTitle(QStringLiteral("部门名称"));
+    d.setWindowTitle(u"部门名称"_s);
     auto* box = new QLineEdit(current, &d);
     box->setMaxLength(20);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\s]*")), box));
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[^\\s]*"_s), box));
     auto* buttons = new QDialogButtonBox(&d);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
+    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     auto* lay = new QVBoxLayout(&d);
-    lay->addWidget(new QLabel(QStringLiteral("部门名称"), &d));
+    lay->addWidget(new QLabel(u"部门名称"_s, &d));
     lay->addWidget(box);
     lay->addWidget(buttons);
     if (d.exec() != QDialog::Accepted)
@@ -40,11 +42,11 @@ DepartmentsWindow::DepartmentsWindow(Session& s, QWidget* parent)
     , m_s(s)
     , m_list(new QTreeWidget(this))
 {
-    setObjectName(QStringLiteral("DepartmentsWindow"));
-    setWindowTitle(QStringLiteral("项目部门管理"));
+    setObjectName(u"DepartmentsWindow"_s);
+    setWindowTitle(u"项目部门管理"_s);
     askName = [this](const QString& current) { return askDepartmentName(this, current); };
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QStringLiteral("部门编号"), QStringLiteral("部门名称")});
+    m_list->setHeaderLabels({u"部门编号"_s, u"部门名称"_s});
     m_list->header()->resizeSection(0, 90);
 
     auto* buttons = new QHBoxLayout;
@@ -55,10 +57,10 @@ DepartmentsWindow::DepartmentsWindow(Session& s, QWidget* parent)
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
     };
-    add(QStringLiteral("添加(&A)"), "add", &DepartmentsWindow::onAdd);
-    add(QStringLiteral("修改(&E)"), "edit", &DepartmentsWindow::onEdit);
-    add(QStringLiteral("删除(&D)"), "delete", &DepartmentsWindow::onDelete);
-    add(QStringLiteral("取消(&Q)"), "close", &DepartmentsWindow::reject);
+    add(u"添加(&A)"_s, "add", &DepartmentsWindow::onAdd);
+    add(u"修改(&E)"_s, "edit", &DepartmentsWindow::onEdit);
+    add(u"删除(&D)"_s, "delete", &DepartmentsWindow::onDelete);
+    add(u"取消(&Q)"_s, "close", &DepartmentsWindow::reject);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(m_list);
     lay->addLayout(buttons);

@@ -11,26 +11,26 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 PartiesWindow::PartiesWindow(Session& s, int group, QWidget* parent)
     : QDialog(parent)
     , m_s(s)
     , m_group(group)
-    , m_suppliers(new QRadioButton(QStringLiteral("供应商"), this))
-    , m_staff(new QRadioButton(QStringLiteral("内部员工"), this))
+    , m_suppliers(new QRadioButton(u"供应商"_s, this))
+    , m_staff(new QRadioButton(u"内部员工"_s, this))
     , m_list(new QTreeWidget(this))
 {
-    setObjectName(QStringLiteral("PartiesWindow"));
-    setWindowTitle(QStringLiteral("供应商及内部员工维护"));
+    setObjectName(u"PartiesWindow"_s);
+    setWindowTitle(u"供应商及内部员工维护"_s);
     runDialog = [](PayeeDialog& d) {
         d.exec();
         return d.saved();
     };
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("联系电话"),
-                             QStringLiteral("联系地址"), QStringLiteral("开户行"), QStringLiteral("银行帐号"),
-                             QStringLiteral("id")});
+    m_list->setHeaderLabels({u"编号"_s, u"名称"_s, u"联系电话"_s, u"联系地址"_s, u"开户行"_s, u"银行帐号"_s, u"id"_s});
     const int widths[] = {110, 160, 110, 170, 120, 150, 40};
     for (int i = 0; i < 7; ++i)
         m_list->header()->resizeSection(i, widths[i]);
@@ -48,10 +48,10 @@ PartiesWindow::PartiesWindow(Session& s, int group, QWidget* parent)
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
     };
-    add(QStringLiteral("添加(&A)"), "add", &PartiesWindow::onAdd);
-    add(QStringLiteral("修改(&E)"), "edit", &PartiesWindow::onEdit);
-    add(QStringLiteral("删除(&D)"), "delete", &PartiesWindow::onDelete);
-    add(QStringLiteral("退出(&Q)"), "close", &PartiesWindow::accept);
+    add(u"添加(&A)"_s, "add", &PartiesWindow::onAdd);
+    add(u"修改(&E)"_s, "edit", &PartiesWindow::onEdit);
+    add(u"删除(&D)"_s, "delete", &PartiesWindow::onDelete);
+    add(u"退出(&Q)"_s, "close", &PartiesWindow::accept);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(options);
     lay->addWidget(m_list, 1);
@@ -85,8 +85,7 @@ void PartiesWindow::reload()
 
 void PartiesWindow::onAdd()
 {
-    PayeeDialog d(m_s, m_group, PayeeMode::Add,
-                  m_group == payee::kStaff ? QStringLiteral("添加员工") : QStringLiteral("添加供应商"), this);
+    PayeeDialog d(m_s, m_group, PayeeMode::Add, m_group == payee::kStaff ? u"添加员工"_s : u"添加供应商"_s, this);
     runDialog(d);
     reload();
 }
@@ -99,8 +98,8 @@ void PartiesWindow::onEdit()
     const auto p = findPayee(m_s, item->text(6).toInt());
     if (!p)
         return;
-    PayeeDialog d(m_s, p->type, PayeeMode::Modify,
-                  p->type == payee::kStaff ? QStringLiteral("修改员工信息") : QStringLiteral("修改供应商信息"), this);
+    PayeeDialog d(m_s, p->type, PayeeMode::Modify, p->type == payee::kStaff ? u"修改员工信息"_s : u"修改供应商信息"_s,
+                  this);
     d.setPayee(*p);
     if (runDialog(d))
         item->setText(1, d.payee().name());

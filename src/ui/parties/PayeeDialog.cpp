@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -40,7 +42,7 @@ PayeeDialog::PayeeDialog(Session& s, int type, PayeeMode mode, const QString& ca
     , m_type(type)
     , m_mode(mode)
 {
-    setObjectName(QStringLiteral("PayeeDialog"));
+    setObjectName(u"PayeeDialog"_s);
     search = [this](const QString& text) {
         PayeeSearchDialog d(m_s, m_type, text, this);
         d.search();
@@ -57,15 +59,15 @@ PayeeDialog::PayeeDialog(Session& s, int type, PayeeMode mode, const QString& ca
     build(caption);
     reloadDepartments();
     if (m_mode == PayeeMode::Add) {
-        field(QStringLiteral("payeeno"))->setText(nextPayeeNo(m_s, m_type));
-        field(QStringLiteral("jjtel"))->setText(QStringLiteral("0"));
+        field(u"payeeno"_s)->setText(nextPayeeNo(m_s, m_type));
+        field(u"jjtel"_s)->setText(u"0"_s);
         m_ok->setEnabled(false);
     }
 }
 
 void PayeeDialog::build(const QString& caption)
 {
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("员工信息") : caption);
+    setWindowTitle(caption.isEmpty() ? u"员工信息"_s : caption);
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
     for (const FieldDef& f : kLeft) {
@@ -74,12 +76,12 @@ void PayeeDialog::build(const QString& caption)
         box->setObjectName(col);
         m_fields.insert(col, box);
         QString label = QString::fromUtf8(f.label);
-        if (col == QStringLiteral("dep") && m_type == payee::kSupplier)
-            label = QStringLiteral("营业执照号:");
-        if (col == QStringLiteral("payeename")) {
+        if (col == u"dep"_s && m_type == payee::kSupplier)
+            label = u"营业执照号:"_s;
+        if (col == u"payeename"_s) {
             m_find = new QToolButton(this);
-            m_find->setObjectName(QStringLiteral("find"));
-            m_find->setText(QStringLiteral("..."));
+            m_find->setObjectName(u"find"_s);
+            m_find->setText(u"..."_s);
             connect(m_find, &QToolButton::clicked, this, &PayeeDialog::onSearch);
             auto* row = new QHBoxLayout;
             row->addWidget(box, 1);
@@ -89,16 +91,16 @@ void PayeeDialog::build(const QString& caption)
             left->addRow(label, box);
         }
     }
-    field(QStringLiteral("payeeno"))->setReadOnly(true);
+    field(u"payeeno"_s)->setReadOnly(true);
     for (const FieldDef& f : kRight) {
         const QString col = QString::fromLatin1(f.column);
         const QString label = QString::fromUtf8(f.label);
-        if (col == QStringLiteral("sex")) {
+        if (col == u"sex"_s) {
             m_sex = new QComboBox(this);
             m_sex->setObjectName(col);
-            m_sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+            m_sex->addItems({u"男"_s, u"女"_s});
             right->addRow(label, m_sex);
-        } else if (col == QStringLiteral("bm")) {
+        } else if (col == u"bm"_s) {
             m_department = new QComboBox(this);
             m_department->setObjectName(col);
             connect(m_department, &QComboBox::activated, this, &PayeeDialog::departmentChosen);
@@ -112,14 +114,14 @@ void PayeeDialog::build(const QString& caption)
     }
 
     m_ok = new QToolButton(this);
-    m_ok->setObjectName(QStringLiteral("ok"));
+    m_ok->setObjectName(u"ok"_s);
     m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    m_ok->setToolTip(QStringLiteral("确定"));
+    m_ok->setToolTip(u"确定"_s);
     m_ok->setIconSize(QSize(28, 28));
     auto* cancel = new QToolButton(this);
-    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setObjectName(u"cancel"_s);
     cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    cancel->setToolTip(QStringLiteral("取消"));
+    cancel->setToolTip(u"取消"_s);
     cancel->setIconSize(QSize(28, 28));
     connect(m_ok, &QToolButton::clicked, this, &PayeeDialog::onOk);
     connect(cancel, &QToolButton::clicked, this, &PayeeDialog::reject);
@@ -134,13 +136,12 @@ void PayeeDialog::build(const QString& caption)
     lay->addLayout(columns);
 
     if (m_type == payee::kSubcontractor) {
-        auto* group = new QGroupBox(QStringLiteral("适用于小项目的分包商"), this);
+        auto* group = new QGroupBox(u"适用于小项目的分包商"_s, this);
         m_grid = new QTableWidget(0, 6, group);
-        m_grid->setHorizontalHeaderLabels({QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("单位"),
-                                           QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("合价")});
+        m_grid->setHorizontalHeaderLabels({u"编码"_s, u"名称"_s, u"单位"_s, u"数量"_s, u"单价"_s, u"合价"_s});
         connect(m_grid, &QTableWidget::cellChanged, this, &PayeeDialog::recomputeGrid);
-        auto* add = new QPushButton(QStringLiteral("添加(&A)"), group);
-        auto* del = new QPushButton(QStringLiteral("删除(&D)"), group);
+        auto* add = new QPushButton(u"添加(&A)"_s, group);
+        auto* del = new QPushButton(u"删除(&D)"_s, group);
         connect(add, &QPushButton::clicked, this, [this] { m_grid->insertRow(m_grid->rowCount()); });
         connect(del, &QPushButton::clicked, this, [this] {
             if (m_grid->currentRow() >= 0)
@@ -184,7 +185,7 @@ void PayeeDialog::reloadDepartments()
 {
     const int keep = m_department->currentData().toInt();
     m_department->clear();
-    m_department->addItem(QStringLiteral("新建部门"), kNewDepartment);
+    m_department->addItem(u"新建部门"_s, kNewDepartment);
     for (const Department& d : warehouseDepartments(m_s))
         m_department->addItem(d.name, d.id);
     const int at = m_department->findData(keep);
@@ -206,18 +207,17 @@ void PayeeDialog::setPayee(const Payee& p)
     m_type = p.type;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         it.value()->setText(p.data.value(it.key()).toString());
-    field(QStringLiteral("payeeno"))->setText(p.payeeNo);
-    m_sex->setCurrentIndex(m_sex->findText(p.data.value(QStringLiteral("sex")).toString()));
-    const int at = m_department->findData(p.data.value(QStringLiteral("bmid")).toInt());
+    field(u"payeeno"_s)->setText(p.payeeNo);
+    m_sex->setCurrentIndex(m_sex->findText(p.data.value(u"sex"_s).toString()));
+    const int at = m_department->findData(p.data.value(u"bmid"_s).toInt());
     if (at > 0) {
         m_department->setCurrentIndex(at);
-    } else if (!p.data.value(QStringLiteral("bm")).toString().isEmpty()) {
-        m_department->addItem(p.data.value(QStringLiteral("bm")).toString(),
-                              p.data.value(QStringLiteral("bmid")).toInt());
+    } else if (!p.data.value(u"bm"_s).toString().isEmpty()) {
+        m_department->addItem(p.data.value(u"bm"_s).toString(), p.data.value(u"bmid"_s).toInt());
         m_department->setCurrentIndex(m_department->count() - 1);
     }
     if (m_mode == PayeeMode::Modify) {
-        field(QStringLiteral("payeename"))->setReadOnly(false);
+        field(u"payeename"_s)->setReadOnly(false);
         m_find->setEnabled(false);
         m_ok->setEnabled(true);
     }
@@ -225,7 +225,7 @@ void PayeeDialog::setPayee(const Payee& p)
 
 void PayeeDialog::setNumber(const QString& payeeNo)
 {
-    field(QStringLiteral("payeeno"))->setText(payeeNo);
+    field(u"payeeno"_s)->setText(payeeNo);
     if (const auto e = directoryEntry(m_s.db, payeeNo)) {
         Payee p = *e;
         p.id = m_id;
@@ -234,18 +234,18 @@ void PayeeDialog::setNumber(const QString& payeeNo)
         m_mode = PayeeMode::Add; // fill only
         setPayee(p);
         m_mode = keep;
-        field(QStringLiteral("payeename"))->setReadOnly(true);
+        field(u"payeename"_s)->setReadOnly(true);
     }
 }
 
 void PayeeDialog::onSearch()
 {
-    const SearchResult r = search(field(QStringLiteral("payeename"))->text());
+    const SearchResult r = search(field(u"payeename"_s)->text());
     if (r.chosen) {
         setNumber(r.chosen->payeeNo);
         m_ok->setEnabled(true);
     } else if (!r.text.isEmpty()) {
-        field(QStringLiteral("payeename"))->setText(r.text);
+        field(u"payeename"_s)->setText(r.text);
         m_ok->setEnabled(true);
     }
 }
@@ -255,15 +255,15 @@ Payee PayeeDialog::payee() const
     Payee p;
     p.id = m_id;
     p.type = m_type;
-    p.payeeNo = field(QStringLiteral("payeeno"))->text();
+    p.payeeNo = field(u"payeeno"_s)->text();
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
-        if (it.key() != QStringLiteral("payeeno"))
+        if (it.key() != u"payeeno"_s)
             p.data.insert(it.key(), it.value()->text());
     }
-    p.data.insert(QStringLiteral("sex"), m_sex->currentText());
+    p.data.insert(u"sex"_s, m_sex->currentText());
     const int bmid = m_department->currentIndex() >= 0 ? m_department->currentData().toInt() : 0;
-    p.data.insert(QStringLiteral("bmid"), bmid);
-    p.data.insert(QStringLiteral("bm"), bmid > 0 ? m_department->currentText() : QString());
+    p.data.insert(u"bmid"_s, bmid);
+    p.data.insert(u"bm"_s, bmid > 0 ? m_department->currentText() : QString());
     return p;
 }
 
@@ -274,7 +274,7 @@ void PayeeDialog::onOk()
     const Payee p = payee();
     if (!savePayee(m_s, p, m_mode)) {
         if (p.name().trimmed().isEmpty())
-            field(QStringLiteral("payeename"))->setFocus();
+            field(u"payeename"_s)->setFocus();
         return;
     }
     m_saved = true;

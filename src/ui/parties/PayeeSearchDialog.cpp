@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 PayeeSearchDialog::PayeeSearchDialog(Session& s, int type, const QString& text, QWidget* parent)
@@ -18,19 +20,19 @@ PayeeSearchDialog::PayeeSearchDialog(Session& s, int type, const QString& text, 
     , m_text(new QLineEdit(text, this))
     , m_list(new QListWidget(this))
 {
-    setObjectName(QStringLiteral("PayeeSearchDialog"));
-    setWindowTitle(QStringLiteral("查询"));
-    auto* find = new QPushButton(QStringLiteral("查询(&F)"), this);
-    find->setObjectName(QStringLiteral("find"));
+    setObjectName(u"PayeeSearchDialog"_s);
+    setWindowTitle(u"查询"_s);
+    auto* find = new QPushButton(u"查询(&F)"_s, this);
+    find->setObjectName(u"find"_s);
     find->setAutoDefault(false);
     auto* ok = new QToolButton(this);
-    ok->setObjectName(QStringLiteral("ok"));
+    ok->setObjectName(u"ok"_s);
     ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ok->setToolTip(QStringLiteral("确定"));
+    ok->setToolTip(u"确定"_s);
     auto* cancel = new QToolButton(this);
-    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setObjectName(u"cancel"_s);
     cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    cancel->setToolTip(QStringLiteral("取消"));
+    cancel->setToolTip(u"取消"_s);
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_text, 1);

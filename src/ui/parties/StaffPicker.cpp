@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -26,23 +28,23 @@ StaffPicker::StaffPicker(Session& s, QWidget* parent)
     , m_s(s)
     , m_tree(new QTreeWidget(this))
 {
-    setObjectName(QStringLiteral("StaffPicker"));
-    setWindowTitle(QStringLiteral("选择员工及所属部门"));
+    setObjectName(u"StaffPicker"_s);
+    setWindowTitle(u"选择员工及所属部门"_s);
     runDialog = [](PayeeDialog& d) {
         d.exec();
         return d.saved();
     };
-    auto* heading = new QLabel(QStringLiteral("员工选择"), this);
+    auto* heading = new QLabel(u"员工选择"_s, this);
     QFont f = heading->font();
     f.setPointSize(f.pointSize() + 3);
     f.setBold(true);
     heading->setFont(f);
     m_tree->setHeaderHidden(true);
-    auto* hint = new QLabel(QStringLiteral("双击选择员工名称并退出本窗口"), this);
-    auto* refresh = new QPushButton(QStringLiteral("刷 新"), this);
-    refresh->setObjectName(QStringLiteral("refresh"));
-    auto* add = new QPushButton(QStringLiteral("新建"), this);
-    add->setObjectName(QStringLiteral("new"));
+    auto* hint = new QLabel(u"双击选择员工名称并退出本窗口"_s, this);
+    auto* refresh = new QPushButton(u"刷 新"_s, this);
+    refresh->setObjectName(u"refresh"_s);
+    auto* add = new QPushButton(u"新建"_s, this);
+    add->setObjectName(u"new"_s);
     for (QPushButton* b : {refresh, add})
         b->setAutoDefault(false);
     auto* bottom = new QHBoxLayout;
@@ -68,7 +70,7 @@ StaffPicker::StaffPicker(Session& s, QWidget* parent)
 void StaffPicker::rebuild()
 {
     m_tree->clear();
-    auto* root = new QTreeWidgetItem(m_tree, {QStringLiteral("公司部门")});
+    auto* root = new QTreeWidgetItem(m_tree, {u"公司部门"_s});
     root->setData(0, kKindRole, 0);
     for (const Department& d : projectDepartments(m_s)) {
         auto* item = new QTreeWidgetItem(root, {d.name});
@@ -104,7 +106,7 @@ void StaffPicker::choose(QTreeWidgetItem* item)
 
 void StaffPicker::onNew()
 {
-    PayeeDialog d(m_s, payee::kStaff, PayeeMode::Add, QStringLiteral("添加员工"), this);
+    PayeeDialog d(m_s, payee::kStaff, PayeeMode::Add, u"添加员工"_s, this);
     if (runDialog(d))
         rebuild();
     QTreeWidgetItem* root = m_tree->topLevelItem(0);

@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -28,23 +30,23 @@ SupplierPicker::SupplierPicker(Session& s, QWidget* parent)
     , m_s(s)
     , m_tree(new QTreeWidget(this))
 {
-    setObjectName(QStringLiteral("SupplierPicker"));
-    setWindowTitle(QStringLiteral("选择供应商"));
+    setObjectName(u"SupplierPicker"_s);
+    setWindowTitle(u"选择供应商"_s);
     runDialog = [](PayeeDialog& d) {
         d.exec();
         return d.saved();
     };
-    auto* heading = new QLabel(QStringLiteral("材料供应商选择"), this);
+    auto* heading = new QLabel(u"材料供应商选择"_s, this);
     QFont f = heading->font();
     f.setPointSize(f.pointSize() + 3);
     f.setBold(true);
     heading->setFont(f);
     m_tree->setHeaderHidden(true);
-    auto* hint = new QLabel(QStringLiteral("双击选择供应商并退出本窗口"), this);
-    auto* refresh = new QPushButton(QStringLiteral("刷 新"), this);
-    refresh->setObjectName(QStringLiteral("refresh"));
-    auto* add = new QPushButton(QStringLiteral("新建"), this);
-    add->setObjectName(QStringLiteral("new"));
+    auto* hint = new QLabel(u"双击选择供应商并退出本窗口"_s, this);
+    auto* refresh = new QPushButton(u"刷 新"_s, this);
+    refresh->setObjectName(u"refresh"_s);
+    auto* add = new QPushButton(u"新建"_s, this);
+    add->setObjectName(u"new"_s);
     for (QPushButton* b : {refresh, add})
         b->setAutoDefault(false);
     auto* bottom = new QHBoxLayout;
@@ -66,7 +68,7 @@ SupplierPicker::SupplierPicker(Session& s, QWidget* parent)
 void SupplierPicker::rebuild()
 {
     m_tree->clear();
-    auto* root = new QTreeWidgetItem(m_tree, {QStringLiteral("供应商列表")});
+    auto* root = new QTreeWidgetItem(m_tree, {u"供应商列表"_s});
     for (const PartyNode& p : projectSuppliers(m_s)) {
         auto* item = new QTreeWidgetItem(root, {p.name});
         item->setData(0, kIdRole, p.id);
@@ -92,7 +94,7 @@ void SupplierPicker::choose(QTreeWidgetItem* item)
 
 void SupplierPicker::onNew()
 {
-    PayeeDialog d(m_s, payee::kSupplier, PayeeMode::Add, QStringLiteral("添加供应商"), this);
+    PayeeDialog d(m_s, payee::kSupplier, PayeeMode::Add, u"添加供应商"_s, this);
     if (runDialog(d))
         rebuild();
 }

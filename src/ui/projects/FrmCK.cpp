@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -32,14 +34,14 @@ FrmCK::FrmCK(Session& s, QWidget* parent)
     , m_note(new QPlainTextEdit(this))
     , m_id(new QLineEdit(this))
 {
-    setObjectName(QStringLiteral("FrmCK"));
-    setWindowTitle(QStringLiteral("仓库管理"));
+    setObjectName(u"FrmCK"_s);
+    setWindowTitle(u"仓库管理"_s);
     m_tree->setHeaderHidden(true);
     m_id->setVisible(false);
-    m_name->setObjectName(QStringLiteral("name"));
-    m_note->setObjectName(QStringLiteral("note"));
+    m_name->setObjectName(u"name"_s);
+    m_note->setObjectName(u"note"_s);
 
-    auto* heading = new QLabel(QStringLiteral("仓库管理"), this);
+    auto* heading = new QLabel(u"仓库管理"_s, this);
     QFont f = heading->font();
     f.setPointSize(f.pointSize() + 4);
     f.setBold(true);
@@ -47,15 +49,15 @@ FrmCK::FrmCK(Session& s, QWidget* parent)
 
     auto* boxes = new QGroupBox(this);
     auto* form = new QFormLayout(boxes);
-    form->addRow(QStringLiteral("仓库名称"), m_name);
-    form->addRow(QStringLiteral("仓库备注"), m_note);
+    form->addRow(u"仓库名称"_s, m_name);
+    form->addRow(u"仓库备注"_s, m_note);
 
-    auto* add = button(this, QStringLiteral("新增"), "add");
-    add->setToolTip(QStringLiteral("新增下级目录"));
-    auto* modify = button(this, QStringLiteral("修改"), "modify");
-    auto* confirm = button(this, QStringLiteral("确定"), "confirm");
-    auto* del = button(this, QStringLiteral("删除"), "delete");
-    auto* cancel = button(this, QStringLiteral("取 消"), "cancel");
+    auto* add = button(this, u"新增"_s, "add");
+    add->setToolTip(u"新增下级目录"_s);
+    auto* modify = button(this, u"修改"_s, "modify");
+    auto* confirm = button(this, u"确定"_s, "confirm");
+    auto* del = button(this, u"删除"_s, "delete");
+    auto* cancel = button(this, u"取 消"_s, "cancel");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {add, modify, confirm, del, cancel})
         buttons->addWidget(b);
@@ -78,7 +80,7 @@ FrmCK::FrmCK(Session& s, QWidget* parent)
     connect(del, &QPushButton::clicked, this, &FrmCK::onDelete);
     connect(cancel, &QPushButton::clicked, this, &FrmCK::reject);
 
-    warehouse_tree::fill(m_tree, m_s.db, QStringLiteral("所有仓库"));
+    warehouse_tree::fill(m_tree, m_s.db, u"所有仓库"_s);
     lock(true);
 }
 
@@ -96,7 +98,7 @@ void FrmCK::lock(bool locked)
 {
     m_name->setReadOnly(locked);
     m_note->setReadOnly(locked);
-    const QString grey = locked ? QStringLiteral("background: #e8e8e8;") : QString();
+    const QString grey = locked ? u"background: #e8e8e8;"_s : QString();
     m_name->setStyleSheet(grey);
     m_note->setStyleSheet(grey);
 }
@@ -163,7 +165,7 @@ void FrmCK::onDelete()
 {
     QTreeWidgetItem* item = m_tree->currentItem();
     if (!item || warehouse_tree::isRoot(item)) {
-        m_s.prompt.warn(QStringLiteral("请选择要删除的仓库."));
+        m_s.prompt.warn(u"请选择要删除的仓库."_s);
         return;
     }
     const int id = selectedId();
@@ -180,7 +182,7 @@ void FrmCK::onDelete()
 
 void FrmCK::reject()
 {
-    if (m_s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
         QDialog::reject();
 }
 

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 FrmXCK::FrmXCK(Session& s, QWidget* parent)
@@ -17,12 +19,12 @@ FrmXCK::FrmXCK(Session& s, QWidget* parent)
     , m_s(s)
     , m_tree(new QTreeWidget(this))
 {
-    setObjectName(QStringLiteral("FrmXCK"));
-    setWindowTitle(QStringLiteral("选择仓库"));
+    setObjectName(u"FrmXCK"_s);
+    setWindowTitle(u"选择仓库"_s);
     m_tree->setHeaderHidden(true);
-    auto* hint = new QLabel(QStringLiteral("双击选择仓库名称并退出本窗口"), this);
-    auto* refresh = new QPushButton(QStringLiteral("刷 新"), this);
-    refresh->setObjectName(QStringLiteral("refresh"));
+    auto* hint = new QLabel(u"双击选择仓库名称并退出本窗口"_s, this);
+    auto* refresh = new QPushButton(u"刷 新"_s, this);
+    refresh->setObjectName(u"refresh"_s);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(m_tree);
     auto* bottom = new QHBoxLayout;
@@ -37,7 +39,7 @@ FrmXCK::FrmXCK(Session& s, QWidget* parent)
 
 void FrmXCK::reload()
 {
-    warehouse_tree::fill(m_tree, m_s.db, QStringLiteral("所有仓库"));
+    warehouse_tree::fill(m_tree, m_s.db, u"所有仓库"_s);
     m_tree->expandAll();
 }
 

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 FrmXGC::FrmXGC(Session& s, QWidget* parent)
@@ -17,12 +19,12 @@ FrmXGC::FrmXGC(Session& s, QWidget* parent)
     , m_s(s)
     , m_tree(new QTreeWidget(this))
 {
-    setObjectName(QStringLiteral("FrmXGC"));
-    setWindowTitle(QStringLiteral("工程选择"));
+    setObjectName(u"FrmXGC"_s);
+    setWindowTitle(u"工程选择"_s);
     m_tree->setHeaderHidden(true);
-    auto* hint = new QLabel(QStringLiteral("双击选择工程名称并退出本窗口"), this);
-    auto* refresh = new QPushButton(QStringLiteral("刷新"), this);
-    refresh->setObjectName(QStringLiteral("refresh"));
+    auto* hint = new QLabel(u"双击选择工程名称并退出本窗口"_s, this);
+    auto* refresh = new QPushButton(u"刷新"_s, this);
+    refresh->setObjectName(u"refresh"_s);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(m_tree);
     auto* bottom = new QHBoxLayout;
@@ -38,7 +40,7 @@ FrmXGC::FrmXGC(Session& s, QWidget* parent)
 
 void FrmXGC::reload()
 {
-    project_tree::fill(m_tree, pickerTree(m_s), QStringLiteral("所有仓库工程"), false);
+    project_tree::fill(m_tree, pickerTree(m_s), u"所有仓库工程"_s, false);
     m_loaded = false;
     m_shownFor = m_s.ssgc;
 }

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -41,11 +43,11 @@ FrmXM::FrmXM(Session& s, Application* app, QWidget* parent)
     , m_tree(new QTreeWidget(this))
     , m_heading(new QLabel(this))
 {
-    setObjectName(QStringLiteral("FrmXM"));
+    setObjectName(u"FrmXM"_s);
     const bool admin = m_s.qslb == 0;
-    const QString title = admin ? QStringLiteral("项目工程管理") : QStringLiteral("打开工程");
+    const QString title = admin ? u"项目工程管理"_s : u"打开工程"_s;
     setWindowTitle(title);
-    m_heading->setText(admin ? QStringLiteral("项目工程管理") : QStringLiteral("打开项目工程"));
+    m_heading->setText(admin ? u"项目工程管理"_s : u"打开项目工程"_s);
     QFont f = m_heading->font();
     f.setPointSize(f.pointSize() + 5);
     f.setBold(true);
@@ -64,13 +66,13 @@ FrmXM::FrmXM(Session& s, Application* app, QWidget* parent)
         if (shown)
             buttons->addWidget(b);
     };
-    add(QStringLiteral("打开工程"), "open", &FrmXM::onOpen, !admin);
-    add(QStringLiteral("新建工程"), "new", &FrmXM::onNew, admin);
-    add(QStringLiteral("修改工程"), "edit", &FrmXM::onEdit, admin);
-    add(QStringLiteral("删除工程"), "delete", &FrmXM::onDelete, admin);
-    add(QStringLiteral("操作员设置"), "operators", &FrmXM::onOperators, admin);
+    add(u"打开工程"_s, "open", &FrmXM::onOpen, !admin);
+    add(u"新建工程"_s, "new", &FrmXM::onNew, admin);
+    add(u"修改工程"_s, "edit", &FrmXM::onEdit, admin);
+    add(u"删除工程"_s, "delete", &FrmXM::onDelete, admin);
+    add(u"操作员设置"_s, "operators", &FrmXM::onOperators, admin);
     buttons->addStretch(1);
-    add(QStringLiteral("取   消"), "cancel", &FrmXM::reject, true);
+    add(u"取   消"_s, "cancel", &FrmXM::reject, true);
 
     auto* body = new QHBoxLayout;
     body->addWidget(m_tree, 1);
@@ -94,7 +96,7 @@ QPushButton* FrmXM::button(const QString& objectName) const
 
 void FrmXM::reload()
 {
-    project_tree::fill(m_tree, projectTree(m_s), QStringLiteral("所有工程"));
+    project_tree::fill(m_tree, projectTree(m_s), u"所有工程"_s);
 }
 
 void FrmXM::selectProject(int xmid)
@@ -135,7 +137,7 @@ void FrmXM::onEdit()
     QTreeWidgetItem* i = m_tree->currentItem();
     const int xmid = selectedProject();
     if (xmid <= 0) {
-        m_s.prompt.info(QStringLiteral("请选择要修改的工程项目名称"));
+        m_s.prompt.info(u"请选择要修改的工程项目名称"_s);
         return;
     }
     // The details window works on ssgc and ssck; they are cleared again afterwards.
@@ -157,7 +159,7 @@ void FrmXM::onDelete()
     QTreeWidgetItem* i = m_tree->currentItem();
     const int xmid = selectedProject();
     if (m_s.qslb == 0 && xmid <= 0) {
-        m_s.prompt.info(QStringLiteral("请选择要删除的工程项目名称"));
+        m_s.prompt.info(u"请选择要删除的工程项目名称"_s);
         return;
     }
     if (deleteProject(m_s, xmid))
@@ -169,7 +171,7 @@ void FrmXM::onOperators()
     QTreeWidgetItem* i = m_tree->currentItem();
     const int xmid = selectedProject();
     if (xmid <= 0) {
-        m_s.prompt.info(QStringLiteral("请先选择要进行设置的工程项目名称"));
+        m_s.prompt.info(u"请先选择要进行设置的工程项目名称"_s);
         return;
     }
     if (operatorsWindow())
@@ -178,7 +180,7 @@ void FrmXM::onOperators()
 
 void FrmXM::reject()
 {
-    if (m_s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
         QDialog::reject();
 }
 

@@ -20,6 +20,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -27,20 +29,16 @@ const QDate kNoDate(1900, 1, 1);
 
 const QStringList& leftColumn()
 {
-    static const QStringList keys = {QStringLiteral("xmmc"), QStringLiteral("ckmc"), QStringLiteral("kgrq"),
-                                     QStringLiteral("mbmc"), QStringLiteral("djsb"), QStringLiteral("jzmj"),
-                                     QStringLiteral("dw"),   QStringLiteral("gclx"), QStringLiteral("jglx"),
-                                     QStringLiteral("ds"),   QStringLiteral("cs"),   QStringLiteral("zjlj"),
-                                     QStringLiteral("sgt"),  QStringLiteral("xkz"),  QStringLiteral("jgrq")};
+    static const QStringList keys = {u"xmmc"_s, u"ckmc"_s, u"kgrq"_s, u"mbmc"_s, u"djsb"_s,
+                                     u"jzmj"_s, u"dw"_s,   u"gclx"_s, u"jglx"_s, u"ds"_s,
+                                     u"cs"_s,   u"zjlj"_s, u"sgt"_s,  u"xkz"_s,  u"jgrq"_s};
     return keys;
 }
 const QStringList& rightColumn()
 {
-    static const QStringList keys = {QStringLiteral("jsdd"), QStringLiteral("sgdw"), QStringLiteral("fzr"),
-                                     QStringLiteral("lxfc"), QStringLiteral("dwzh"), QStringLiteral("sjdw"),
-                                     QStringLiteral("jldw"), QStringLiteral("jsdw"), QStringLiteral("htbh"),
-                                     QStringLiteral("htje"), QStringLiteral("jsje"), QStringLiteral("sgys"),
-                                     QStringLiteral("gcys"), QStringLiteral("nbbh"), QStringLiteral("note")};
+    static const QStringList keys = {u"jsdd"_s, u"sgdw"_s, u"fzr"_s,  u"lxfc"_s, u"dwzh"_s,
+                                     u"sjdw"_s, u"jldw"_s, u"jsdw"_s, u"htbh"_s, u"htje"_s,
+                                     u"jsje"_s, u"sgys"_s, u"gcys"_s, u"nbbh"_s, u"note"_s};
     return keys;
 }
 
@@ -49,16 +47,16 @@ QValidator* validatorFor(DetailKind kind, QObject* parent)
     QString re;
     switch (kind) {
     case DetailKind::Digits:
-        re = QStringLiteral("[0-9]*");
+        re = u"[0-9]*"_s;
         break;
     case DetailKind::Decimal:
-        re = QStringLiteral("[0-9.]*");
+        re = u"[0-9.]*"_s;
         break;
     case DetailKind::Prefix: // printable single-byte characters except the space and "."
-        re = QStringLiteral("[!-\\-/-~]{0,4}");
+        re = u"[!-\\-/-~]{0,4}"_s;
         break;
     default:
-        re = QStringLiteral("[^\\s]*");
+        re = u"[^\\s]*"_s;
     }
     return new QRegularExpressionValidator(QRegularExpression(re), parent);
 }
@@ -70,8 +68,8 @@ Frminf::Frminf(Session& s, Application* app, Mode mode, QWidget* parent)
     , m_app(app)
     , m_mode(mode)
 {
-    setObjectName(QStringLiteral("Frminf"));
-    setWindowTitle(QStringLiteral("工程项目详细信息"));
+    setObjectName(u"Frminf"_s);
+    setWindowTitle(u"工程项目详细信息"_s);
     build();
     load();
 }
@@ -98,7 +96,7 @@ void Frminf::build()
         const DetailField* f = detailField(key);
         auto* label = new QLabel(f->label, this);
         if (f->required)
-            label->setStyleSheet(QStringLiteral("color: red;"));
+            label->setStyleSheet(u"color: red;"_s);
         grid->addWidget(label, row, col, Qt::AlignRight);
         QWidget* ed = nullptr;
         QHBoxLayout* withButton = nullptr;
@@ -114,9 +112,9 @@ void Frminf::build()
         case DetailKind::Date: {
             auto* d = new QDateEdit(this);
             d->setCalendarPopup(true);
-            d->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+            d->setDisplayFormat(u"yyyy-M-d"_s);
             d->setMinimumDate(kNoDate);
-            d->setSpecialValueText(QStringLiteral(" "));
+            d->setSpecialValueText(u" "_s);
             d->setDate(kNoDate);
             connect(d, &QDateEdit::dateChanged, this, &Frminf::markChanged);
             ed = d;
@@ -125,12 +123,12 @@ void Frminf::build()
         case DetailKind::Template: {
             auto* c = new QComboBox(this);
             connect(c, &QComboBox::currentIndexChanged, this, &Frminf::templateChosen);
-            m_pickFile = new QPushButton(QStringLiteral("..."), this);
-            m_pickFile->setObjectName(QStringLiteral("templateFile"));
+            m_pickFile = new QPushButton(u"..."_s, this);
+            m_pickFile->setObjectName(u"templateFile"_s);
             m_pickFile->setFixedWidth(32);
             connect(m_pickFile, &QPushButton::clicked, this, [this] {
-                const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("所用模板"), m_s.home,
-                                                                  QStringLiteral("青杉模版文件 (*.lmk)"));
+                const QString file =
+                    QFileDialog::getOpenFileName(this, u"所用模板"_s, m_s.home, u"青杉模版文件 (*.lmk)"_s);
                 if (!file.isEmpty())
                     setTemplateFile(file);
             });
@@ -141,12 +139,12 @@ void Frminf::build()
             break;
         }
         case DetailKind::Warehouse: {
-            auto* box = new QLineEdit(QStringLiteral("选择隶属仓库"), this);
+            auto* box = new QLineEdit(u"选择隶属仓库"_s, this);
             box->setReadOnly(true);
             m_warehouseId = new QLineEdit(this);
             m_warehouseId->setVisible(false);
-            m_pickWarehouse = new QPushButton(QStringLiteral("..."), this);
-            m_pickWarehouse->setObjectName(QStringLiteral("warehouse"));
+            m_pickWarehouse = new QPushButton(u"..."_s, this);
+            m_pickWarehouse->setObjectName(u"warehouse"_s);
             m_pickWarehouse->setFixedWidth(32);
             connect(m_pickWarehouse, &QPushButton::clicked, this, [this] {
                 if (const auto w = FrmXCK::pick(m_s, this))
@@ -182,15 +180,15 @@ void Frminf::build()
     for (int i = 0; i < rightColumn().size(); ++i)
         place(rightColumn().at(i), i, 3);
 
-    auto* hint = new QLabel(QStringLiteral("注：红色标题项为必填项,其他为选填项"), this);
-    hint->setStyleSheet(QStringLiteral("color: red;"));
+    auto* hint = new QLabel(u"注：红色标题项为必填项,其他为选填项"_s, this);
+    hint->setStyleSheet(u"color: red;"_s);
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 100);
     m_progress->setVisible(false);
-    m_save = new QPushButton(QStringLiteral("保 存"), this);
-    m_save->setObjectName(QStringLiteral("save"));
-    auto* cancel = new QPushButton(QStringLiteral("取 消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
+    m_save = new QPushButton(u"保 存"_s, this);
+    m_save->setObjectName(u"save"_s);
+    auto* cancel = new QPushButton(u"取 消"_s, this);
+    cancel->setObjectName(u"cancel"_s);
     for (QPushButton* b : {m_save, cancel})
         b->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, &Frminf::onSave);
@@ -209,7 +207,7 @@ void Frminf::build()
 void Frminf::load()
 {
     m_loading = true;
-    auto* tpl = combo(QStringLiteral("mbmc"));
+    auto* tpl = combo(u"mbmc"_s);
     for (const TemplateChoice& t : listTemplates(m_s.db))
         tpl->addItem(t.mbmc, t.mbid);
     tpl->setCurrentIndex(-1);
@@ -218,17 +216,17 @@ void Frminf::load()
         const clgl::ProjectDetails d = loadProjectDetails(m_s.db, m_s.ssgc.toInt());
         for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
             const QString& key = it.key();
-            if (auto* line = qobject_cast<QLineEdit*>(it.value()); line && key != QStringLiteral("ckmc"))
+            if (auto* line = qobject_cast<QLineEdit*>(it.value()); line && key != u"ckmc"_s)
                 line->setText(d.value(key));
             else if (auto* dt = qobject_cast<QDateEdit*>(it.value()))
                 dt->setDate(d.dates.value(key).isValid() ? d.dates.value(key) : kNoDate);
-            else if (auto* c = qobject_cast<QComboBox*>(it.value()); c && key != QStringLiteral("mbmc"))
+            else if (auto* c = qobject_cast<QComboBox*>(it.value()); c && key != u"mbmc"_s)
                 c->setCurrentIndex(c->findText(d.value(key)));
         }
-        setWarehouse(d.value(QStringLiteral("ssck")).toInt(), d.value(QStringLiteral("ckmc")));
-        int index = tpl->findData(d.value(QStringLiteral("mbid")));
+        setWarehouse(d.value(u"ssck"_s).toInt(), d.value(u"ckmc"_s));
+        int index = tpl->findData(d.value(u"mbid"_s));
         if (index < 0) {
-            tpl->addItem(d.value(QStringLiteral("mbmc")), d.value(QStringLiteral("mbid")));
+            tpl->addItem(d.value(u"mbmc"_s), d.value(u"mbid"_s));
             index = tpl->count() - 1;
         }
         tpl->setCurrentIndex(index);
@@ -249,8 +247,8 @@ void Frminf::lockFixedFields()
 {
     m_pickWarehouse->setEnabled(false);
     m_pickFile->setEnabled(false);
-    combo(QStringLiteral("mbmc"))->setEnabled(false);
-    text(QStringLiteral("djsb"))->setReadOnly(true);
+    combo(u"mbmc"_s)->setEnabled(false);
+    text(u"djsb"_s)->setReadOnly(true);
 }
 
 void Frminf::markChanged()
@@ -261,14 +259,14 @@ void Frminf::markChanged()
 
 void Frminf::setWarehouse(int id, const QString& name)
 {
-    text(QStringLiteral("ckmc"))->setText(id > 0 ? name : QStringLiteral("选择隶属仓库"));
+    text(u"ckmc"_s)->setText(id > 0 ? name : u"选择隶属仓库"_s);
     m_warehouseId->setText(id > 0 ? QString::number(id) : QString());
     markChanged();
 }
 
 void Frminf::templateChosen(int index)
 {
-    auto* c = combo(QStringLiteral("mbmc"));
+    auto* c = combo(u"mbmc"_s);
     if (index < 0) {
         m_template = {};
         return;
@@ -286,7 +284,7 @@ void Frminf::templateChosen(int index)
 
 void Frminf::setTemplateFile(const QString& path)
 {
-    auto* c = combo(QStringLiteral("mbmc"));
+    auto* c = combo(u"mbmc"_s);
     const QString name = QFileInfo(path).completeBaseName();
     m_template = {QString(), name, path};
     c->blockSignals(true);
@@ -308,10 +306,10 @@ clgl::ProjectDetails Frminf::typedDetails() const
             d.text.insert(it.key(), c->currentText());
     }
     const bool noWarehouse = m_warehouseId->text().isEmpty();
-    d.text.insert(QStringLiteral("ckmc"), noWarehouse ? QString() : text(QStringLiteral("ckmc"))->text());
-    d.text.insert(QStringLiteral("ssck"), m_warehouseId->text());
-    d.text.insert(QStringLiteral("mbmc"), m_template.mbmc);
-    d.text.insert(QStringLiteral("mbid"), m_template.mbid);
+    d.text.insert(u"ckmc"_s, noWarehouse ? QString() : text(u"ckmc"_s)->text());
+    d.text.insert(u"ssck"_s, m_warehouseId->text());
+    d.text.insert(u"mbmc"_s, m_template.mbmc);
+    d.text.insert(u"mbid"_s, m_template.mbid);
     return d;
 }
 
@@ -344,17 +342,17 @@ void Frminf::onSave()
         return;
     }
     if (m_mode == ProjectDetails && m_s.qslb != 0 && m_app && m_app->mainWindow())
-        m_app->mainWindow()->setWindowTitle(QStringLiteral("青杉材料管理  当前工程:(") + m_s.projectName + u')');
+        m_app->mainWindow()->setWindowTitle(u"青杉材料管理  当前工程:("_s + m_s.projectName + u')');
     QDialog::accept();
     if (o.openNow && m_app)
         showProjectWindow(*m_app);
     if (o.configureOperators && FrmXM::operatorsWindow())
-        FrmXM::operatorsWindow()(parentWidget(), m_s, o.xmid, d.value(QStringLiteral("xmmc")).trimmed());
+        FrmXM::operatorsWindow()(parentWidget(), m_s, o.xmid, d.value(u"xmmc"_s).trimmed());
 }
 
 void Frminf::reject()
 {
-    if (m_s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
         QDialog::reject();
 }
 

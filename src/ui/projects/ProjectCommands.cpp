@@ -8,6 +8,8 @@
 #include "ui/session/Commands.h"
 #include "ui/session/MainWindow.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -34,22 +36,22 @@ void parties(Application& app, int group)
 
 void registerProjectCommands(CommandRegistry& r)
 {
-    r.add(QStringLiteral("mifopen"), [](Application& app) { showProjectWindow(app); });
-    r.add(QStringLiteral("tolopen"), [](Application& app) { showProjectWindow(app); });
-    r.add(QStringLiteral("mifnew"), [](Application& app) { projectDetails(app, Frminf::NewProject); });
-    r.add(QStringLiteral("mifsave"), [](Application& app) {
+    r.add(u"mifopen"_s, [](Application& app) { showProjectWindow(app); });
+    r.add(u"tolopen"_s, [](Application& app) { showProjectWindow(app); });
+    r.add(u"mifnew"_s, [](Application& app) { projectDetails(app, Frminf::NewProject); });
+    r.add(u"mifsave"_s, [](Application& app) {
         if (app.session() && app.session()->projectOpen())
             projectDetails(app, Frminf::ProjectDetails);
     });
-    r.add(QStringLiteral("mifck"), [](Application& app) {
+    r.add(u"mifck"_s, [](Application& app) {
         if (!app.session())
             return;
         FrmCK w(*app.session(), app.mainWindow());
         w.exec();
     });
-    r.add(QStringLiteral("mifgys"), [](Application& app) { parties(app, 2); });
-    r.add(QStringLiteral("mifbm"), [](Application& app) { parties(app, 0); });
-    r.add(QStringLiteral("mifdep"), [](Application& app) {
+    r.add(u"mifgys"_s, [](Application& app) { parties(app, 2); });
+    r.add(u"mifbm"_s, [](Application& app) { parties(app, 0); });
+    r.add(u"mifdep"_s, [](Application& app) {
         Session* s = app.session();
         if (!s || !s->projectOpen())
             return;

@@ -10,6 +10,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -17,9 +19,9 @@ void applyProjectRights(MainWindow* main, const ProjectRights& r)
 {
     if (!r.hasRow)
         return;
-    main->setToolVisible(QStringLiteral("popfile"), QStringLiteral("mifnew"), r.xjgc);
-    main->setToolVisible(QStringLiteral("popfile"), QStringLiteral("mifsave"), r.xjgc);
-    if (QAction* finance = main->menuBarTool(QStringLiteral("mnufile10")))
+    main->setToolVisible(u"popfile"_s, u"mifnew"_s, r.xjgc);
+    main->setToolVisible(u"popfile"_s, u"mifsave"_s, r.xjgc);
+    if (QAction* finance = main->menuBarTool(u"mnufile10"_s))
         finance->setVisible(r.cwgn);
 }
 
@@ -45,15 +47,15 @@ bool openProjectInApp(Application& app, int xmid, const std::function<void()>& b
     if (beforeWindows)
         beforeWindows();
 
-    for (const QString& key : {QStringLiteral("miffkd"), QStringLiteral("mifckd"), QStringLiteral("mifrkd")}) {
+    for (const QString& key : {u"miffkd"_s, u"mifckd"_s, u"mifrkd"_s}) {
         if (toolVisible(main, key))
             app.dispatch(key);
     }
     const ReminderOutcome r = runReminders(*s);
     if (r.openStockQuery)
-        app.dispatch(QStringLiteral("mifckc"));
+        app.dispatch(u"mifckc"_s);
     if (r.openTransfers)
-        app.dispatch(QStringLiteral("mifdb"));
+        app.dispatch(u"mifdb"_s);
     return true;
 }
 

@@ -2,13 +2,15 @@
 
 #include <QTreeWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::project_tree {
 
 namespace {
 QTreeWidgetItem* node(QTreeWidgetItem* parent, QTreeWidget* tree, Kind kind, int id, const QString& text)
 {
     auto* item = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(tree, {text});
-    static const QString prefixes[] = {QStringLiteral("爷爷"), QStringLiteral("父亲"), QStringLiteral("儿子")};
+    static const QString prefixes[] = {u"爷爷"_s, u"父亲"_s, u"儿子"_s};
     item->setData(0, kKindRole, int(kind));
     item->setData(0, kIdRole, id);
     item->setData(0, kKeyRole, kind == Root ? prefixes[0] : prefixes[kind] + QString::number(id));

@@ -4,13 +4,15 @@
 
 #include <QTreeWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::warehouse_tree {
 
 QTreeWidgetItem* fill(QTreeWidget* tree, Database& db, const QString& rootText)
 {
     tree->clear();
     auto* root = new QTreeWidgetItem(tree, {rootText});
-    root->setData(0, kKeyRole, QStringLiteral("爷爷"));
+    root->setData(0, kKeyRole, u"爷爷"_s);
     for (const Warehouse& w : listWarehouses(db))
         addWarehouse(root, w.id, w.name);
     root->setExpanded(true);
@@ -20,7 +22,7 @@ QTreeWidgetItem* fill(QTreeWidget* tree, Database& db, const QString& rootText)
 QTreeWidgetItem* addWarehouse(QTreeWidgetItem* root, int id, const QString& name)
 {
     auto* item = new QTreeWidgetItem(root, {name});
-    item->setData(0, kKeyRole, QStringLiteral("父亲") + QString::number(id));
+    item->setData(0, kKeyRole, u"父亲"_s + QString::number(id));
     item->setData(0, kIdRole, id);
     return item;
 }
@@ -32,7 +34,7 @@ int idOf(const QTreeWidgetItem* item)
 
 bool isRoot(const QTreeWidgetItem* item)
 {
-    return item && item->data(0, kKeyRole).toString() == QStringLiteral("爷爷");
+    return item && item->data(0, kKeyRole).toString() == u"爷爷"_s;
 }
 
 QTreeWidgetItem* findWarehouse(QTreeWidget* tree, int id)

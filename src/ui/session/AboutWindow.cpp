@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -15,7 +17,7 @@ QLabel* linkLabel(Application& app, const QString& address, QWidget* parent)
 {
     auto* l = new QLabel(parent);
     if (!address.isEmpty())
-        l->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(address.toHtmlEscaped()));
+        l->setText(u"<a href=\"%1\">%1</a>"_s.arg(address.toHtmlEscaped()));
     l->setTextFormat(Qt::RichText);
     l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     QObject::connect(l, &QLabel::linkActivated, parent, [&app](const QString& link) { app.openUrl(QUrl(link)); });
@@ -26,8 +28,8 @@ QLabel* linkLabel(Application& app, const QString& address, QWidget* parent)
 AboutWindow::AboutWindow(Application& app, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("关于青杉软件"));
+    setObjectName(u"frmAbout"_s);
+    setWindowTitle(u"关于青杉软件"_s);
     const SiteTexts& site = app.site();
     auto* title = new QLabel(site.appTitle(), this);
     QFont f = title->font();
@@ -36,17 +38,17 @@ AboutWindow::AboutWindow(Application& app, QWidget* parent)
     title->setFont(f);
     auto* form = new QFormLayout;
     auto* home = linkLabel(app, site.homePage, this);
-    home->setObjectName(QStringLiteral("homePage"));
-    form->addRow(QStringLiteral("官方网址:"), home);
+    home->setObjectName(u"homePage"_s);
+    form->addRow(u"官方网址:"_s, home);
     auto* phone = new QLabel(site.phone, this);
-    phone->setObjectName(QStringLiteral("phone"));
-    form->addRow(QStringLiteral("咨询电话:"), phone);
+    phone->setObjectName(u"phone"_s);
+    form->addRow(u"咨询电话:"_s, phone);
     auto* address = new QLabel(site.address, this);
-    address->setObjectName(QStringLiteral("address"));
+    address->setObjectName(u"address"_s);
     address->setWordWrap(true);
-    form->addRow(QStringLiteral("公司地址:"), address);
+    form->addRow(u"公司地址:"_s, address);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* v = new QVBoxLayout(this);
     v->addWidget(title);
@@ -59,11 +61,11 @@ AboutWindow::AboutWindow(Application& app, QWidget* parent)
 OnlineServiceWindow::OnlineServiceWindow(Application& app, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmOnline"));
-    setWindowTitle(QStringLiteral("在线客服"));
+    setObjectName(u"frmOnline"_s);
+    setWindowTitle(u"在线客服"_s);
     const QString url = app.site().serviceUrl;
     auto* link = linkLabel(app, url, this);
-    link->setObjectName(QStringLiteral("serviceUrl"));
+    link->setObjectName(u"serviceUrl"_s);
     auto* v = new QVBoxLayout(this);
     v->addWidget(link);
     setMinimumWidth(420);

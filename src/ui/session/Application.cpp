@@ -19,6 +19,8 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 Application::Application(QString home, QObject* parent)
@@ -97,7 +99,7 @@ void Application::signedIn()
     MenuState st = m_main->menuState();
     menusetForm1(st, m_session->qslb, m_session->appTitle);
     m_main->applyMenuState(st);
-    m_main->statusTool()->setText(QStringLiteral("操作员: ") + m_session->zh);
+    m_main->statusTool()->setText(u"操作员: "_s + m_session->zh);
     if (!m_main->isMinimized())
         m_main->show();
     if (m_splashMs > 0) {
@@ -105,12 +107,12 @@ void Application::signedIn()
         splash.exec();
     }
     if (m_session->qslb != 0)
-        dispatch(QStringLiteral("mifopen"));
+        dispatch(u"mifopen"_s);
 }
 
 void Application::exitCommand()
 {
-    if (!m_prompter->ask(QStringLiteral("确定要退出本系统吗?"), {}, true))
+    if (!m_prompter->ask(u"确定要退出本系统吗?"_s, {}, true))
         return;
     if (m_session && m_session->signedIn() && m_session->qslb != 0) {
         try {
@@ -204,7 +206,7 @@ void Application::projectOpened()
         return;
     MenuState st = m_main->menuState();
     menusetForm2(st, *m_db, m_session->qslb);
-    st.windowCaption = m_session->appTitle + QStringLiteral(" 当前工程:(") + m_session->projectName + QLatin1Char(')');
+    st.windowCaption = m_session->appTitle + u" 当前工程:("_s + m_session->projectName + QLatin1Char(')');
     m_main->applyMenuState(st);
     m_main->setReportMenu(reportMenu(*m_db));
 }

@@ -12,40 +12,42 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 ConnectionSettingsDialog::ConnectionSettingsDialog(const QString& home, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_home(home)
 {
-    setObjectName(QStringLiteral("frmODBCLogon"));
-    setWindowTitle(QStringLiteral("连接设置"));
+    setObjectName(u"frmODBCLogon"_s);
+    setWindowTitle(u"连接设置"_s);
     setModal(true);
 
-    m_network = new QRadioButton(QStringLiteral("网络数据"), this);
-    m_local = new QRadioButton(QStringLiteral("本地数据"), this);
+    m_network = new QRadioButton(u"网络数据"_s, this);
+    m_local = new QRadioButton(u"本地数据"_s, this);
     m_server = new QLineEdit(this);
     m_login = new QLineEdit(this);
     m_password = new QLineEdit(this);
     m_password->setEchoMode(QLineEdit::Password);
     m_database = new QLineEdit(this);
-    m_cs = new QCheckBox(QStringLiteral("采用C/S模式"), this);
+    m_cs = new QCheckBox(u"采用C/S模式"_s, this);
 
     auto* kinds = new QHBoxLayout;
     kinds->addWidget(m_network);
     kinds->addWidget(m_local);
     kinds->addStretch();
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("IP地址:"), m_server);
-    form->addRow(QStringLiteral("用户名:"), m_login);
-    form->addRow(QStringLiteral("密码:"), m_password);
-    form->addRow(QStringLiteral("数据库名称:"), m_database);
+    form->addRow(u"IP地址:"_s, m_server);
+    form->addRow(u"用户名:"_s, m_login);
+    form->addRow(u"密码:"_s, m_password);
+    form->addRow(u"数据库名称:"_s, m_database);
 
-    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("ok"));
+    auto* ok = new QPushButton(u"确定(&O)"_s, this);
+    ok->setObjectName(u"ok"_s);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
+    auto* cancel = new QPushButton(u"取消"_s, this);
+    cancel->setObjectName(u"cancel"_s);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -76,7 +78,7 @@ void ConnectionSettingsDialog::load()
         return;
     }
     const ConnectionSettings s = parseConnection(lines->value(0), lines->value(1));
-    m_cs->setChecked(lines->value(1).trimmed() == QStringLiteral("1"));
+    m_cs->setChecked(lines->value(1).trimmed() == u"1"_s);
     m_server->setText(s.server);
     m_login->setText(s.login);
     m_password->setText(s.password);
@@ -95,7 +97,7 @@ void ConnectionSettingsDialog::kindChanged()
         m_server->clear();
         m_login->clear();
     } else if (m_login->text().isEmpty()) {
-        m_login->setText(QStringLiteral("sa"));
+        m_login->setText(u"sa"_s);
     }
     m_server->setEnabled(network);
     m_login->setEnabled(network);

@@ -19,52 +19,54 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 LoginWindow::LoginWindow(Application& app, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_app(app)
 {
-    setObjectName(QStringLiteral("frmLogin"));
-    setWindowTitle(QStringLiteral("用户登陆"));
+    setObjectName(u"frmLogin"_s);
+    setWindowTitle(u"用户登陆"_s);
     setModal(true);
     setFixedSize(460, 280);
 
     auto* title = new QLabel(app.site().appTitle(), this);
-    title->setObjectName(QStringLiteral("title"));
+    title->setObjectName(u"title"_s);
     QFont tf = title->font();
     tf.setPointSize(tf.pointSize() + 6);
     tf.setBold(true);
     title->setFont(tf);
-    title->setStyleSheet(QStringLiteral("color: white;"));
+    title->setStyleSheet(u"color: white;"_s);
     title->setAlignment(Qt::AlignCenter);
-    auto* heading = new QLabel(QStringLiteral("用户登陆"), this);
-    heading->setStyleSheet(QStringLiteral("color: #dfe9f3;"));
+    auto* heading = new QLabel(u"用户登陆"_s, this);
+    heading->setStyleSheet(u"color: #dfe9f3;"_s);
     heading->setAlignment(Qt::AlignCenter);
 
     m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("Text1_0"));
+    m_name->setObjectName(u"Text1_0"_s);
     m_name->setMaxLength(40);
     m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("Text1_1"));
+    m_password->setObjectName(u"Text1_1"_s);
     m_password->setEchoMode(QLineEdit::Password);
-    m_remember = new QCheckBox(QStringLiteral("记住密码"), this);
-    m_configure = new QCheckBox(QStringLiteral("配置连接"), this);
-    m_signIn = new QPushButton(QStringLiteral("登录"), this);
-    m_signIn->setObjectName(QStringLiteral("Image1_0"));
-    m_exit = new QPushButton(QStringLiteral("退出"), this);
-    m_exit->setObjectName(QStringLiteral("Image1_1"));
+    m_remember = new QCheckBox(u"记住密码"_s, this);
+    m_configure = new QCheckBox(u"配置连接"_s, this);
+    m_signIn = new QPushButton(u"登录"_s, this);
+    m_signIn->setObjectName(u"Image1_0"_s);
+    m_exit = new QPushButton(u"退出"_s, this);
+    m_exit->setObjectName(u"Image1_1"_s);
     for (QPushButton* b : {m_signIn, m_exit}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumWidth(72);
     }
-    const QString light = QStringLiteral("color: white;");
+    const QString light = u"color: white;"_s;
     m_remember->setStyleSheet(light);
     m_configure->setStyleSheet(light);
 
-    auto* nameLabel = new QLabel(QStringLiteral("用户名:"), this);
-    auto* pwLabel = new QLabel(QStringLiteral("密  码:"), this);
+    auto* nameLabel = new QLabel(u"用户名:"_s, this);
+    auto* pwLabel = new QLabel(u"密  码:"_s, this);
     nameLabel->setStyleSheet(light);
     pwLabel->setStyleSheet(light);
 

@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 QString MainWindow::formCaption()
@@ -20,12 +22,12 @@ QString MainWindow::formCaption()
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("MDIfrm"));
+    setObjectName(u"MDIfrm"_s);
     m_mdi = new QMdiArea(this);
     m_mdi->setViewMode(QMdiArea::SubWindowView);
     m_mdi->setBackground(QColor(0xE9, 0xEE, 0xF2));
     setCentralWidget(m_mdi);
-    m_toolBar = addToolBar(QStringLiteral("tolbar"));
+    m_toolBar = addToolBar(u"tolbar"_s);
     m_toolBar->setObjectName(toolBarBand());
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_toolBar->setMovable(false);
@@ -149,7 +151,7 @@ void MainWindow::setReportMenu(const std::vector<ReportMenuItem>& items)
     QMenu* menu = m_bands.value(reportMenuBand());
     if (!menu)
         return;
-    menu->setTitle(QStringLiteral("报表输出"));
+    menu->setTitle(u"报表输出"_s);
     for (QAction* a : menu->actions()) {
         menu->removeAction(a);
         a->deleteLater();

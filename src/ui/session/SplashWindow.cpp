@@ -4,13 +4,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 SplashWindow::SplashWindow(const QString& title, int ms, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("frmSplash"));
-    setStyleSheet(QStringLiteral("background: #1f5f8b; color: white;"));
+    setObjectName(u"frmSplash"_s);
+    setStyleSheet(u"background: #1f5f8b; color: white;"_s);
     auto* label = new QLabel(title, this);
     QFont f = label->font();
     f.setPointSize(f.pointSize() + 8);

@@ -8,12 +8,14 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::gridtools {
 
 int firstFreeLine(EditorGrid& g)
 {
     for (int r = 0; r < g.lineCount(); ++r) {
-        if (g.text(r, QStringLiteral("name")).trimmed().isEmpty())
+        if (g.text(r, u"name"_s).trimmed().isEmpty())
             return r;
     }
     return g.addLine();
@@ -24,7 +26,7 @@ int lineWithMaterial(EditorGrid& g, const QString& clid)
     if (clid.isEmpty())
         return -1;
     for (int r = 0; r < g.lineCount(); ++r) {
-        if (g.text(r, QStringLiteral("clid")) == clid)
+        if (g.text(r, u"clid"_s) == clid)
             return r;
     }
     return -1;
@@ -55,15 +57,15 @@ void resetLines(EditorGrid& g, int lines)
 void offerConversion(Session& s, EditorGrid& g, int row)
 {
     Conversion c;
-    const QString clid = g.text(row, QStringLiteral("clid")), name = g.text(row, QStringLiteral("name"));
+    const QString clid = g.text(row, u"clid"_s), name = g.text(row, u"name"_s);
     if (!clid.trimmed().isEmpty() || !name.trimmed().isEmpty())
         c = conversionOf(s, clid, name);
     std::vector<GridColumn> cols = g.gridColumns();
     for (GridColumn& col : cols) {
-        if (col.key == QStringLiteral("hsdw"))
-            col.choices = c.any() ? QStringList{QStringLiteral(" "), c.hsdw} : QStringList{};
-        else if (col.key == QStringLiteral("hsxs"))
-            col.choices = c.any() ? QStringList{QStringLiteral(" "), c.hsxs} : QStringList{};
+        if (col.key == u"hsdw"_s)
+            col.choices = c.any() ? QStringList{u" "_s, c.hsdw} : QStringList{};
+        else if (col.key == u"hsxs"_s)
+            col.choices = c.any() ? QStringList{u" "_s, c.hsxs} : QStringList{};
     }
     // Keep the widths the operator has set.
     std::vector<int> widths;
@@ -78,10 +80,10 @@ void fillConversion(Session& s, EditorGrid& g, int row, bool filled)
 {
     Conversion c;
     if (filled)
-        c = conversionOf(s, g.text(row, QStringLiteral("clid")), g.text(row, QStringLiteral("name")));
+        c = conversionOf(s, g.text(row, u"clid"_s), g.text(row, u"name"_s));
     const bool blocked = g.blockSignals(true);
-    g.setText(row, QStringLiteral("hsdw"), c.hsdw);
-    g.setText(row, QStringLiteral("hsxs"), c.hsxs);
+    g.setText(row, u"hsdw"_s, c.hsdw);
+    g.setText(row, u"hsxs"_s, c.hsxs);
     g.blockSignals(blocked);
 }
 
@@ -89,7 +91,7 @@ bool afterSave(QWidget* window, Session& s, EditorGrid& g, const SaveOutcome& o,
 {
     if (o.status == SaveOutcome::Status::Refused) {
         if (o.failedLine >= 0)
-            g.setCurrentCell(o.failedLine, g.columnOf(QStringLiteral("sl")));
+            g.setCurrentCell(o.failedLine, g.columnOf(u"sl"_s));
         return false;
     }
     if (o.saved() && o.print)
@@ -99,7 +101,7 @@ bool afterSave(QWidget* window, Session& s, EditorGrid& g, const SaveOutcome& o,
 
 void quit(QWidget* window, Session& s)
 {
-    if (!s.prompt.ask(QStringLiteral("确定要退出本窗口吗?")))
+    if (!s.prompt.ask(u"确定要退出本窗口吗?"_s))
         return;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         sub->close();
@@ -109,7 +111,7 @@ void quit(QWidget* window, Session& s)
 
 void confirmClose(Session& s, const EditorGrid& g, QCloseEvent* e)
 {
-    if (anyText(g) && !s.prompt.ask(QStringLiteral("不保存已输入的内容,并退出本窗口,确定吗?"))) {
+    if (anyText(g) && !s.prompt.ask(u"不保存已输入的内容,并退出本窗口,确定吗?"_s)) {
         e->ignore();
         return;
     }

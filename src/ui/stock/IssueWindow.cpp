@@ -23,26 +23,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
-const QString kName = QStringLiteral("name"), kSpec = QStringLiteral("spec"), kSl = QStringLiteral("sl"),
-              kDw = QStringLiteral("dw"), kHsdw = QStringLiteral("hsdw"), kHsxs = QStringLiteral("hsxs"),
-              kHssl = QStringLiteral("hssl"), kNote = QStringLiteral("note"), kClid = QStringLiteral("clid"),
-              kCldj = QStringLiteral("cldj");
+const QString kName = u"name"_s, kSpec = u"spec"_s, kSl = u"sl"_s, kDw = u"dw"_s, kHsdw = u"hsdw"_s, kHsxs = u"hsxs"_s,
+              kHssl = u"hssl"_s, kNote = u"note"_s, kClid = u"clid"_s, kCldj = u"cldj"_s;
 
 std::vector<GridColumn> issueColumns()
 {
-    return {{QStringLiteral("材料名称"), kName, EntryKind::Picker, 150},
-            {QStringLiteral("材料规格"), kSpec, EntryKind::Typed, 100},
-            {QStringLiteral("领出数量"), kSl, EntryKind::Digits, 80},
-            {QStringLiteral("记账单位"), kDw, EntryKind::Typed, 70},
-            {QStringLiteral("换算单位"), kHsdw, EntryKind::DropDown, 70},
-            {QStringLiteral("换算系数"), kHsxs, EntryKind::DropDown, 70},
-            {QStringLiteral("换算后数量"), kHssl, EntryKind::Digits, 90},
-            {QStringLiteral("备注"), kNote, EntryKind::Typed, 140},
-            {QStringLiteral("材料ID"), kClid, EntryKind::Hidden},
-            {QStringLiteral("材料单价"), kCldj, EntryKind::Hidden}};
+    return {{u"材料名称"_s, kName, EntryKind::Picker, 150},  {u"材料规格"_s, kSpec, EntryKind::Typed, 100},
+            {u"领出数量"_s, kSl, EntryKind::Digits, 80},     {u"记账单位"_s, kDw, EntryKind::Typed, 70},
+            {u"换算单位"_s, kHsdw, EntryKind::DropDown, 70}, {u"换算系数"_s, kHsxs, EntryKind::DropDown, 70},
+            {u"换算后数量"_s, kHssl, EntryKind::Digits, 90}, {u"备注"_s, kNote, EntryKind::Typed, 140},
+            {u"材料ID"_s, kClid, EntryKind::Hidden},         {u"材料单价"_s, kCldj, EntryKind::Hidden}};
 }
 
 // Name, spec and unit come from the picker only.
@@ -69,21 +64,21 @@ IssueWindow::IssueWindow(Session& s, QWidget* parent)
     : QWidget(parent)
     , m_s(s)
 {
-    setObjectName(QStringLiteral("FrmCKD"));
-    setWindowTitle(QStringLiteral("领料出库"));
+    setObjectName(u"FrmCKD"_s);
+    setWindowTitle(u"领料出库"_s);
 
     auto* header = new QWidget(this);
     auto* g = new QGridLayout(header);
     g->setContentsMargins(0, 0, 0, 0);
     m_code = new QLabel(header);
-    m_code->setStyleSheet(QStringLiteral("color: blue"));
+    m_code->setStyleSheet(u"color: blue"_s);
     m_date = new QDateEdit(header);
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    m_date->setDisplayFormat(u"yyyy-M-d"_s);
     m_llr = new QLineEdit(header);
     m_llr->setReadOnly(true);
     auto* pickButton = new QToolButton(header);
-    pickButton->setText(QStringLiteral("..."));
+    pickButton->setText(u"..."_s);
     connect(pickButton, &QToolButton::clicked, this, &IssueWindow::pickReceiver);
     m_llbm = new QLineEdit(header);
     m_llbm->setReadOnly(true);
@@ -94,17 +89,17 @@ IssueWindow::IssueWindow(Session& s, QWidget* parent)
     receiver->addWidget(m_llr, 1);
     receiver->addWidget(pickButton);
     auto label = [header](const QString& t) { return new QLabel(t, header); };
-    g->addWidget(label(QStringLiteral("领料单号:")), 0, 0);
+    g->addWidget(label(u"领料单号:"_s), 0, 0);
     g->addWidget(m_code, 0, 1);
-    g->addWidget(label(QStringLiteral("领料日期:")), 0, 2);
+    g->addWidget(label(u"领料日期:"_s), 0, 2);
     g->addWidget(m_date, 0, 3);
-    g->addWidget(label(QStringLiteral("领料人:")), 1, 0);
+    g->addWidget(label(u"领料人:"_s), 1, 0);
     g->addLayout(receiver, 1, 1);
-    g->addWidget(label(QStringLiteral("所属部门:")), 1, 2);
+    g->addWidget(label(u"所属部门:"_s), 1, 2);
     g->addWidget(m_llbm, 1, 3);
-    g->addWidget(label(QStringLiteral("栋/楼号:")), 2, 0);
+    g->addWidget(label(u"栋/楼号:"_s), 2, 0);
     g->addWidget(m_dlh, 2, 1);
-    g->addWidget(label(QStringLiteral("施工部位:")), 2, 2);
+    g->addWidget(label(u"施工部位:"_s), 2, 2);
     g->addWidget(m_sgbw, 2, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -120,8 +115,8 @@ IssueWindow::IssueWindow(Session& s, QWidget* parent)
 
     m_side =
         new SideListPanel({QString(),
-                           QStringLiteral("双击表格内容进行返库操作"),
-                           QStringLiteral("双击选择部门"),
+                           u"双击表格内容进行返库操作"_s,
+                           u"双击选择部门"_s,
                            {SideListQuery::Kind::Recent, SideListQuery::Kind::ByMaterial, SideListQuery::Kind::ByParty,
                             SideListQuery::Kind::ByDate, SideListQuery::Kind::ByNumber},
                            false},
@@ -145,10 +140,10 @@ IssueWindow::IssueWindow(Session& s, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* addButton = new QPushButton(QStringLiteral("添加行"), this);
-    auto* deleteButton = new QPushButton(QStringLiteral("删除行"), this);
-    auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
-    auto* quitButton = new QPushButton(QStringLiteral("退出"), this);
+    auto* addButton = new QPushButton(u"添加行"_s, this);
+    auto* deleteButton = new QPushButton(u"删除行"_s, this);
+    auto* saveButton = new QPushButton(u"保存"_s, this);
+    auto* quitButton = new QPushButton(u"退出"_s, this);
     for (QPushButton* b : {addButton, deleteButton, saveButton, quitButton})
         buttons->addWidget(b);
     connect(addButton, &QPushButton::clicked, this, &IssueWindow::addLine);
@@ -176,7 +171,7 @@ void IssueWindow::reset()
 {
     m_filling = true;
     setReceiver({}, {}, {}, {});
-    m_code->setText(shownDocNumber(m_s, QStringLiteral("materout")));
+    m_code->setText(shownDocNumber(m_s, u"materout"_s));
     m_date->setDate(m_s.clock.today());
     gridtools::resetLines(*m_grid, kFreshLines);
     lockPickedCells(*m_grid);
@@ -229,7 +224,7 @@ void IssueWindow::aftersel(const PickedMaterial& m)
     m_grid->setText(r, kClid, m.id);
     m_grid->setText(r, kCldj, m.price);
     if (m_grid->text(r, kSl).trimmed().isEmpty())
-        m_grid->setText(r, kSl, QStringLiteral("0"));
+        m_grid->setText(r, kSl, u"0"_s);
     lockPickedCells(*m_grid);
     m_filling = false;
 }
@@ -242,7 +237,7 @@ void IssueWindow::takeFromSideList(int row)
     if (!src)
         return;
     if (gridtools::lineWithMaterial(*m_grid, src->clid) >= 0) {
-        m_s.prompt.info(QStringLiteral("本材料名已存在."));
+        m_s.prompt.info(u"本材料名已存在."_s);
         return;
     }
     const int r = gridtools::firstFreeLine(*m_grid);
@@ -295,7 +290,7 @@ void IssueWindow::addLine()
 
 void IssueWindow::deleteLines()
 {
-    if (!m_s.prompt.ask(QStringLiteral("确定要删除行吗?")) || m_grid->lineCount() == 0)
+    if (!m_s.prompt.ask(u"确定要删除行吗?"_s) || m_grid->lineCount() == 0)
         return;
     QList<int> rows;
     for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes()) {
@@ -331,7 +326,7 @@ Issue IssueWindow::issue() const
 bool IssueWindow::save()
 {
     const SaveOutcome o = saveIssue(m_s, issue());
-    const bool saved = gridtools::afterSave(this, m_s, *m_grid, o, QStringLiteral("出库单"));
+    const bool saved = gridtools::afterSave(this, m_s, *m_grid, o, u"出库单"_s);
     if (o.status != SaveOutcome::Status::Refused)
         reset();
     return saved;

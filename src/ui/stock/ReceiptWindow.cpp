@@ -24,34 +24,29 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
-const QString kName = QStringLiteral("name"), kSpec = QStringLiteral("spec"), kSl = QStringLiteral("sl"),
-              kDw = QStringLiteral("dw"), kHsdw = QStringLiteral("hsdw"), kHsxs = QStringLiteral("hsxs"),
-              kHssl = QStringLiteral("hssl"), kSum1 = QStringLiteral("sum1"), kSum2 = QStringLiteral("sum2"),
-              kNote = QStringLiteral("note"), kClid = QStringLiteral("clid"), kPid = QStringLiteral("pid");
+const QString kName = u"name"_s, kSpec = u"spec"_s, kSl = u"sl"_s, kDw = u"dw"_s, kHsdw = u"hsdw"_s, kHsxs = u"hsxs"_s,
+              kHssl = u"hssl"_s, kSum1 = u"sum1"_s, kSum2 = u"sum2"_s, kNote = u"note"_s, kClid = u"clid"_s,
+              kPid = u"pid"_s;
 
 std::vector<GridColumn> receiptColumns()
 {
-    return {{QStringLiteral("材料名称"), kName, EntryKind::Picker, 150},
-            {QStringLiteral("材料规格"), kSpec, EntryKind::Typed, 100},
-            {QStringLiteral("数量"), kSl, EntryKind::Digits, 80},
-            {QStringLiteral("记账单位"), kDw, EntryKind::Typed, 70},
-            {QStringLiteral("换算单位"), kHsdw, EntryKind::DropDown, 70},
-            {QStringLiteral("换算系数"), kHsxs, EntryKind::DropDown, 70},
-            {QStringLiteral("换算后数量"), kHssl, EntryKind::Hidden},
-            {QStringLiteral("单价(元)"), kSum1, EntryKind::Digits, 80},
-            {QStringLiteral("小计(元)"), kSum2, EntryKind::Computed, 90},
-            {QStringLiteral("备注"), kNote, EntryKind::Typed, 120},
-            {QStringLiteral("材料ID"), kClid, EntryKind::Hidden},
-            {QString(), kPid, EntryKind::Hidden}};
+    return {{u"材料名称"_s, kName, EntryKind::Picker, 150},  {u"材料规格"_s, kSpec, EntryKind::Typed, 100},
+            {u"数量"_s, kSl, EntryKind::Digits, 80},         {u"记账单位"_s, kDw, EntryKind::Typed, 70},
+            {u"换算单位"_s, kHsdw, EntryKind::DropDown, 70}, {u"换算系数"_s, kHsxs, EntryKind::DropDown, 70},
+            {u"换算后数量"_s, kHssl, EntryKind::Hidden},     {u"单价(元)"_s, kSum1, EntryKind::Digits, 80},
+            {u"小计(元)"_s, kSum2, EntryKind::Computed, 90}, {u"备注"_s, kNote, EntryKind::Typed, 120},
+            {u"材料ID"_s, kClid, EntryKind::Hidden},         {QString(), kPid, EntryKind::Hidden}};
 }
 
 QLineEdit* digitsEdit(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), e));
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*\\.?[0-9]*"_s), e));
     return e;
 }
 
@@ -64,8 +59,8 @@ ReceiptWindow::ReceiptWindow(Session& s, QWidget* parent)
     : QWidget(parent)
     , m_s(s)
 {
-    setObjectName(QStringLiteral("FrmRKD"));
-    setWindowTitle(QStringLiteral("材料入库"));
+    setObjectName(u"FrmRKD"_s);
+    setWindowTitle(u"材料入库"_s);
 
     auto* header = new QWidget(this);
     buildHeader(header);
@@ -80,9 +75,9 @@ ReceiptWindow::ReceiptWindow(Session& s, QWidget* parent)
             [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { onEditorClosed(int(hint)); });
 
     m_side =
-        new SideListPanel({QStringLiteral("最近入库记录"),
-                           QStringLiteral("双击表格内容可进行入库操作"),
-                           QStringLiteral("双击选择供应商"),
+        new SideListPanel({u"最近入库记录"_s,
+                           u"双击表格内容可进行入库操作"_s,
+                           u"双击选择供应商"_s,
                            {SideListQuery::Kind::Recent, SideListQuery::Kind::ByDate, SideListQuery::Kind::ByMaterial,
                             SideListQuery::Kind::ByParty, SideListQuery::Kind::ByNumber},
                            true},
@@ -105,14 +100,14 @@ ReceiptWindow::ReceiptWindow(Session& s, QWidget* parent)
     });
 
     auto* buttons = new QHBoxLayout;
-    m_import = new QPushButton(QStringLiteral("导入计划"), this);
+    m_import = new QPushButton(u"导入计划"_s, this);
     // Importing a purchase plan needs the plan list, which this version does not have yet.
     m_import->setEnabled(false);
-    m_import->setToolTip(QStringLiteral("采购计划列表尚未提供"));
-    auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
-    auto* deleteButton = new QPushButton(QStringLiteral("删除行"), this);
-    auto* addButton = new QPushButton(QStringLiteral("添加行"), this);
-    auto* quitButton = new QPushButton(QStringLiteral("退出"), this);
+    m_import->setToolTip(u"采购计划列表尚未提供"_s);
+    auto* saveButton = new QPushButton(u"保存"_s, this);
+    auto* deleteButton = new QPushButton(u"删除行"_s, this);
+    auto* addButton = new QPushButton(u"添加行"_s, this);
+    auto* quitButton = new QPushButton(u"退出"_s, this);
     buttons->addStretch();
     for (QPushButton* b : {m_import, saveButton, deleteButton, addButton, quitButton})
         buttons->addWidget(b);
@@ -142,16 +137,16 @@ void ReceiptWindow::buildHeader(QWidget* box)
     auto* g = new QGridLayout(box);
     g->setContentsMargins(0, 0, 0, 0);
     m_code = new QLabel(box);
-    m_code->setStyleSheet(QStringLiteral("color: blue"));
+    m_code->setStyleSheet(u"color: blue"_s);
     m_date = new QDateEdit(box);
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    m_date->setDisplayFormat(u"yyyy-M-d"_s);
     m_ysdh = new QLineEdit(box);
     connect(m_ysdh, &QLineEdit::editingFinished, this, [this] { m_ysdh->setText(m_ysdh->text().toUpper()); });
     m_supp = new QLineEdit(box);
     m_supp->setReadOnly(true);
     auto* suppButton = new QToolButton(box);
-    suppButton->setText(QStringLiteral("..."));
+    suppButton->setText(u"..."_s);
     connect(suppButton, &QToolButton::clicked, this, &ReceiptWindow::pickSupplier);
     m_gysid = new QLineEdit(box);
     m_gysid->setVisible(false);
@@ -169,23 +164,23 @@ void ReceiptWindow::buildHeader(QWidget* box)
     supp->addWidget(m_supp, 1);
     supp->addWidget(suppButton);
     auto label = [box](const QString& t) { return new QLabel(t, box); };
-    g->addWidget(label(QStringLiteral("入库单号:")), 0, 0);
+    g->addWidget(label(u"入库单号:"_s), 0, 0);
     g->addWidget(m_code, 0, 1);
-    g->addWidget(label(QStringLiteral("入库日期:")), 0, 2);
+    g->addWidget(label(u"入库日期:"_s), 0, 2);
     g->addWidget(m_date, 0, 3);
-    g->addWidget(label(QStringLiteral("原始单号:")), 0, 4);
+    g->addWidget(label(u"原始单号:"_s), 0, 4);
     g->addWidget(m_ysdh, 0, 5);
-    g->addWidget(label(QStringLiteral("总金额:")), 0, 6);
+    g->addWidget(label(u"总金额:"_s), 0, 6);
     g->addWidget(m_zje, 0, 7);
-    g->addWidget(label(QStringLiteral("供应商:")), 1, 0);
+    g->addWidget(label(u"供应商:"_s), 1, 0);
     g->addLayout(supp, 1, 1);
-    g->addWidget(label(QStringLiteral("已付金额:")), 1, 2);
+    g->addWidget(label(u"已付金额:"_s), 1, 2);
     g->addWidget(m_yfje, 1, 3);
-    g->addWidget(label(QStringLiteral("欠款金额:")), 1, 4);
+    g->addWidget(label(u"欠款金额:"_s), 1, 4);
     g->addWidget(m_qkje, 1, 5);
-    g->addWidget(label(QStringLiteral("发票号:")), 2, 0);
+    g->addWidget(label(u"发票号:"_s), 2, 0);
     g->addWidget(m_fp, 2, 1);
-    g->addWidget(label(QStringLiteral("支票号:")), 2, 2);
+    g->addWidget(label(u"支票号:"_s), 2, 2);
     g->addWidget(m_zp, 2, 3);
     for (int c : {1, 3, 5, 7})
         g->setColumnStretch(c, 1);
@@ -196,9 +191,9 @@ void ReceiptWindow::reset()
     m_filling = true;
     for (QLineEdit* e : {m_ysdh, m_supp, m_gysid, m_yfje, m_qkje, m_fp, m_zp})
         e->clear();
-    m_zje->setText(QStringLiteral("0"));
+    m_zje->setText(u"0"_s);
     m_date->setDate(m_s.clock.today());
-    m_code->setText(shownDocNumber(m_s, QStringLiteral("materin")));
+    m_code->setText(shownDocNumber(m_s, u"materin"_s));
     gridtools::resetLines(*m_grid, kFreshLines);
     m_filling = false;
     m_side->choose(SideListQuery::Kind::Recent);
@@ -229,9 +224,9 @@ void ReceiptWindow::aftersel(const PickedMaterial& m)
     m_grid->setText(r, kSum1, m.price);
     m_grid->setText(r, kPid, m.pid);
     if (m_grid->text(r, kSl).trimmed().isEmpty())
-        m_grid->setText(r, kSl, QStringLiteral("0"));
+        m_grid->setText(r, kSl, u"0"_s);
     if (m_grid->text(r, kSum1).trimmed().isEmpty())
-        m_grid->setText(r, kSum1, QStringLiteral("0"));
+        m_grid->setText(r, kSum1, u"0"_s);
     QTableWidgetItem* id = m_grid->item(r, m_grid->columnOf(kClid));
     id->setData(kPickedName, m.name);
     id->setData(kPickedSpec, m.spec);
@@ -250,7 +245,7 @@ void ReceiptWindow::takeFromSideList(int row)
     if (!src)
         return;
     if (gridtools::lineWithMaterial(*m_grid, src->clid) >= 0) {
-        m_s.prompt.info(QStringLiteral("本材料名已存在"));
+        m_s.prompt.info(u"本材料名已存在"_s);
         return;
     }
     const int r = gridtools::firstFreeLine(*m_grid);
@@ -259,7 +254,7 @@ void ReceiptWindow::takeFromSideList(int row)
     m_grid->setText(r, kSpec, src->spec);
     m_grid->setText(r, kDw, src->dw);
     m_grid->setText(r, kSum1, src->sum1);
-    m_grid->setText(r, kSl, QStringLiteral("0"));
+    m_grid->setText(r, kSl, u"0"_s);
     m_grid->setText(r, kClid, src->clid);
     QTableWidgetItem* id = m_grid->item(r, m_grid->columnOf(kClid));
     id->setData(kPickedName, src->name);
@@ -326,8 +321,8 @@ void ReceiptWindow::onLineEdited(int row, const QString& key)
                 row, kHssl,
                 convertedQuantity(m_grid->text(row, kSl), m_grid->text(row, kHsdw), m_grid->text(row, kHsxs)));
         if (m_grid->text(row, kSl).trimmed().isEmpty() && m_grid->text(row, kSum1).trimmed().isEmpty()) {
-            m_grid->setText(row, kSl, QStringLiteral("0"));
-            m_grid->setText(row, kSum1, QStringLiteral("0"));
+            m_grid->setText(row, kSl, u"0"_s);
+            m_grid->setText(row, kSum1, u"0"_s);
         }
         if (key == kSl || key == kSum1)
             m_grid->setText(row, kSum2,
@@ -342,14 +337,14 @@ void ReceiptWindow::updateTotals()
     const ReceiptTotals t = receiptTotals(receipt().lines, m_yfje->text());
     m_zje->setText(moneyText(t.zje));
     if (t.yfje == 0)
-        m_yfje->setText(QStringLiteral("0"));
+        m_yfje->setText(u"0"_s);
     m_qkje->setText(moneyText(t.qkje));
 }
 
 void ReceiptWindow::onPaidEdited()
 {
     if (m_yfje->text().trimmed().isEmpty())
-        m_yfje->setText(QStringLiteral("0"));
+        m_yfje->setText(u"0"_s);
     const ReceiptTotals t = receiptTotals(receipt().lines, m_yfje->text());
     if (t.zje > 0)
         m_qkje->setText(moneyText(t.qkje));
@@ -363,7 +358,7 @@ void ReceiptWindow::addLine()
 
 void ReceiptWindow::deleteLines()
 {
-    if (!m_s.prompt.ask(QStringLiteral("确定要删除行吗?")) || m_grid->lineCount() == 0)
+    if (!m_s.prompt.ask(u"确定要删除行吗?"_s) || m_grid->lineCount() == 0)
         return;
     QList<int> rows;
     for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes()) {
@@ -401,7 +396,7 @@ Receipt ReceiptWindow::receipt() const
 bool ReceiptWindow::save()
 {
     const SaveOutcome o = saveReceipt(m_s, receipt());
-    const bool saved = gridtools::afterSave(this, m_s, *m_grid, o, QStringLiteral("入库单"));
+    const bool saved = gridtools::afterSave(this, m_s, *m_grid, o, u"入库单"_s);
     if (o.status != SaveOutcome::Status::Refused)
         reset();
     return saved;

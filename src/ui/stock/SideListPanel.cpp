@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -22,15 +24,15 @@ QString optionText(SideListQuery::Kind k)
 {
     switch (k) {
     case SideListQuery::Kind::Recent:
-        return QStringLiteral("查询最近记录");
+        return u"查询最近记录"_s;
     case SideListQuery::Kind::ByDate:
-        return QStringLiteral("按日期查询");
+        return u"按日期查询"_s;
     case SideListQuery::Kind::ByMaterial:
-        return QStringLiteral("按材料查询");
+        return u"按材料查询"_s;
     case SideListQuery::Kind::ByParty:
-        return QStringLiteral("按单位查询");
+        return u"按单位查询"_s;
     case SideListQuery::Kind::ByNumber:
-        return QStringLiteral("按单号查询");
+        return u"按单号查询"_s;
     }
     return {};
 }
@@ -40,22 +42,22 @@ SideListPanel::SideListPanel(const Texts& texts, QWidget* parent)
     : QWidget(parent)
     , m_texts(texts)
 {
-    auto* box = new QGroupBox(QStringLiteral("查询"), this);
+    auto* box = new QGroupBox(u"查询"_s, this);
     auto* boxLayout = new QVBoxLayout(box);
     m_count = new QLineEdit(box);
-    m_count->setPlaceholderText(QStringLiteral("请输入查询记录数量"));
-    m_count->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_count));
+    m_count->setPlaceholderText(u"请输入查询记录数量"_s);
+    m_count->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,4}"_s), m_count));
     m_number = new QLineEdit(box);
-    m_number->setPlaceholderText(QStringLiteral("请输入单据单号"));
+    m_number->setPlaceholderText(u"请输入单据单号"_s);
     m_material = new QLineEdit(box);
     m_material->setReadOnly(true);
-    m_material->setPlaceholderText(QStringLiteral("双击选择材料名称"));
+    m_material->setPlaceholderText(u"双击选择材料名称"_s);
     m_party = new QLineEdit(box);
     m_party->setReadOnly(true);
     m_party->setPlaceholderText(texts.partyPrompt);
     m_date = new QDateEdit(QDate::currentDate(), box);
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    m_date->setDisplayFormat(u"yyyy-M-d"_s);
     for (QWidget* w : std::initializer_list<QWidget*>{m_count, m_number, m_material, m_party, m_date})
         w->installEventFilter(this);
     for (Kind k : texts.order) {
@@ -80,10 +82,9 @@ SideListPanel::SideListPanel(const Texts& texts, QWidget* parent)
 
     auto* title = new QLabel(texts.title, this);
     m_list = new QTableWidget(this);
-    QStringList captions{QStringLiteral("材料名称"), QStringLiteral("单位"), QStringLiteral("规格"),
-                         QStringLiteral("库存数量")};
+    QStringList captions{u"材料名称"_s, u"单位"_s, u"规格"_s, u"库存数量"_s};
     if (texts.withPrice)
-        captions << QStringLiteral("单价");
+        captions << u"单价"_s;
     m_list->setColumnCount(int(captions.size()));
     m_list->setHorizontalHeaderLabels(captions);
     m_list->verticalHeader()->setVisible(false);

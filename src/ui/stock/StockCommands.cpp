@@ -3,6 +3,8 @@
 #include "ui/stock/IssueWindow.h"
 #include "ui/stock/ReceiptWindow.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -19,10 +21,10 @@ void registerStockCommands(CommandRegistry& r)
 {
     auto receipt = [](Application& app) { showMaximised(app, new ReceiptWindow(*app.session())); };
     auto issue = [](Application& app) { showMaximised(app, new IssueWindow(*app.session())); };
-    r.add(QStringLiteral("mifrkd"), receipt);
-    r.add(QStringLiteral("tolrkd"), receipt);
-    r.add(QStringLiteral("mifckd"), issue);
-    r.add(QStringLiteral("tolckd"), issue);
+    r.add(u"mifrkd"_s, receipt);
+    r.add(u"tolrkd"_s, receipt);
+    r.add(u"mifckd"_s, issue);
+    r.add(u"tolckd"_s, issue);
 }
 
 } // namespace clgl

@@ -9,6 +9,8 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl {
 
 namespace {
@@ -35,14 +37,13 @@ public:
             return nullptr;
         case EntryKind::Digits: {
             auto* e = new QLineEdit(parent);
-            e->setValidator(
-                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]*\\.?[0-9]*"_s), e));
             return e;
         }
         case EntryKind::Date: {
             auto* e = new QDateEdit(parent);
             e->setCalendarPopup(true);
-            e->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+            e->setDisplayFormat(u"yyyy-M-d"_s);
             return e;
         }
         case EntryKind::DropDown: {
@@ -61,7 +62,7 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* d = qobject_cast<QDateEdit*>(editor)) {
-            QDate v = QDate::fromString(index.data().toString(), QStringLiteral("yyyy-M-d"));
+            QDate v = QDate::fromString(index.data().toString(), u"yyyy-M-d"_s);
             d->setDate(v.isValid() ? v : QDate::currentDate());
             return;
         }
@@ -75,7 +76,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         if (auto* d = qobject_cast<QDateEdit*>(editor)) {
-            model->setData(index, d->date().toString(QStringLiteral("yyyy-M-d")));
+            model->setData(index, d->date().toString(u"yyyy-M-d"_s));
             return;
         }
         if (auto* cb = qobject_cast<QComboBox*>(editor)) {
@@ -239,7 +240,7 @@ void EditorGrid::gridstyle()
 TableData EditorGrid::toTableData() const
 {
     TableData d;
-    QStringList head{QStringLiteral("序号")};
+    QStringList head{u"序号"_s};
     std::vector<int> cols;
     for (int c = 0; c < int(m_columns.size()); ++c) {
         if (m_columns[size_t(c)].kind == EntryKind::Hidden)

@@ -4,7 +4,7 @@
 #include "core/catalogue/CatalogueFixture.h"
 
 namespace clgl::test {
-using namespace Qt::Literals::StringLiterals;
+using namespace Qt::StringLiterals;
 
 using CategoryTest = CatalogueTest;
 

@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 
 namespace clgl::test {
-using namespace Qt::Literals::StringLiterals;
+using namespace Qt::StringLiterals;
 
 class CatalogueOperationsTest : public CatalogueTest {
 protected:

@@ -2,7 +2,7 @@
 #include "core/catalogue/CatalogueFixture.h"
 
 namespace clgl::test {
-using namespace Qt::Literals::StringLiterals;
+using namespace Qt::StringLiterals;
 
 namespace {
 QStringList ids(const std::vector<CategoryNode>& v)
@@ -16,7 +16,7 @@ QStringList ids(const std::vector<PickerRow>& v)
 {
     QStringList out;
     for (const auto& r : v)
-        out << r.id + (r.mainMaterial ? QStringLiteral("*") : QString());
+        out << r.id + (r.mainMaterial ? u"*"_s : QString());
     return out;
 }
 } // namespace
@@ -27,63 +27,61 @@ protected:
     {
         CatalogueTest::SetUp();
         // template 1: categories 9 and 10 at the top (numeric order puts 9 first), 11 under 10
-        category(QStringLiteral("10"), QStringLiteral("-1"), QStringLiteral("钢材"));
-        category(QStringLiteral("9"), QStringLiteral("-1"), QStringLiteral("水泥"));
-        category(QStringLiteral("11"), QStringLiteral("10"), QStringLiteral("螺纹钢"));
-        category(QStringLiteral("12"), QStringLiteral("-1"), QStringLiteral("其他模板"), 2);
-        material(QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("水泥"), QStringLiteral("P.O42.5"));
-        material(QStringLiteral("2"), QStringLiteral("9"), QStringLiteral("白水泥"), QStringLiteral("32.5"));
-        material(QStringLiteral("3"), QStringLiteral("11"), QStringLiteral("螺纹钢"), QStringLiteral("Φ12"));
-        material(QStringLiteral("4"), QStringLiteral("11"), QStringLiteral("混凝土"), QStringLiteral("C30"),
-                 QStringLiteral("m3"));
-        material(QStringLiteral("5"), QStringLiteral("-2"), QStringLiteral("补充 100%_料"), QString());
-        material(QStringLiteral("2"), QStringLiteral("9"), QStringLiteral("别的模板水泥"), QString(),
-                 QStringLiteral("t"), 2);
+        category(u"10"_s, u"-1"_s, u"钢材"_s);
+        category(u"9"_s, u"-1"_s, u"水泥"_s);
+        category(u"11"_s, u"10"_s, u"螺纹钢"_s);
+        category(u"12"_s, u"-1"_s, u"其他模板"_s, 2);
+        material(u"10"_s, u"9"_s, u"水泥"_s, u"P.O42.5"_s);
+        material(u"2"_s, u"9"_s, u"白水泥"_s, u"32.5"_s);
+        material(u"3"_s, u"11"_s, u"螺纹钢"_s, u"Φ12"_s);
+        material(u"4"_s, u"11"_s, u"混凝土"_s, u"C30"_s, u"m3"_s);
+        material(u"5"_s, u"-2"_s, u"补充 100%_料"_s, QString());
+        material(u"2"_s, u"9"_s, u"别的模板水泥"_s, QString(), u"t"_s, 2);
     }
 };
 
 TEST_F(PickerQueryTest, CatalogueModeListsTheTemplateInNumericOrder)
 {
     EXPECT_EQ(ids(pickerTopCategories(*m_s, PickMode::Catalogue)), QStringList({u"9"_s, u"10"_s}));
-    EXPECT_EQ(ids(subCategories(*m_s, QStringLiteral("10"))), QStringList({u"11"_s}));
-    EXPECT_EQ(ids(pickerMaterials(*m_s, PickMode::Catalogue, QStringLiteral("9"))), QStringList({u"2"_s, u"10"_s}));
-    EXPECT_EQ(ids(pickerMaterials(*m_s, PickMode::Catalogue, QStringLiteral("-2"))), QStringList({u"5"_s}));
+    EXPECT_EQ(ids(subCategories(*m_s, u"10"_s)), QStringList({u"11"_s}));
+    EXPECT_EQ(ids(pickerMaterials(*m_s, PickMode::Catalogue, u"9"_s)), QStringList({u"2"_s, u"10"_s}));
+    EXPECT_EQ(ids(pickerMaterials(*m_s, PickMode::Catalogue, u"-2"_s)), QStringList({u"5"_s}));
 }
 
 TEST_F(PickerQueryTest, StockAndIssuedModesListStockedCategoriesOnceAndTheComposites)
 {
-    stock(QStringLiteral("3"), QStringLiteral("11"), 5, 0);
-    stock(QStringLiteral("10"), QStringLiteral("9"), 0, 2);
-    stock(QStringLiteral("2"), QStringLiteral("9"), 1, 0);
-    stock(QStringLiteral("2"), QStringLiteral("9"), 7, 0, 1, 2); // another warehouse
-    ratioHeader(QStringLiteral("1"), QStringLiteral("4"));       // composite 4 in category 11, no stock row
+    stock(u"3"_s, u"11"_s, 5, 0);
+    stock(u"10"_s, u"9"_s, 0, 2);
+    stock(u"2"_s, u"9"_s, 1, 0);
+    stock(u"2"_s, u"9"_s, 7, 0, 1, 2); // another warehouse
+    ratioHeader(u"1"_s, u"4"_s);       // composite 4 in category 11, no stock row
 
     EXPECT_EQ(ids(pickerTopCategories(*m_s, PickMode::InStock)), QStringList({u"9"_s, u"11"_s}));
     EXPECT_EQ(ids(pickerTopCategories(*m_s, PickMode::Issued)), QStringList({u"9"_s, u"11"_s}));
-    EXPECT_EQ(ids(pickerMaterials(*m_s, PickMode::InStock, QStringLiteral("9"))), QStringList({u"2"_s}));
-    EXPECT_EQ(ids(pickerMaterials(*m_s, PickMode::Issued, QStringLiteral("9"))), QStringList({u"10"_s}));
-    const auto rows = pickerMaterials(*m_s, PickMode::InStock, QStringLiteral("11"));
+    EXPECT_EQ(ids(pickerMaterials(*m_s, PickMode::InStock, u"9"_s)), QStringList({u"2"_s}));
+    EXPECT_EQ(ids(pickerMaterials(*m_s, PickMode::Issued, u"9"_s)), QStringList({u"10"_s}));
+    const auto rows = pickerMaterials(*m_s, PickMode::InStock, u"11"_s);
     EXPECT_EQ(ids(rows), QStringList({u"3"_s, u"4*"_s}));
     EXPECT_DOUBLE_EQ(rows[0].quantity.toDouble(), 5);
     // the catalogue mode shows no composite marks
-    EXPECT_EQ(ids(pickerMaterials(*m_s, PickMode::Catalogue, QStringLiteral("11"))), QStringList({u"3"_s, u"4"_s}));
+    EXPECT_EQ(ids(pickerMaterials(*m_s, PickMode::Catalogue, u"11"_s)), QStringList({u"3"_s, u"4"_s}));
 }
 
 TEST_F(PickerQueryTest, NameSearchCoversTheTemplateAndTakesWildcardsLiterally)
 {
-    EXPECT_EQ(ids(pickerSearch(*m_s, PickMode::Catalogue, QStringLiteral("水泥"))), QStringList({u"2"_s, u"10"_s}));
-    EXPECT_EQ(ids(pickerSearch(*m_s, PickMode::Catalogue, QStringLiteral("%_"))), QStringList({u"5"_s}));
-    EXPECT_TRUE(pickerSearch(*m_s, PickMode::Catalogue, QStringLiteral("_")).size() == 1);
+    EXPECT_EQ(ids(pickerSearch(*m_s, PickMode::Catalogue, u"水泥"_s)), QStringList({u"2"_s, u"10"_s}));
+    EXPECT_EQ(ids(pickerSearch(*m_s, PickMode::Catalogue, u"%_"_s)), QStringList({u"5"_s}));
+    EXPECT_TRUE(pickerSearch(*m_s, PickMode::Catalogue, u"_"_s).size() == 1);
     EXPECT_TRUE(pickerSearch(*m_s, PickMode::Catalogue, QString()).empty());
-    stock(QStringLiteral("10"), QStringLiteral("9"), 3);
-    EXPECT_EQ(ids(pickerSearch(*m_s, PickMode::InStock, QStringLiteral("水泥"))), QStringList({u"10"_s}));
+    stock(u"10"_s, u"9"_s, 3);
+    EXPECT_EQ(ids(pickerSearch(*m_s, PickMode::InStock, u"水泥"_s)), QStringList({u"10"_s}));
 }
 
 TEST_F(PickerQueryTest, PickRules)
 {
-    ratioHeader(QStringLiteral("1"), QStringLiteral("4"));
-    const auto composite = pickerMaterials(*m_s, PickMode::Catalogue, QStringLiteral("11"))[1];
-    const auto supplement = pickerMaterials(*m_s, PickMode::Catalogue, QStringLiteral("-2"))[0];
+    ratioHeader(u"1"_s, u"4"_s);
+    const auto composite = pickerMaterials(*m_s, PickMode::Catalogue, u"11"_s)[1];
+    const auto supplement = pickerMaterials(*m_s, PickMode::Catalogue, u"-2"_s)[0];
     struct Case {
         PickerRow row;
         bool main;
@@ -105,9 +103,9 @@ TEST_F(PickerQueryTest, PickRules)
         EXPECT_EQ(m_prompt.lastText(), c.message);
     }
     const PickedMaterial p = toPicked(composite);
-    EXPECT_EQ(p.name, QStringLiteral("混凝土"));
-    EXPECT_EQ(p.unit, QStringLiteral("m3"));
-    EXPECT_EQ(p.pid, QStringLiteral("11"));
+    EXPECT_EQ(p.name, u"混凝土"_s);
+    EXPECT_EQ(p.unit, u"m3"_s);
+    EXPECT_EQ(p.pid, u"11"_s);
 }
 
 } // namespace clgl::test

@@ -7,7 +7,7 @@
 #include <QFile>
 
 namespace clgl::test {
-using namespace Qt::Literals::StringLiterals;
+using namespace Qt::StringLiterals;
 
 class TemplateTest : public CatalogueTest {
 protected:

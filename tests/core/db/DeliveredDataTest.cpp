@@ -14,7 +14,7 @@
 #include <map>
 
 using namespace clgl;
-using namespace Qt::Literals::StringLiterals;
+using namespace Qt::StringLiterals;
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 using ProjectOperationsTest = ProjectTest;
@@ -26,30 +28,30 @@ TEST_F(ProjectOperationsTest, AScriptBuildsAProjectWithItsPartiesAndOpensIt)
     ])";
     const QJsonArray r = runScript(*m_s, m_prompt, QJsonDocument::fromJson(script));
     ASSERT_EQ(r.size(), 11);
-    auto ok = [&](int i) { return r[i].toObject().value(QStringLiteral("ok")).toBool(); };
-    auto result = [&](int i) { return r[i].toObject().value(QStringLiteral("result")); };
+    auto ok = [&](int i) { return r[i].toObject().value(u"ok"_s).toBool(); };
+    auto result = [&](int i) { return r[i].toObject().value(u"result"_s); };
     EXPECT_TRUE(ok(0));
     EXPECT_TRUE(ok(1)) << QJsonDocument(r[1].toObject()).toJson().toStdString();
-    EXPECT_EQ(result(1).toObject().value(QStringLiteral("xmid")).toInt(), 1);
+    EXPECT_EQ(result(1).toObject().value(u"xmid"_s).toInt(), 1);
     EXPECT_FALSE(ok(2));
-    EXPECT_EQ(r[2].toObject().value(QStringLiteral("messages")).toArray().at(0).toString(),
-              QStringLiteral("其他工程已经存在完全相同的工程名称,请换个工程名称."));
+    EXPECT_EQ(r[2].toObject().value(u"messages"_s).toArray().at(0).toString(),
+              u"其他工程已经存在完全相同的工程名称,请换个工程名称."_s);
     EXPECT_TRUE(ok(3));
     EXPECT_TRUE(ok(4)) << QJsonDocument(r[4].toObject()).toJson().toStdString();
     EXPECT_TRUE(ok(5));
     EXPECT_TRUE(ok(6));
     EXPECT_TRUE(ok(7));
     const QJsonObject opened = result(7).toObject();
-    EXPECT_EQ(opened.value(QStringLiteral("djsb")).toString(), QStringLiteral("00A1"));
-    EXPECT_TRUE(opened.value(QStringLiteral("reminders")).toArray().isEmpty());
+    EXPECT_EQ(opened.value(u"djsb"_s).toString(), u"00A1"_s);
+    EXPECT_TRUE(opened.value(u"reminders"_s).toArray().isEmpty());
     const QJsonArray staff = result(8).toArray();
     ASSERT_EQ(staff.size(), 1);
-    EXPECT_EQ(staff.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(staff.at(0).toObject().value(u"name"_s).toString(), u"张三"_s);
     EXPECT_TRUE(ok(9));
     // the open project cannot be deleted
     EXPECT_FALSE(ok(10));
-    EXPECT_EQ(column(QStringLiteral("SELECT bm FROM pay WHERE type = 0")), QStringList{QStringLiteral("材料科")});
-    EXPECT_EQ(column(QStringLiteral("SELECT nr FROM xmgcxx WHERE bl = 'fzr'")), QStringList{QStringLiteral("王工")});
+    EXPECT_EQ(column(u"SELECT bm FROM pay WHERE type = 0"_s), QStringList{u"材料科"_s});
+    EXPECT_EQ(column(u"SELECT nr FROM xmgcxx WHERE bl = 'fzr'"_s), QStringList{u"王工"_s});
 }
 
 } // namespace clgl::test

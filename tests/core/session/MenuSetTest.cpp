@@ -6,6 +6,8 @@
 #include "session/Rights.h"
 #include "support/TestDatabase.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 namespace {
 
@@ -18,53 +20,53 @@ class MenuSetTest : public DbTest {
 protected:
     int newType()
     {
-        const int lb = addAccountType(*m_s, QStringLiteral("仓管员"), 1);
+        const int lb = addAccountType(*m_s, u"仓管员"_s, 1);
         EXPECT_GT(lb, 0);
         return lb;
     }
     void addRight(int lb, const QString& cd, const QString& fl, int xs, int mr = 0, int add = 0)
     {
         static int id = 1000;
-        m_db->exec(QStringLiteral("INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
-                                  "VALUES (:id, :lb, 0, :cd, '', :fl, 1, :xs, :mr, :n, 0, 0, 0)"),
-                   {{QStringLiteral("id"), ++id},
-                    {QStringLiteral("lb"), lb},
-                    {QStringLiteral("cd"), cd},
-                    {QStringLiteral("fl"), fl},
-                    {QStringLiteral("xs"), xs},
-                    {QStringLiteral("mr"), mr},
-                    {QStringLiteral("n"), add}});
+        m_db->exec(u"INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
+                   "VALUES (:id, :lb, 0, :cd, '', :fl, 1, :xs, :mr, :n, 0, 0, 0)"_s,
+                   {{u"id"_s, ++id},
+                    {u"lb"_s, lb},
+                    {u"cd"_s, cd},
+                    {u"fl"_s, fl},
+                    {u"xs"_s, xs},
+                    {u"mr"_s, mr},
+                    {u"n"_s, add}});
     }
 };
 
 TEST_F(MenuSetTest, StartUpAndForm1)
 {
     EXPECT_EQ(visibleKeys(startupMenuState()), keys("mnufile mifopen mifexit"));
-    EXPECT_EQ(startupMenuState().windowCaption, QStringLiteral("青杉工程项目材料管理  当前工程:(当前未打开工程)"));
+    EXPECT_EQ(startupMenuState().windowCaption, u"青杉工程项目材料管理  当前工程:(当前未打开工程)"_s);
 
     // An operator keeps the start-up menus until a project is open.
     EXPECT_EQ(visibleKeysFor(*m_db, 3, 1), keys("mnufile mifopen mifexit"));
 
     MenuState admin = startupMenuState();
-    menusetForm1(admin, 0, QStringLiteral("某某材料管理"));
+    menusetForm1(admin, 0, u"某某材料管理"_s);
     EXPECT_EQ(visibleKeys(admin), keys("mnufile mifnew mifopen mifexit mnufile5 mifgmm mnufile6 mifck mifzhlx mifczy "
                                        "mifmb mifzcx mnufile8 tolsp1 tolsp2 tolsp3 tolsp4 mifhelp mifurl mifabo"));
-    EXPECT_EQ(admin.captions.value(QStringLiteral("mifopen")), QStringLiteral("工程管理"));
-    EXPECT_EQ(admin.windowCaption, QStringLiteral("某某材料管理--系统管理员操作"));
+    EXPECT_EQ(admin.captions.value(u"mifopen"_s), u"工程管理"_s);
+    EXPECT_EQ(admin.windowCaption, u"某某材料管理--系统管理员操作"_s);
     EXPECT_FALSE(admin.toolBar);
 }
 
 TEST_F(MenuSetTest, Form2HidesByRightsToolPrefixAndMissingSiteRecordRow)
 {
     const int lb = newType();
-    addRight(lb, QStringLiteral("mifckd"), QStringLiteral("pop2"), 0);       // a menu entry
-    addRight(lb, QStringLiteral("tooltolrkd"), QStringLiteral("tolbar"), 0); // a tool-bar button
-    addRight(lb, QStringLiteral("mnufile10"), QStringLiteral("barmenu"), 0); // a whole menu
-    addRight(lb, QStringLiteral("toolmifpb"), QStringLiteral("pop4"), 0);    // "tool" prefix outside the tool bar
-    addRight(lb, QStringLiteral("mifth"), QStringLiteral("pop2"), 0, 1);     // mr 1: never hidden
-    addRight(lb, QStringLiteral("mifdb"), QStringLiteral("pop3"), 0);        // another band: ignored
-    addRight(lb, QStringLiteral("mifcl"), QStringLiteral("pop4"), 1);        // shown
-    addRight(lb, QStringLiteral("nosuch"), QStringLiteral("pop4"), 0);       // unknown key: ignored
+    addRight(lb, u"mifckd"_s, u"pop2"_s, 0);       // a menu entry
+    addRight(lb, u"tooltolrkd"_s, u"tolbar"_s, 0); // a tool-bar button
+    addRight(lb, u"mnufile10"_s, u"barmenu"_s, 0); // a whole menu
+    addRight(lb, u"toolmifpb"_s, u"pop4"_s, 0);    // "tool" prefix outside the tool bar
+    addRight(lb, u"mifth"_s, u"pop2"_s, 0, 1);     // mr 1: never hidden
+    addRight(lb, u"mifdb"_s, u"pop3"_s, 0);        // another band: ignored
+    addRight(lb, u"mifcl"_s, u"pop4"_s, 1);        // shown
+    addRight(lb, u"nosuch"_s, u"pop4"_s, 0);       // unknown key: ignored
     // No row for "mifdyd": the five site-record entries go.
     EXPECT_EQ(visibleKeysFor(*m_db, lb, 2),
               keys("mnufile mifnew mifopen mifsave mifsaveas mifexit "
@@ -80,7 +82,7 @@ TEST_F(MenuSetTest, Form2HidesByRightsToolPrefixAndMissingSiteRecordRow)
                    "tolbar:toltel tolbar:tolexit"));
 
     // Any row for "mifdyd", even a hidden one with mr 1, keeps the other four.
-    addRight(lb, QStringLiteral("mifdyd"), QStringLiteral("pop2"), 0, 1);
+    addRight(lb, u"mifdyd"_s, u"pop2"_s, 0, 1);
     const QStringList withRow = visibleKeysFor(*m_db, lb, 2);
     for (const char* k : {"mifdyd", "mifflqd", "mifdlgc", "mifdljl", "mifdtmx"})
         EXPECT_TRUE(withRow.contains(QString::fromLatin1(k))) << k;
@@ -90,7 +92,7 @@ TEST_F(MenuSetTest, SeededTypeShowsOnlyWhatIsGranted)
 {
     const int lb = newType();
     EXPECT_GT(ensureRights(*m_s, lb), 0);
-    const int rkd = m_db->scalar(QStringLiteral("SELECT id FROM stcd WHERE cd = 'mifrkd'")).toInt();
+    const int rkd = m_db->scalar(u"SELECT id FROM stcd WHERE cd = 'mifrkd'"_s).toInt();
     ASSERT_TRUE(setCommandRights(*m_s, lb, rkd, {true, true, false, false, false}));
     // Granting "材料入库单" shows its menu "单据操作" (a grid row) and the tool-bar twin "入库".
     EXPECT_EQ(visibleKeysFor(*m_db, lb, 2), keys("mnufile mifopen mifexit mnufile2 mifrkd mnufile5 mifgmm "
@@ -104,21 +106,21 @@ TEST_F(MenuSetTest, ReportMenuListsOnlyMenuReportsInOrder)
     ASSERT_FALSE(items.empty());
     QStringList captions;
     for (const ReportMenuItem& i : items) {
-        EXPECT_TRUE(i.key.startsWith(QStringLiteral("Report-")));
+        EXPECT_TRUE(i.key.startsWith(u"Report-"_s));
         captions << i.caption;
     }
-    EXPECT_EQ(captions, column(QStringLiteral("SELECT bbmc FROM stbb WHERE bbtype = -3 ORDER BY bbsort")));
-    EXPECT_EQ(reportIdOfKey(QStringLiteral("Report-101")), QStringLiteral("101"));
-    EXPECT_TRUE(reportIdOfKey(QStringLiteral("mifrkd")).isEmpty());
-    m_db->exec(QStringLiteral("UPDATE stbb SET bbtype = 0"));
+    EXPECT_EQ(captions, column(u"SELECT bbmc FROM stbb WHERE bbtype = -3 ORDER BY bbsort"_s));
+    EXPECT_EQ(reportIdOfKey(u"Report-101"_s), u"101"_s);
+    EXPECT_TRUE(reportIdOfKey(u"mifrkd"_s).isEmpty());
+    m_db->exec(u"UPDATE stbb SET bbtype = 0"_s);
     EXPECT_TRUE(reportMenu(*m_db).empty());
 }
 
 TEST_F(MenuSetTest, RightsCheck)
 {
     const int lb = newType();
-    addRight(lb, QStringLiteral("mifrkd"), QStringLiteral("pop2"), 1, 0, 1);
-    addRight(lb, QStringLiteral("mifckd"), QStringLiteral("pop2"), 0, 0, 1); // right set but not shown
+    addRight(lb, u"mifrkd"_s, u"pop2"_s, 1, 0, 1);
+    addRight(lb, u"mifckd"_s, u"pop2"_s, 0, 0, 1); // right set but not shown
     struct Case {
         int qslb;
         const char* key;
@@ -138,8 +140,8 @@ TEST_F(MenuSetTest, RightsCheck)
         EXPECT_EQ(m_prompt.texts(), c.expected ? QStringList() : QStringList{kNoRightMessage});
     }
     // A row of the administrator's own decides for it.
-    addRight(0, QStringLiteral("mifrkd"), QStringLiteral("pop2"), 1, 0, 0);
-    EXPECT_EQ(checkqx(*m_s, QStringLiteral("mifrkd"), QStringLiteral("new")), 0);
+    addRight(0, u"mifrkd"_s, u"pop2"_s, 1, 0, 0);
+    EXPECT_EQ(checkqx(*m_s, u"mifrkd"_s, u"new"_s), 0);
 }
 
 TEST(PrintCommandTest, DecisionTable)
@@ -154,66 +156,26 @@ TEST(PrintCommandTest, DecisionTable)
     };
     const QString none;
     const Case cases[] = {
-        {0, true, {false, none, QStringLiteral("X"), none}, A::Message, none, none},
+        {0, true, {false, none, u"X"_s, none}, A::Message, none, none},
         {1, false, {}, A::Message, none, none},
         {1,
          true,
-         {false, QStringLiteral("材料入库单"), QStringLiteral(" ABCDIN202608270001 "), none},
+         {false, u"材料入库单"_s, u" ABCDIN202608270001 "_s, none},
          A::Preview,
-         QStringLiteral("入库单"),
-         QStringLiteral("ABCDIN202608270001")},
-        {1,
-         true,
-         {false, QStringLiteral("领料出库单"), QStringLiteral("C1"), none},
-         A::Preview,
-         QStringLiteral("出库单"),
-         QStringLiteral("C1")},
-        {1,
-         true,
-         {false, QStringLiteral("返料回仓单"), QStringLiteral("C1"), none},
-         A::Preview,
-         QStringLiteral("返库单"),
-         QStringLiteral("C1")},
-        {1,
-         true,
-         {false, QStringLiteral("材料退货单"), QStringLiteral("C1"), none},
-         A::Preview,
-         QStringLiteral("退货单"),
-         QStringLiteral("C1")},
-        {1,
-         true,
-         {false, QStringLiteral("材料调拨单"), QStringLiteral("C1"), none},
-         A::Preview,
-         QStringLiteral("调拨出库单"),
-         QStringLiteral("C1")},
-        {1, true, {false, QStringLiteral("材料入库单"), QStringLiteral("  "), none}, A::Nothing, none, none},
+         u"入库单"_s,
+         u"ABCDIN202608270001"_s},
+        {1, true, {false, u"领料出库单"_s, u"C1"_s, none}, A::Preview, u"出库单"_s, u"C1"_s},
+        {1, true, {false, u"返料回仓单"_s, u"C1"_s, none}, A::Preview, u"返库单"_s, u"C1"_s},
+        {1, true, {false, u"材料退货单"_s, u"C1"_s, none}, A::Preview, u"退货单"_s, u"C1"_s},
+        {1, true, {false, u"材料调拨单"_s, u"C1"_s, none}, A::Preview, u"调拨出库单"_s, u"C1"_s},
+        {1, true, {false, u"材料入库单"_s, u"  "_s, none}, A::Nothing, none, none},
         {2, true, {true, none, none, none}, A::Nothing, none, none},
-        {2, true, {false, none, none, none}, A::Preview, QStringLiteral("库存表"), none},
-        {3,
-         true,
-         {false, none, QStringLiteral("ABCDAL202608270002"), none},
-         A::Preview,
-         QStringLiteral("调拨入库单"),
-         QStringLiteral("ABCDAL202608270002")},
-        {4,
-         true,
-         {false, none, QStringLiteral("ABCDIO202608270001"), QStringLiteral("0")},
-         A::Preview,
-         QStringLiteral("租赁单"),
-         QStringLiteral("ABCDIO202608270001")},
-        {4,
-         true,
-         {false, none, QStringLiteral("ABCDIO202608270001"), QStringLiteral("1")},
-         A::Preview,
-         QStringLiteral("借入单"),
-         QStringLiteral("ABCDIO202608270001")},
-        {4,
-         true,
-         {false, none, QStringLiteral("ABCDLE202608270001"), QStringLiteral("0")},
-         A::Preview,
-         QStringLiteral("归还单"),
-         QStringLiteral("ABCDLE202608270001")},
-        {4, true, {true, none, QStringLiteral("ABCDIO202608270001"), none}, A::Nothing, none, none},
+        {2, true, {false, none, none, none}, A::Preview, u"库存表"_s, none},
+        {3, true, {false, none, u"ABCDAL202608270002"_s, none}, A::Preview, u"调拨入库单"_s, u"ABCDAL202608270002"_s},
+        {4, true, {false, none, u"ABCDIO202608270001"_s, u"0"_s}, A::Preview, u"租赁单"_s, u"ABCDIO202608270001"_s},
+        {4, true, {false, none, u"ABCDIO202608270001"_s, u"1"_s}, A::Preview, u"借入单"_s, u"ABCDIO202608270001"_s},
+        {4, true, {false, none, u"ABCDLE202608270001"_s, u"0"_s}, A::Preview, u"归还单"_s, u"ABCDLE202608270001"_s},
+        {4, true, {true, none, u"ABCDIO202608270001"_s, none}, A::Nothing, none, none},
     };
     for (const Case& c : cases) {
         const PrintDecision d = decidePrint(c.target, c.haveSource ? &c.src : nullptr);
@@ -221,7 +183,7 @@ TEST(PrintCommandTest, DecisionTable)
         EXPECT_EQ(d.report, c.report);
         EXPECT_EQ(d.code, c.code);
         if (c.action == A::Message) {
-            EXPECT_EQ(d.message, QStringLiteral("没有发现可用于打印的单据!"));
+            EXPECT_EQ(d.message, u"没有发现可用于打印的单据!"_s);
         }
     }
 }

@@ -1,11 +1,13 @@
 #include "session/Numbering.h"
 #include "support/TestDatabase.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 class NumberingTest : public DbTest {
 protected:
-    void openProject(const QString& ssgc, int ssck, const QString& djsb, const QString& mbid = QStringLiteral("1"))
+    void openProject(const QString& ssgc, int ssck, const QString& djsb, const QString& mbid = u"1"_s)
     {
         m_s->ssgc = ssgc;
         m_s->ssck = ssck;
@@ -14,105 +16,98 @@ protected:
     }
     void addReceipt(const QString& code, int xh, const QDate& day, int ssgc, int ssck)
     {
-        m_db->exec(QStringLiteral("INSERT INTO materin (code, xh, djdate, ssgc, ssck) VALUES (:c, :x, :d, :g, :k)"),
-                   {{QStringLiteral("c"), code},
-                    {QStringLiteral("x"), xh},
-                    {QStringLiteral("d"), m_db->dialect().dateValue(day)},
-                    {QStringLiteral("g"), ssgc},
-                    {QStringLiteral("k"), ssck}});
+        m_db->exec(
+            u"INSERT INTO materin (code, xh, djdate, ssgc, ssck) VALUES (:c, :x, :d, :g, :k)"_s,
+            {{u"c"_s, code}, {u"x"_s, xh}, {u"d"_s, m_db->dialect().dateValue(day)}, {u"g"_s, ssgc}, {u"k"_s, ssck}});
     }
 };
 
 TEST_F(NumberingTest, DocumentNumbersCarryPrefixKindDateAndDailySequence)
 {
-    openProject(QStringLiteral("1"), 1, QStringLiteral("0A01"));
-    DocNumber first = newdjh(*m_s, QStringLiteral("materin"));
+    openProject(u"1"_s, 1, u"0A01"_s);
+    DocNumber first = newdjh(*m_s, u"materin"_s);
     EXPECT_EQ(first.seqNo, 1);
-    EXPECT_EQ(first.docNo, QStringLiteral("0A01IN202608270001"));
+    EXPECT_EQ(first.docNo, u"0A01IN202608270001"_s);
     EXPECT_EQ(first.docNo.size(), 18);
-    EXPECT_EQ(first.docNo.mid(4, 2), QStringLiteral("IN"));
+    EXPECT_EQ(first.docNo.mid(4, 2), u"IN"_s);
 
     addReceipt(first.docNo, 1, m_clock.today(), 1, 1);
     addReceipt(first.docNo, 2, m_clock.today(), 1, 1); // the sequence counts documents' xh, not lines
-    EXPECT_EQ(newdjh(*m_s, QStringLiteral("materin")).docNo, QStringLiteral("0A01IN202608270003"));
+    EXPECT_EQ(newdjh(*m_s, u"materin"_s).docNo, u"0A01IN202608270003"_s);
 
     // separate per kind, project, warehouse and day
-    EXPECT_EQ(newdjh(*m_s, QStringLiteral("materout")).docNo, QStringLiteral("0A01OU202608270001"));
-    openProject(QStringLiteral("2"), 1, QStringLiteral("0B02"));
-    EXPECT_EQ(newdjh(*m_s, QStringLiteral("materin")).seqNo, 1);
-    openProject(QStringLiteral("1"), 2, QStringLiteral("0A01"));
-    EXPECT_EQ(newdjh(*m_s, QStringLiteral("materin")).seqNo, 1);
-    openProject(QStringLiteral("1"), 1, QStringLiteral("0A01"));
+    EXPECT_EQ(newdjh(*m_s, u"materout"_s).docNo, u"0A01OU202608270001"_s);
+    openProject(u"2"_s, 1, u"0B02"_s);
+    EXPECT_EQ(newdjh(*m_s, u"materin"_s).seqNo, 1);
+    openProject(u"1"_s, 2, u"0A01"_s);
+    EXPECT_EQ(newdjh(*m_s, u"materin"_s).seqNo, 1);
+    openProject(u"1"_s, 1, u"0A01"_s);
     m_clock.set(QDate(2026, 8, 28));
-    EXPECT_EQ(newdjh(*m_s, QStringLiteral("materin")).docNo, QStringLiteral("0A01IN202608280001"));
+    EXPECT_EQ(newdjh(*m_s, u"materin"_s).docNo, u"0A01IN202608280001"_s);
     EXPECT_TRUE(m_prompt.texts().isEmpty());
 }
 
 TEST_F(NumberingTest, EveryKindHasItsCode)
 {
-    openProject(QStringLiteral("1"), 1, QStringLiteral("0007"));
+    openProject(u"1"_s, 1, u"0007"_s);
     const std::vector<std::pair<QString, QString>> cases = {
-        {QStringLiteral("materys"), QStringLiteral("YS")}, {QStringLiteral("matercg"), QStringLiteral("CG")},
-        {QStringLiteral("materin"), QStringLiteral("IN")}, {QStringLiteral("materout"), QStringLiteral("OU")},
-        {QStringLiteral("materre"), QStringLiteral("RE")}, {QStringLiteral("materdy"), QStringLiteral("DY")},
-        {QStringLiteral("materfl"), QStringLiteral("FL")}, {QStringLiteral("dljlgc"), QStringLiteral("GC")},
-        {QStringLiteral("dljl"), QStringLiteral("DL")},    {QStringLiteral("materall"), QStringLiteral("AL")},
-        {QStringLiteral("materth"), QStringLiteral("TH")}, {QStringLiteral("materio"), QStringLiteral("IO")},
-        {QStringLiteral("materle"), QStringLiteral("LE")},
+        {u"materys"_s, u"YS"_s}, {u"matercg"_s, u"CG"_s},  {u"materin"_s, u"IN"_s}, {u"materout"_s, u"OU"_s},
+        {u"materre"_s, u"RE"_s}, {u"materdy"_s, u"DY"_s},  {u"materfl"_s, u"FL"_s}, {u"dljlgc"_s, u"GC"_s},
+        {u"dljl"_s, u"DL"_s},    {u"materall"_s, u"AL"_s}, {u"materth"_s, u"TH"_s}, {u"materio"_s, u"IO"_s},
+        {u"materle"_s, u"LE"_s},
     };
     for (const auto& [table, code] : cases) {
         SCOPED_TRACE(table.toStdString());
         const DocNumber n = newdjh(*m_s, table);
-        EXPECT_EQ(n.docNo, QStringLiteral("0007") + code + QStringLiteral("202608270001"));
+        EXPECT_EQ(n.docNo, u"0007"_s + code + u"202608270001"_s);
     }
 }
 
 TEST_F(NumberingTest, OverflowWarnsAndGivesNoNumber)
 {
-    openProject(QStringLiteral("1"), 1, QStringLiteral("0A01"));
-    addReceipt(QStringLiteral("X"), 9999, m_clock.today(), 1, 1);
-    const DocNumber n = newdjh(*m_s, QStringLiteral("materin"));
+    openProject(u"1"_s, 1, u"0A01"_s);
+    addReceipt(u"X"_s, 9999, m_clock.today(), 1, 1);
+    const DocNumber n = newdjh(*m_s, u"materin"_s);
     EXPECT_FALSE(n.ok());
     EXPECT_TRUE(n.docNo.isEmpty());
-    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("数据溢出!")});
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"数据溢出!"_s});
 }
 
 TEST_F(NumberingTest, NextIdAndCodeExists)
 {
-    EXPECT_EQ(nextid(*m_db, QStringLiteral("xmid"), QStringLiteral("xmb")), QStringLiteral("1"));
-    m_db->exec(
-        QStringLiteral("INSERT INTO material (id, pid, name, mbid) VALUES ('9', '-1', 'a', 7), ('10', '-1', 'b', 7)"));
+    EXPECT_EQ(nextid(*m_db, u"xmid"_s, u"xmb"_s), u"1"_s);
+    m_db->exec(u"INSERT INTO material (id, pid, name, mbid) VALUES ('9', '-1', 'a', 7), ('10', '-1', 'b', 7)"_s);
     // text ids compare as numbers: "10" comes after "9"
-    EXPECT_EQ(nextid(*m_db, QStringLiteral("id"), QStringLiteral("material")), QStringLiteral("11"));
-    EXPECT_FALSE(codeexists(*m_db, QStringLiteral("materin"), QStringLiteral("0A01IN202608270001")));
-    addReceipt(QStringLiteral("0A01IN202608270001"), 1, m_clock.today(), 1, 1);
-    EXPECT_TRUE(codeexists(*m_db, QStringLiteral("materin"), QStringLiteral("0A01IN202608270001")));
-    EXPECT_THROW(nextid(*m_db, QStringLiteral("id"), QStringLiteral("no_such_table")), DbError);
-    EXPECT_THROW(nextid(*m_db, QStringLiteral("id; drop table stqx"), QStringLiteral("material")), DbError);
+    EXPECT_EQ(nextid(*m_db, u"id"_s, u"material"_s), u"11"_s);
+    EXPECT_FALSE(codeexists(*m_db, u"materin"_s, u"0A01IN202608270001"_s));
+    addReceipt(u"0A01IN202608270001"_s, 1, m_clock.today(), 1, 1);
+    EXPECT_TRUE(codeexists(*m_db, u"materin"_s, u"0A01IN202608270001"_s));
+    EXPECT_THROW(nextid(*m_db, u"id"_s, u"no_such_table"_s), DbError);
+    EXPECT_THROW(nextid(*m_db, u"id; drop table stqx"_s, u"material"_s), DbError);
 }
 
 TEST_F(NumberingTest, MaterialIds)
 {
-    openProject(QStringLiteral("1"), 1, QStringLiteral("0A01"), QStringLiteral("5"));
+    openProject(u"1"_s, 1, u"0A01"_s, u"5"_s);
     auto add = [&](const QString& id, int mbid) {
-        m_db->exec(QStringLiteral("INSERT INTO materialx (id, pid, name, mbid) VALUES (:id, '-1', 'x', :m)"),
-                   {{QStringLiteral("id"), id}, {QStringLiteral("m"), mbid}});
+        m_db->exec(u"INSERT INTO materialx (id, pid, name, mbid) VALUES (:id, '-1', 'x', :m)"_s,
+                   {{u"id"_s, id}, {u"m"_s, mbid}});
     };
-    EXPECT_EQ(newclbm(*m_s).value_or(QString()), QStringLiteral("bc0001001"));
-    add(QStringLiteral("bc0001001"), 5);
-    EXPECT_EQ(newclbm(*m_s).value_or(QString()), QStringLiteral("bc0001002"));
-    add(QStringLiteral("bc0000999"), 5); // added later but smaller: the largest number counts
-    add(QStringLiteral("bc0001010"), 6);
-    EXPECT_EQ(newclbm(*m_s).value_or(QString()), QStringLiteral("bc0001011"));
+    EXPECT_EQ(newclbm(*m_s).value_or(QString()), u"bc0001001"_s);
+    add(u"bc0001001"_s, 5);
+    EXPECT_EQ(newclbm(*m_s).value_or(QString()), u"bc0001002"_s);
+    add(u"bc0000999"_s, 5); // added later but smaller: the largest number counts
+    add(u"bc0001010"_s, 6);
+    EXPECT_EQ(newclbm(*m_s).value_or(QString()), u"bc0001011"_s);
 
-    m_s->mbid = QStringLiteral("1");
-    add(QStringLiteral("99999"), 1);
-    EXPECT_EQ(newclbm(*m_s).value_or(QString()), QStringLiteral("100000"));
+    m_s->mbid = u"1"_s;
+    add(u"99999"_s, 1);
+    EXPECT_EQ(newclbm(*m_s).value_or(QString()), u"100000"_s);
 
-    m_s->mbid = QStringLiteral("5");
-    add(QStringLiteral("bc9999999"), 5);
+    m_s->mbid = u"5"_s;
+    add(u"bc9999999"_s, 5);
     EXPECT_FALSE(newclbm(*m_s).has_value());
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("数据溢出"));
+    EXPECT_EQ(m_prompt.lastText(), u"数据溢出"_s);
 }
 
 } // namespace clgl::test

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 using Status = SaveOutcome::Status;
@@ -15,59 +17,57 @@ protected:
     void SetUp() override
     {
         StockTest::SetUp();
-        stockUp(QStringLiteral("101"), 10);
-        stockUp(QStringLiteral("102"), 8);
-        stockUp(QStringLiteral("103"), 20);
+        stockUp(u"101"_s, 10);
+        stockUp(u"102"_s, 8);
+        stockUp(u"103"_s, 20);
         m_prompt.clear();
     }
-    double kcsl(const QString& clid) { return kc(clid).value(QStringLiteral("kcsl")).toDouble(); }
-    double ccsl(const QString& clid) { return kc(clid).value(QStringLiteral("ccsl")).toDouble(); }
+    double kcsl(const QString& clid) { return kc(clid).value(u"kcsl"_s).toDouble(); }
+    double ccsl(const QString& clid) { return kc(clid).value(u"ccsl"_s).toDouble(); }
     // Nothing of an issue reached the database.
     void expectUntouched()
     {
-        EXPECT_EQ(count(QStringLiteral("materout")), 0);
-        EXPECT_EQ(count(QStringLiteral("xl")), 0);
-        EXPECT_EQ(kcsl(QStringLiteral("101")), 10);
-        EXPECT_EQ(kcsl(QStringLiteral("102")), 8);
-        EXPECT_EQ(kcsl(QStringLiteral("103")), 20);
-        EXPECT_EQ(ccsl(QStringLiteral("101")) + ccsl(QStringLiteral("102")) + ccsl(QStringLiteral("103")), 0);
+        EXPECT_EQ(count(u"materout"_s), 0);
+        EXPECT_EQ(count(u"xl"_s), 0);
+        EXPECT_EQ(kcsl(u"101"_s), 10);
+        EXPECT_EQ(kcsl(u"102"_s), 8);
+        EXPECT_EQ(kcsl(u"103"_s), 20);
+        EXPECT_EQ(ccsl(u"101"_s) + ccsl(u"102"_s) + ccsl(u"103"_s), 0);
     }
 };
 
 TEST_F(IssueTest, IssuingExactlyTheStockAsksAndNoWritesNothing)
 {
-    Issue is = issue({issueLine(QStringLiteral("103"), QStringLiteral("4")),
-                      issueLine(QStringLiteral("101"), QStringLiteral("10"))});
-    is.header.dlh = QStringLiteral("3号楼");
+    Issue is = issue({issueLine(u"103"_s, u"4"_s), issueLine(u"101"_s, u"10"_s)});
+    is.header.dlh = u"3号楼"_s;
     m_prompt.setAnswers({false});
     SaveOutcome o = saveIssue(*m_s, is);
     EXPECT_EQ(o.status, Status::Refused);
     EXPECT_EQ(o.failedLine, 1);
-    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("本次操作将会使[水泥]材料库存变为零,确定吗?")});
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"本次操作将会使[水泥]材料库存变为零,确定吗?"_s});
     expectUntouched();
 
     m_prompt.clear();
     m_prompt.setAnswers({true, false});
     o = saveIssue(*m_s, is);
     ASSERT_TRUE(o.saved());
-    EXPECT_EQ(m_prompt.texts(), (QStringList{QStringLiteral("本次操作将会使[水泥]材料库存变为零,确定吗?"),
-                                             QStringLiteral("是否打印本单")}));
-    EXPECT_EQ(o.code, QStringLiteral("0A01OU202608270001"));
-    EXPECT_EQ(kcsl(QStringLiteral("101")), 0);
-    EXPECT_EQ(ccsl(QStringLiteral("101")), 10);
-    EXPECT_EQ(kcsl(QStringLiteral("103")), 16);
+    EXPECT_EQ(m_prompt.texts(), (QStringList{u"本次操作将会使[水泥]材料库存变为零,确定吗?"_s, u"是否打印本单"_s}));
+    EXPECT_EQ(o.code, u"0A01OU202608270001"_s);
+    EXPECT_EQ(kcsl(u"101"_s), 0);
+    EXPECT_EQ(ccsl(u"101"_s), 10);
+    EXPECT_EQ(kcsl(u"103"_s), 16);
     const std::vector<Row> lines = documentLines(*m_s, o.code);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].value(QStringLiteral("llh")).toInt(), 2);
-    EXPECT_EQ(lines[1].value(QStringLiteral("llr")).toString(), QStringLiteral("张三"));
-    EXPECT_EQ(lines[1].value(QStringLiteral("bmid")).toInt(), 2);
-    EXPECT_EQ(lines[1].value(QStringLiteral("dlh")).toString(), QStringLiteral("3号楼"));
+    EXPECT_EQ(lines[1].value(u"llh"_s).toInt(), 2);
+    EXPECT_EQ(lines[1].value(u"llr"_s).toString(), u"张三"_s);
+    EXPECT_EQ(lines[1].value(u"bmid"_s).toInt(), 2);
+    EXPECT_EQ(lines[1].value(u"dlh"_s).toString(), u"3号楼"_s);
     expectBalanced();
 }
 
 TEST_F(IssueTest, RefusalsNameTheStockAndWriteNothing)
 {
-    addMaterial(QStringLiteral("110"), QStringLiteral("钢筋"), QStringLiteral("Φ12"), QStringLiteral("吨"));
+    addMaterial(u"110"_s, u"钢筋"_s, u"Φ12"_s, u"吨"_s);
     struct Case {
         const char* what;
         std::function<void(Issue&)> change;
@@ -75,23 +75,21 @@ TEST_F(IssueTest, RefusalsNameTheStockAndWriteNothing)
         int failedLine;
     };
     const std::vector<Case> cases = {
-        {"more than the stock", [](Issue& is) { is.lines[1].sl = QStringLiteral("11"); },
-         QStringLiteral("[水泥]库存不足,库存量为[10],不能完成本次操作."), 1},
-        {"no stock row", [&](Issue& is) { is.lines[1] = issueLine(QStringLiteral("110"), QStringLiteral("1")); },
-         QStringLiteral("[钢筋]无仓库库存,本次操作将取消."), 1},
-        {"zero quantity", [](Issue& is) { is.lines[1].sl = QStringLiteral("0"); }, QStringLiteral("请录入领料数量!"),
-         1},
-        {"no receiver", [](Issue& is) { is.header.llr.clear(); }, QStringLiteral("请选择领料人!"), -1},
+        {"more than the stock", [](Issue& is) { is.lines[1].sl = u"11"_s; },
+         u"[水泥]库存不足,库存量为[10],不能完成本次操作."_s, 1},
+        {"no stock row", [&](Issue& is) { is.lines[1] = issueLine(u"110"_s, u"1"_s); },
+         u"[钢筋]无仓库库存,本次操作将取消."_s, 1},
+        {"zero quantity", [](Issue& is) { is.lines[1].sl = u"0"_s; }, u"请录入领料数量!"_s, 1},
+        {"no receiver", [](Issue& is) { is.header.llr.clear(); }, u"请选择领料人!"_s, -1},
         // Two lines of one material together take more than the stock.
         {"lines together", [](Issue& is) { is.lines[0] = is.lines[1]; },
-         QStringLiteral("[水泥]库存不足,库存量为[3],不能完成本次操作."), 1},
+         u"[水泥]库存不足,库存量为[3],不能完成本次操作."_s, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_prompt.clear();
-        Issue is = issue({issueLine(QStringLiteral("103"), QStringLiteral("4")),
-                          issueLine(QStringLiteral("101"), QStringLiteral("7"))});
-        is.header.sgbw = QStringLiteral("基础");
+        Issue is = issue({issueLine(u"103"_s, u"4"_s), issueLine(u"101"_s, u"7"_s)});
+        is.header.sgbw = u"基础"_s;
         c.change(is);
         const SaveOutcome o = saveIssue(*m_s, is);
         EXPECT_EQ(o.status, Status::Refused);
@@ -101,26 +99,26 @@ TEST_F(IssueTest, RefusalsNameTheStockAndWriteNothing)
     }
     grantRights(true, false);
     m_prompt.clear();
-    EXPECT_EQ(saveIssue(*m_s, issue({issueLine(QStringLiteral("103"), QStringLiteral("4"))})).status, Status::Refused);
+    EXPECT_EQ(saveIssue(*m_s, issue({issueLine(u"103"_s, u"4"_s)})).status, Status::Refused);
     EXPECT_EQ(m_prompt.texts(), QStringList{kNoRightMessage});
     expectUntouched();
 }
 
 TEST_F(IssueTest, MixMaterialIsIssuedThroughItsComponents)
 {
-    addMix(QStringLiteral("104"), {{QStringLiteral("101"), 3}, {QStringLiteral("102"), 0.5}});
+    addMix(u"104"_s, {{u"101"_s, 3}, {u"102"_s, 0.5}});
     m_prompt.setAnswers({false});
-    const SaveOutcome o = saveIssue(*m_s, issue({issueLine(QStringLiteral("104"), QStringLiteral("2"))}));
+    const SaveOutcome o = saveIssue(*m_s, issue({issueLine(u"104"_s, u"2"_s)}));
     ASSERT_TRUE(o.saved()) << m_prompt.texts().join(u'|').toStdString();
-    EXPECT_EQ(kcsl(QStringLiteral("101")), 4);
-    EXPECT_EQ(ccsl(QStringLiteral("101")), 6);
-    EXPECT_EQ(kcsl(QStringLiteral("102")), 7);
-    EXPECT_EQ(ccsl(QStringLiteral("102")), 1);
-    EXPECT_TRUE(kc(QStringLiteral("104")).isEmpty());
+    EXPECT_EQ(kcsl(u"101"_s), 4);
+    EXPECT_EQ(ccsl(u"101"_s), 6);
+    EXPECT_EQ(kcsl(u"102"_s), 7);
+    EXPECT_EQ(ccsl(u"102"_s), 1);
+    EXPECT_TRUE(kc(u"104"_s).isEmpty());
     const std::vector<Row> lines = documentLines(*m_s, o.code);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].value(QStringLiteral("clid")).toString(), QStringLiteral("104"));
-    EXPECT_EQ(lines[0].value(QStringLiteral("sl")).toDouble(), 2);
+    EXPECT_EQ(lines[0].value(u"clid"_s).toString(), u"104"_s);
+    EXPECT_EQ(lines[0].value(u"sl"_s).toDouble(), 2);
     expectBalanced();
 }
 
@@ -128,8 +126,8 @@ TEST_F(IssueTest, MixMaterialIsIssuedThroughItsComponents)
 // line leaves the earlier lines unsaved too.
 TEST_F(IssueTest, ShortMixComponentsStopTheWholeDocument)
 {
-    addMaterial(QStringLiteral("110"), QStringLiteral("外加剂"), QString(), QStringLiteral("千克"));
-    addMix(QStringLiteral("104"), {{QStringLiteral("101"), 3}, {QStringLiteral("102"), 0.5}});
+    addMaterial(u"110"_s, u"外加剂"_s, QString(), u"千克"_s);
+    addMix(u"104"_s, {{u"101"_s, 3}, {u"102"_s, 0.5}});
     struct Case {
         const char* what;
         std::vector<IssueLine> lines;
@@ -137,11 +135,11 @@ TEST_F(IssueTest, ShortMixComponentsStopTheWholeDocument)
     };
     const std::vector<Case> cases = {
         {"short component",
-         {issueLine(QStringLiteral("103"), QStringLiteral("5")), issueLine(QStringLiteral("104"), QStringLiteral("4"))},
-         QStringLiteral("C30混凝土的所需配比材料水泥的库存不足,库存数量为10,本次操作将取消!")},
+         {issueLine(u"103"_s, u"5"_s), issueLine(u"104"_s, u"4"_s)},
+         u"C30混凝土的所需配比材料水泥的库存不足,库存数量为10,本次操作将取消!"_s},
         {"component also issued by itself",
-         {issueLine(QStringLiteral("101"), QStringLiteral("5")), issueLine(QStringLiteral("104"), QStringLiteral("2"))},
-         QStringLiteral("C30混凝土的所需配比材料水泥的库存不足,库存数量为5,本次操作将取消!")},
+         {issueLine(u"101"_s, u"5"_s), issueLine(u"104"_s, u"2"_s)},
+         u"C30混凝土的所需配比材料水泥的库存不足,库存数量为5,本次操作将取消!"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,27 +150,26 @@ TEST_F(IssueTest, ShortMixComponentsStopTheWholeDocument)
         EXPECT_EQ(m_prompt.texts(), QStringList{c.message});
         expectUntouched();
     }
-    m_db->exec(QStringLiteral(
-        "INSERT INTO pbmx (pbid, clid, clmc, sl, ssgc, ssck) VALUES ('pb104', '110', '外加剂', 0.1, 1, 1)"));
+    m_db->exec(u"INSERT INTO pbmx (pbid, clid, clmc, sl, ssgc, ssck) VALUES ('pb104', '110', '外加剂', 0.1, 1, 1)"_s);
     m_prompt.clear();
-    EXPECT_EQ(saveIssue(*m_s, issue({issueLine(QStringLiteral("104"), QStringLiteral("1"))})).status, Status::Refused);
-    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("C30混凝土的所需配比材料外加剂没有库存,本次操作将取消!")});
+    EXPECT_EQ(saveIssue(*m_s, issue({issueLine(u"104"_s, u"1"_s)})).status, Status::Refused);
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"C30混凝土的所需配比材料外加剂没有库存,本次操作将取消!"_s});
     expectUntouched();
 }
 
 TEST_F(IssueTest, ListValuesAreRememberedPerProject)
 {
-    Issue is = issue({issueLine(QStringLiteral("103"), QStringLiteral("1"))});
-    is.header.dlh = QStringLiteral("3号楼");
-    is.header.sgbw = QStringLiteral("基础");
+    Issue is = issue({issueLine(u"103"_s, u"1"_s)});
+    is.header.dlh = u"3号楼"_s;
+    is.header.sgbw = u"基础"_s;
     m_prompt.setDefaultAnswer(false);
     ASSERT_TRUE(saveIssue(*m_s, is).saved());
     ASSERT_TRUE(saveIssue(*m_s, is).saved()); // no second row for a value already there
-    EXPECT_EQ(listValues(*m_s, 0), QStringList{QStringLiteral("3号楼")});
-    EXPECT_EQ(listValues(*m_s, 1), QStringList{QStringLiteral("基础")});
-    EXPECT_EQ(count(QStringLiteral("xl")), 2);
-    addProject(2, 2, QStringLiteral("二号工程"), QStringLiteral("0B02"));
-    openProject(2, 2, QStringLiteral("0B02"));
+    EXPECT_EQ(listValues(*m_s, 0), QStringList{u"3号楼"_s});
+    EXPECT_EQ(listValues(*m_s, 1), QStringList{u"基础"_s});
+    EXPECT_EQ(count(u"xl"_s), 2);
+    addProject(2, 2, u"二号工程"_s, u"0B02"_s);
+    openProject(2, 2, u"0B02"_s);
     EXPECT_TRUE(listValues(*m_s, 0).isEmpty());
 }
 
@@ -192,7 +189,7 @@ public:
             meanwhile = nullptr;
             f();
         }
-        return !t.contains(QStringLiteral("打印"));
+        return !t.contains(u"打印"_s);
     }
 };
 
@@ -205,7 +202,7 @@ TEST_F(IssueTest, StockTakenByAnotherSeatDuringTheQuestionIsNotTakenTwice)
     seat.zh = m_s->zh;
     seat.zhid = m_s->zhid;
     seat.qslb = m_s->qslb;
-    openProject(1, 1, QStringLiteral("0A01"));
+    openProject(1, 1, u"0A01"_s);
     seat.ssgc = m_s->ssgc;
     seat.ssck = m_s->ssck;
     seat.djsb = m_s->djsb;
@@ -214,37 +211,30 @@ TEST_F(IssueTest, StockTakenByAnotherSeatDuringTheQuestionIsNotTakenTwice)
     auto otherDb = m_tdb->connect();
     ScriptedPrompter otherPrompt(false);
     Session other(*otherDb, otherPrompt, m_clock, m_tdb->home());
-    other.zh = QStringLiteral("李四");
+    other.zh = u"李四"_s;
     other.zhid = m_s->zhid;
     other.qslb = 0;
     other.ssgc = m_s->ssgc;
     other.ssck = m_s->ssck;
     other.djsb = m_s->djsb;
     other.mbid = m_s->mbid;
-    p.meanwhile = [&] {
-        ASSERT_TRUE(saveIssue(other, issue({issueLine(QStringLiteral("101"), QStringLiteral("1"))})).saved());
-    };
+    p.meanwhile = [&] { ASSERT_TRUE(saveIssue(other, issue({issueLine(u"101"_s, u"1"_s)})).saved()); };
 
-    const SaveOutcome o = saveIssue(seat, issue({issueLine(QStringLiteral("101"), QStringLiteral("10"))}));
+    const SaveOutcome o = saveIssue(seat, issue({issueLine(u"101"_s, u"10"_s)}));
     EXPECT_EQ(o.status, Status::Refused);
-    EXPECT_EQ(p.texts, (QStringList{QStringLiteral("本次操作将会使[水泥]材料库存变为零,确定吗?"),
-                                    QStringLiteral("[水泥]库存不足,库存量为[9],不能完成本次操作.")}));
-    EXPECT_EQ(kcsl(QStringLiteral("101")), 9);
-    EXPECT_EQ(count(QStringLiteral("materout")), 1);
+    EXPECT_EQ(p.texts, (QStringList{u"本次操作将会使[水泥]材料库存变为零,确定吗?"_s,
+                                    u"[水泥]库存不足,库存量为[9],不能完成本次操作."_s}));
+    EXPECT_EQ(kcsl(u"101"_s), 9);
+    EXPECT_EQ(count(u"materout"_s), 1);
 
     // And the other way round: a line that another seat's issue left exactly enough for asks then.
     p.texts.clear();
-    p.meanwhile = [&] {
-        ASSERT_TRUE(saveIssue(other, issue({issueLine(QStringLiteral("103"), QStringLiteral("5"))})).saved());
-    };
-    ASSERT_TRUE(saveIssue(seat, issue({issueLine(QStringLiteral("102"), QStringLiteral("8")),
-                                       issueLine(QStringLiteral("103"), QStringLiteral("15"))}))
-                    .saved());
-    EXPECT_EQ(p.texts, (QStringList{QStringLiteral("本次操作将会使[中砂]材料库存变为零,确定吗?"),
-                                    QStringLiteral("本次操作将会使[碎石]材料库存变为零,确定吗?"),
-                                    QStringLiteral("是否打印本单")}));
-    EXPECT_EQ(kcsl(QStringLiteral("102")), 0);
-    EXPECT_EQ(kcsl(QStringLiteral("103")), 0);
+    p.meanwhile = [&] { ASSERT_TRUE(saveIssue(other, issue({issueLine(u"103"_s, u"5"_s)})).saved()); };
+    ASSERT_TRUE(saveIssue(seat, issue({issueLine(u"102"_s, u"8"_s), issueLine(u"103"_s, u"15"_s)})).saved());
+    EXPECT_EQ(p.texts, (QStringList{u"本次操作将会使[中砂]材料库存变为零,确定吗?"_s,
+                                    u"本次操作将会使[碎石]材料库存变为零,确定吗?"_s, u"是否打印本单"_s}));
+    EXPECT_EQ(kcsl(u"102"_s), 0);
+    EXPECT_EQ(kcsl(u"103"_s), 0);
     expectBalanced();
 }
 

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 namespace {
@@ -23,30 +25,21 @@ QJsonObject receiptStep(const std::vector<std::pair<QString, double>>& lines)
 {
     QJsonArray ls;
     for (const auto& [clid, q] : lines)
-        ls.append(QJsonObject{{QStringLiteral("clid"), clid},
-                              {QStringLiteral("name"), QStringLiteral("材料") + clid},
-                              {QStringLiteral("dw"), QStringLiteral("吨")},
-                              {QStringLiteral("sl"), q},
-                              {QStringLiteral("sum1"), 10}});
-    return {{QStringLiteral("op"), QStringLiteral("stock.saveReceipt")},
-            {QStringLiteral("answers"), QJsonArray{false}},
-            {QStringLiteral("args"), QJsonObject{{QStringLiteral("ssgc"), 1},
-                                                 {QStringLiteral("supp"), QStringLiteral("青山建材")},
-                                                 {QStringLiteral("lines"), ls}}}};
+        ls.append(QJsonObject{
+            {u"clid"_s, clid}, {u"name"_s, u"材料"_s + clid}, {u"dw"_s, u"吨"_s}, {u"sl"_s, q}, {u"sum1"_s, 10}});
+    return {{u"op"_s, u"stock.saveReceipt"_s},
+            {u"answers"_s, QJsonArray{false}},
+            {u"args"_s, QJsonObject{{u"ssgc"_s, 1}, {u"supp"_s, u"青山建材"_s}, {u"lines"_s, ls}}}};
 }
 
 QJsonObject issueStep(const QString& clid, double q)
 {
-    const QJsonArray ls{QJsonObject{{QStringLiteral("clid"), clid},
-                                    {QStringLiteral("name"), QStringLiteral("材料") + clid},
-                                    {QStringLiteral("dw"), QStringLiteral("吨")},
-                                    {QStringLiteral("sl"), q}}};
+    const QJsonArray ls{
+        QJsonObject{{u"clid"_s, clid}, {u"name"_s, u"材料"_s + clid}, {u"dw"_s, u"吨"_s}, {u"sl"_s, q}}};
     // Yes to "变为零", No to printing.
-    return {{QStringLiteral("op"), QStringLiteral("stock.saveIssue")},
-            {QStringLiteral("answers"), QJsonArray{true, false}},
-            {QStringLiteral("args"), QJsonObject{{QStringLiteral("ssgc"), 1},
-                                                 {QStringLiteral("llr"), QStringLiteral("张三")},
-                                                 {QStringLiteral("lines"), ls}}}};
+    return {{u"op"_s, u"stock.saveIssue"_s},
+            {u"answers"_s, QJsonArray{true, false}},
+            {u"args"_s, QJsonObject{{u"ssgc"_s, 1}, {u"llr"_s, u"张三"_s}, {u"lines"_s, ls}}}};
 }
 
 } // namespace
@@ -57,21 +50,21 @@ protected:
     {
         StockTest::SetUp();
         // 104 is made of 2 of 101 and 0.5 of 102.
-        addMix(QStringLiteral("104"), {{QStringLiteral("101"), 2}, {QStringLiteral("102"), 0.5}});
+        addMix(u"104"_s, {{u"101"_s, 2}, {u"102"_s, 0.5}});
     }
 
     // A clgl-admin process running a script against the test database.
     std::unique_ptr<QProcess> startSeat(const QJsonArray& script, int n)
     {
-        const QString path = QDir(m_tdb->home()).filePath(QStringLiteral("seat%1.json").arg(n));
+        const QString path = QDir(m_tdb->home()).filePath(u"seat%1.json"_s.arg(n));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QJsonDocument(script).toJson(QJsonDocument::Compact));
         f.close();
         auto p = std::make_unique<QProcess>();
-        p->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/clgl-admin"));
-        p->setArguments({QStringLiteral("--home"), m_tdb->home(), QStringLiteral("run"), QStringLiteral("--user"),
-                         kAdminName, QStringLiteral("--password"), kAdminPassword, path});
+        p->setProgram(QCoreApplication::applicationDirPath() + u"/clgl-admin"_s);
+        p->setArguments(
+            {u"--home"_s, m_tdb->home(), u"run"_s, u"--user"_s, kAdminName, u"--password"_s, kAdminPassword, path});
         p->start();
         EXPECT_TRUE(p->waitForStarted(10000)) << p->program().toStdString();
         return p;
@@ -87,18 +80,15 @@ protected:
         return out;
     }
 
-    double sum(const QString& sql, const QString& clid)
-    {
-        return m_db->scalar(sql, {{QStringLiteral("c"), clid}}).toDouble();
-    }
+    double sum(const QString& sql, const QString& clid) { return m_db->scalar(sql, {{u"c"_s, clid}}).toDouble(); }
 };
 
 // Four seats save issues and receipts of the same materials at once. 101 only leaves stock (issued
 // by itself and through the mix 104), so its lowest level is its last one; 102 and 103 also come in.
 TEST_F(SeatProcessTest, FourSeatsAtOnceLoseNothingAndNeverTakeStockTwice)
 {
-    stockUp(QStringLiteral("101"), 40);
-    stockUp(QStringLiteral("102"), 5);
+    stockUp(u"101"_s, 40);
+    stockUp(u"102"_s, 5);
     const int seats = 4, documents = 25;
     std::vector<std::unique_ptr<QProcess>> procs;
     for (int n = 0; n < seats; ++n) {
@@ -108,15 +98,15 @@ TEST_F(SeatProcessTest, FourSeatsAtOnceLoseNothingAndNeverTakeStockTwice)
             const int kind = rnd.bounded(5);
             const double q = 1 + rnd.bounded(8) * 0.5;
             if (kind == 0)
-                script.append(receiptStep({{QStringLiteral("102"), q}, {QStringLiteral("103"), q + 1}}));
+                script.append(receiptStep({{u"102"_s, q}, {u"103"_s, q + 1}}));
             else if (kind == 1)
-                script.append(receiptStep({{QStringLiteral("103"), q}}));
+                script.append(receiptStep({{u"103"_s, q}}));
             else if (kind == 2)
-                script.append(issueStep(QStringLiteral("101"), q));
+                script.append(issueStep(u"101"_s, q));
             else if (kind == 3)
-                script.append(issueStep(QStringLiteral("104"), q / 2));
+                script.append(issueStep(u"104"_s, q / 2));
             else
-                script.append(issueStep(rnd.bounded(2) ? QStringLiteral("103") : QStringLiteral("102"), q));
+                script.append(issueStep(rnd.bounded(2) ? u"103"_s : u"102"_s, q));
         }
         procs.push_back(startSeat(script, n));
     }
@@ -129,21 +119,20 @@ TEST_F(SeatProcessTest, FourSeatsAtOnceLoseNothingAndNeverTakeStockTwice)
         const std::vector<QJsonObject> rs = results(*p);
         ASSERT_EQ(int(rs.size()), documents) << p->readAllStandardError().toStdString();
         for (const QJsonObject& r : rs) {
-            const QJsonObject res = r.value(QStringLiteral("result")).toObject();
+            const QJsonObject res = r.value(u"result"_s).toObject();
             // Every outcome is a save or a refusal for stock; never a database failure.
-            ASSERT_TRUE(r.value(QStringLiteral("result")).isObject()) << QJsonDocument(r).toJson().toStdString();
-            if (r.value(QStringLiteral("ok")).toBool()) {
-                ASSERT_EQ(res.value(QStringLiteral("status")).toString(), QStringLiteral("saved"));
-                const QString code = res.value(QStringLiteral("code")).toString();
+            ASSERT_TRUE(r.value(u"result"_s).isObject()) << QJsonDocument(r).toJson().toStdString();
+            if (r.value(u"ok"_s).toBool()) {
+                ASSERT_EQ(res.value(u"status"_s).toString(), u"saved"_s);
+                const QString code = res.value(u"code"_s).toString();
                 EXPECT_FALSE(codes.contains(code)) << code.toStdString();
                 codes.insert(code);
                 ++saved;
-                savedLines += res.value(QStringLiteral("lines")).toArray().size();
+                savedLines += res.value(u"lines"_s).toArray().size();
             } else {
                 ++refused;
-                const QString msg = r.value(QStringLiteral("messages")).toArray().last().toString();
-                EXPECT_TRUE(msg.contains(QStringLiteral("库存")) || msg.contains(QStringLiteral("变为零")))
-                    << msg.toStdString();
+                const QString msg = r.value(u"messages"_s).toArray().last().toString();
+                EXPECT_TRUE(msg.contains(u"库存"_s) || msg.contains(u"变为零"_s)) << msg.toStdString();
             }
         }
     }
@@ -151,37 +140,36 @@ TEST_F(SeatProcessTest, FourSeatsAtOnceLoseNothingAndNeverTakeStockTwice)
     EXPECT_GT(refused, 0);
 
     // No number twice; every saved document is whole with lines 1..n.
-    const QString lines = QStringLiteral("SELECT code, count(*) AS n, count(DISTINCT %1) AS d, max(%1) AS top FROM %2 "
-                                         "WHERE code LIKE '0A01%3%' GROUP BY code");
+    const QString lines = u"SELECT code, count(*) AS n, count(DISTINCT %1) AS d, max(%1) AS top FROM %2 "
+                          "WHERE code LIKE '0A01%3%' GROUP BY code"_s;
     int docs = 0, dbLines = 0;
     for (const auto& [table, no, kind] : {std::tuple{"materin", "clh", "IN"}, std::tuple{"materout", "llh", "OU"}}) {
         for (const Row& r :
              m_db->rows(lines.arg(QString::fromLatin1(no), QString::fromLatin1(table), QString::fromLatin1(kind)))) {
             ++docs;
-            dbLines += r.value(QStringLiteral("n")).toInt();
-            EXPECT_EQ(r.value(QStringLiteral("n")).toInt(), r.value(QStringLiteral("d")).toInt());
-            EXPECT_EQ(r.value(QStringLiteral("n")).toInt(), r.value(QStringLiteral("top")).toInt());
+            dbLines += r.value(u"n"_s).toInt();
+            EXPECT_EQ(r.value(u"n"_s).toInt(), r.value(u"d"_s).toInt());
+            EXPECT_EQ(r.value(u"n"_s).toInt(), r.value(u"top"_s).toInt());
         }
     }
     EXPECT_EQ(docs, saved + 2); // and the two receipts of the set-up
     EXPECT_EQ(dbLines, savedLines + 2);
 
     // Each stock row is the sum of its documents.
-    const QString in = QStringLiteral("SELECT COALESCE(sum(sl), 0) FROM materin WHERE clid = :c");
-    const QString out = QStringLiteral("SELECT COALESCE(sum(sl), 0) FROM materout WHERE clid = :c");
-    const double mix = sum(out, QStringLiteral("104"));
-    const std::vector<std::pair<QString, double>> ratio = {
-        {QStringLiteral("101"), 2}, {QStringLiteral("102"), 0.5}, {QStringLiteral("103"), 0}};
+    const QString in = u"SELECT COALESCE(sum(sl), 0) FROM materin WHERE clid = :c"_s;
+    const QString out = u"SELECT COALESCE(sum(sl), 0) FROM materout WHERE clid = :c"_s;
+    const double mix = sum(out, u"104"_s);
+    const std::vector<std::pair<QString, double>> ratio = {{u"101"_s, 2}, {u"102"_s, 0.5}, {u"103"_s, 0}};
     for (const auto& [clid, r] : ratio) {
         SCOPED_TRACE(clid.toStdString());
         const Row k = kc(clid);
         const double issued = sum(out, clid) + mix * r;
-        EXPECT_NEAR(k.value(QStringLiteral("jcsl")).toDouble(), sum(in, clid), 1e-6);
-        EXPECT_NEAR(k.value(QStringLiteral("ccsl")).toDouble(), issued, 1e-6);
-        EXPECT_NEAR(k.value(QStringLiteral("kcsl")).toDouble(), sum(in, clid) - issued, 1e-6);
-        EXPECT_GE(k.value(QStringLiteral("kcsl")).toDouble(), -1e-9);
+        EXPECT_NEAR(k.value(u"jcsl"_s).toDouble(), sum(in, clid), 1e-6);
+        EXPECT_NEAR(k.value(u"ccsl"_s).toDouble(), issued, 1e-6);
+        EXPECT_NEAR(k.value(u"kcsl"_s).toDouble(), sum(in, clid) - issued, 1e-6);
+        EXPECT_GE(k.value(u"kcsl"_s).toDouble(), -1e-9);
     }
-    EXPECT_TRUE(kc(QStringLiteral("104")).isEmpty());
+    EXPECT_TRUE(kc(u"104"_s).isEmpty());
     expectBalanced();
 }
 
@@ -193,7 +181,7 @@ TEST_F(SeatProcessTest, ASeatKilledInTheMiddleOfASaveLeavesNoPartOfIt)
     for (int d = 0; d < 40; ++d) {
         std::vector<std::pair<QString, double>> lines;
         for (int i = 0; i < linesPerDocument; ++i)
-            lines.push_back({QStringLiteral("10%1").arg(1 + i % 3), 1});
+            lines.push_back({u"10%1"_s.arg(1 + i % 3), 1});
         script.append(receiptStep(lines));
     }
     QRandomGenerator rnd(7);
@@ -208,25 +196,21 @@ TEST_F(SeatProcessTest, ASeatKilledInTheMiddleOfASaveLeavesNoPartOfIt)
         killedAfter += int(results(*p).size());
 
         auto seat = m_tdb->connect();
-        for (const Row& r : seat->rows(QStringLiteral("SELECT code, count(*) AS n FROM materin GROUP BY code")))
-            EXPECT_EQ(r.value(QStringLiteral("n")).toInt(), linesPerDocument)
-                << r.value(QStringLiteral("code")).toString().toStdString();
+        for (const Row& r : seat->rows(u"SELECT code, count(*) AS n FROM materin GROUP BY code"_s))
+            EXPECT_EQ(r.value(u"n"_s).toInt(), linesPerDocument) << r.value(u"code"_s).toString().toStdString();
         for (int m = 1; m <= 3; ++m) {
-            const QString clid = QStringLiteral("10%1").arg(m);
+            const QString clid = u"10%1"_s.arg(m);
             const double received =
-                seat->scalar(QStringLiteral("SELECT COALESCE(sum(sl), 0) FROM materin WHERE clid = :c"),
-                             {{QStringLiteral("c"), clid}})
+                seat->scalar(u"SELECT COALESCE(sum(sl), 0) FROM materin WHERE clid = :c"_s, {{u"c"_s, clid}})
                     .toDouble();
-            const Row k =
-                seat->row(QStringLiteral("SELECT kcsl, jcsl FROM kc WHERE clid = :c"), {{QStringLiteral("c"), clid}})
-                    .value_or(Row{});
-            EXPECT_EQ(k.value(QStringLiteral("kcsl")).toDouble(), received);
-            EXPECT_EQ(k.value(QStringLiteral("jcsl")).toDouble(), received);
+            const Row k = seat->row(u"SELECT kcsl, jcsl FROM kc WHERE clid = :c"_s, {{u"c"_s, clid}}).value_or(Row{});
+            EXPECT_EQ(k.value(u"kcsl"_s).toDouble(), received);
+            EXPECT_EQ(k.value(u"jcsl"_s).toDouble(), received);
         }
     }
     // The seats did save between the kills: the kills fell among the saves, not before them.
     EXPECT_GT(killedAfter, 0);
-    EXPECT_EQ(count(QStringLiteral("materin")) % linesPerDocument, 0);
+    EXPECT_EQ(count(u"materin"_s) % linesPerDocument, 0);
 }
 
 } // namespace clgl::test

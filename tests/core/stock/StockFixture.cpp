@@ -2,52 +2,47 @@
 
 #include "db/Database.h"
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 void StockTest::SetUp()
 {
     DbTest::SetUp();
-    addProject(1, 1, QStringLiteral("一号工程"), QStringLiteral("0A01"));
-    openProject(1, 1, QStringLiteral("0A01"));
+    addProject(1, 1, u"一号工程"_s, u"0A01"_s);
+    openProject(1, 1, u"0A01"_s);
     grantRights(true, true);
-    addMaterial(QStringLiteral("101"), QStringLiteral("水泥"), QStringLiteral("P.O42.5"), QStringLiteral("吨"), 420);
-    addMaterial(QStringLiteral("102"), QStringLiteral("中砂"), QString(), QStringLiteral("立方米"), 95,
-                QStringLiteral("7"), QStringLiteral("吨"), QStringLiteral("1.45"));
-    addMaterial(QStringLiteral("103"), QStringLiteral("碎石"), QStringLiteral("5-20mm"), QStringLiteral("立方米"), 128);
-    addMaterial(QStringLiteral("104"), QStringLiteral("C30混凝土"), QString(), QStringLiteral("立方米"), 0);
+    addMaterial(u"101"_s, u"水泥"_s, u"P.O42.5"_s, u"吨"_s, 420);
+    addMaterial(u"102"_s, u"中砂"_s, QString(), u"立方米"_s, 95, u"7"_s, u"吨"_s, u"1.45"_s);
+    addMaterial(u"103"_s, u"碎石"_s, u"5-20mm"_s, u"立方米"_s, 128);
+    addMaterial(u"104"_s, u"C30混凝土"_s, QString(), u"立方米"_s, 0);
 }
 
 void StockTest::addProject(int xmid, int ckid, const QString& name, const QString& djsb)
 {
-    m_db->exec(QStringLiteral("INSERT INTO ck (id, name, note) VALUES (:id, :n, '')"),
-               {{QStringLiteral("id"), ckid}, {QStringLiteral("n"), name + QStringLiteral("仓库")}});
-    m_db->exec(QStringLiteral("INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (:x, :n, 0, 0, :x2, 1)"),
-               {{QStringLiteral("x"), xmid}, {QStringLiteral("n"), name}, {QStringLiteral("x2"), xmid}});
-    m_db->exec(QStringLiteral("INSERT INTO xmsy (xmid, ckid) VALUES (:x, :k)"),
-               {{QStringLiteral("x"), xmid}, {QStringLiteral("k"), ckid}});
-    int id = m_db->scalar(QStringLiteral("SELECT COALESCE(max(id), 0) FROM xmgcxx")).toInt();
+    m_db->exec(u"INSERT INTO ck (id, name, note) VALUES (:id, :n, '')"_s,
+               {{u"id"_s, ckid}, {u"n"_s, name + u"仓库"_s}});
+    m_db->exec(u"INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (:x, :n, 0, 0, :x2, 1)"_s,
+               {{u"x"_s, xmid}, {u"n"_s, name}, {u"x2"_s, xmid}});
+    m_db->exec(u"INSERT INTO xmsy (xmid, ckid) VALUES (:x, :k)"_s, {{u"x"_s, xmid}, {u"k"_s, ckid}});
+    int id = m_db->scalar(u"SELECT COALESCE(max(id), 0) FROM xmgcxx"_s).toInt();
     ++id;
-    m_db->exec(QStringLiteral("INSERT INTO xmgcxx (id, xmid, id1, mc, bl, nr, sortid, lb) "
-                              "VALUES (:id, :x, 0, :mc, '', '', :id2, 0)"),
-               {{QStringLiteral("id"), id},
-                {QStringLiteral("x"), xmid},
-                {QStringLiteral("mc"), name},
-                {QStringLiteral("id2"), id}});
+    m_db->exec(u"INSERT INTO xmgcxx (id, xmid, id1, mc, bl, nr, sortid, lb) "
+               "VALUES (:id, :x, 0, :mc, '', '', :id2, 0)"_s,
+               {{u"id"_s, id}, {u"x"_s, xmid}, {u"mc"_s, name}, {u"id2"_s, id}});
     const int header = id;
-    for (const auto& [bl, nr] :
-         std::vector<std::pair<QString, QString>>{{QStringLiteral("djsb"), djsb},
-                                                  {QStringLiteral("mbid"), QStringLiteral("1")},
-                                                  {QStringLiteral("ssck"), QString::number(ckid)}}) {
+    for (const auto& [bl, nr] : std::vector<std::pair<QString, QString>>{
+             {u"djsb"_s, djsb}, {u"mbid"_s, u"1"_s}, {u"ssck"_s, QString::number(ckid)}}) {
         ++id;
-        m_db->exec(QStringLiteral("INSERT INTO xmgcxx (id, xmid, id1, mc, bl, nr, sortid, lb) "
-                                  "VALUES (:id, :x, :h, :bl, :bl2, :nr, :id2, 0)"),
-                   {{QStringLiteral("id"), id},
-                    {QStringLiteral("x"), xmid},
-                    {QStringLiteral("h"), header},
-                    {QStringLiteral("bl"), bl},
-                    {QStringLiteral("bl2"), bl},
-                    {QStringLiteral("nr"), nr},
-                    {QStringLiteral("id2"), id}});
+        m_db->exec(u"INSERT INTO xmgcxx (id, xmid, id1, mc, bl, nr, sortid, lb) "
+                   "VALUES (:id, :x, :h, :bl, :bl2, :nr, :id2, 0)"_s,
+                   {{u"id"_s, id},
+                    {u"x"_s, xmid},
+                    {u"h"_s, header},
+                    {u"bl"_s, bl},
+                    {u"bl2"_s, bl},
+                    {u"nr"_s, nr},
+                    {u"id2"_s, id}});
     }
 }
 
@@ -56,67 +51,57 @@ void StockTest::openProject(int xmid, int ckid, const QString& djsb)
     m_s->ssgc = QString::number(xmid);
     m_s->ssck = ckid;
     m_s->djsb = djsb;
-    m_s->mbid = QStringLiteral("1");
+    m_s->mbid = u"1"_s;
 }
 
 void StockTest::addMaterial(const QString& id, const QString& name, const QString& spec, const QString& unit,
                             double price, const QString& pid, const QString& hsdw, const QString& hsxs)
 {
-    m_db->exec(
-        QStringLiteral("INSERT INTO materialx (id, pid, name, spec, unit, hsdw, hsxs, price, mbid) "
-                       "VALUES (:id, :pid, :n, :sp, :u, :hd, :hx, :p, 1)"),
-        {{QStringLiteral("id"), id},
-         {QStringLiteral("pid"), pid},
-         {QStringLiteral("n"), name},
-         {QStringLiteral("sp"), spec},
-         {QStringLiteral("u"), unit},
-         {QStringLiteral("hd"), hsdw.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(hsdw)},
-         {QStringLiteral("hx"), hsxs.isEmpty() ? QVariant(QMetaType::fromType<double>()) : QVariant(hsxs.toDouble())},
-         {QStringLiteral("p"), price}});
+    m_db->exec(u"INSERT INTO materialx (id, pid, name, spec, unit, hsdw, hsxs, price, mbid) "
+               "VALUES (:id, :pid, :n, :sp, :u, :hd, :hx, :p, 1)"_s,
+               {{u"id"_s, id},
+                {u"pid"_s, pid},
+                {u"n"_s, name},
+                {u"sp"_s, spec},
+                {u"u"_s, unit},
+                {u"hd"_s, hsdw.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(hsdw)},
+                {u"hx"_s, hsxs.isEmpty() ? QVariant(QMetaType::fromType<double>()) : QVariant(hsxs.toDouble())},
+                {u"p"_s, price}});
 }
 
 void StockTest::addMix(const QString& mix, const std::vector<std::pair<QString, double>>& components)
 {
-    const QString pbid = QStringLiteral("pb") + mix;
-    m_db->exec(QStringLiteral("INSERT INTO clpb (id, clid, clmc, spec, dw, ssgc, ssck, czy) "
-                              "SELECT :pb, id, name, spec, unit, :g, :k, 'admin' FROM materialx WHERE id = :c"),
-               {{QStringLiteral("pb"), pbid},
-                {QStringLiteral("c"), mix},
-                {QStringLiteral("g"), m_s->ssgc.toInt()},
-                {QStringLiteral("k"), m_s->ssck}});
+    const QString pbid = u"pb"_s + mix;
+    m_db->exec(u"INSERT INTO clpb (id, clid, clmc, spec, dw, ssgc, ssck, czy) "
+               "SELECT :pb, id, name, spec, unit, :g, :k, 'admin' FROM materialx WHERE id = :c"_s,
+               {{u"pb"_s, pbid}, {u"c"_s, mix}, {u"g"_s, m_s->ssgc.toInt()}, {u"k"_s, m_s->ssck}});
     for (const auto& [clid, sl] : components) {
-        m_db->exec(QStringLiteral("INSERT INTO pbmx (pbid, clid, clmc, spec, sl, dw, ssgc, ssck) "
-                                  "SELECT :pb, id, name, spec, :sl, unit, :g, :k FROM materialx WHERE id = :c"),
-                   {{QStringLiteral("pb"), pbid},
-                    {QStringLiteral("c"), clid},
-                    {QStringLiteral("sl"), sl},
-                    {QStringLiteral("g"), m_s->ssgc.toInt()},
-                    {QStringLiteral("k"), m_s->ssck}});
+        m_db->exec(u"INSERT INTO pbmx (pbid, clid, clmc, spec, sl, dw, ssgc, ssck) "
+                   "SELECT :pb, id, name, spec, :sl, unit, :g, :k FROM materialx WHERE id = :c"_s,
+                   {{u"pb"_s, pbid}, {u"c"_s, clid}, {u"sl"_s, sl}, {u"g"_s, m_s->ssgc.toInt()}, {u"k"_s, m_s->ssck}});
     }
 }
 
 void StockTest::grantRights(bool receipt, bool issue)
 {
-    m_db->exec(QStringLiteral("DELETE FROM stkz WHERE qslb = 0"));
+    m_db->exec(u"DELETE FROM stkz WHERE qslb = 0"_s);
     int id = 1000;
-    for (const auto& [cd, on] :
-         {std::pair{QStringLiteral("mifrkd"), receipt}, std::pair{QStringLiteral("mifckd"), issue}}) {
-        m_db->exec(QStringLiteral("INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
-                                  "VALUES (:id, 0, 0, :cd, '', '', 0, 1, 0, :on, 1, 1, 1)"),
-                   {{QStringLiteral("id"), ++id}, {QStringLiteral("cd"), cd}, {QStringLiteral("on"), on ? 1 : 0}});
+    for (const auto& [cd, on] : {std::pair{u"mifrkd"_s, receipt}, std::pair{u"mifckd"_s, issue}}) {
+        m_db->exec(u"INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
+                   "VALUES (:id, 0, 0, :cd, '', '', 0, 1, 0, :on, 1, 1, 1)"_s,
+                   {{u"id"_s, ++id}, {u"cd"_s, cd}, {u"on"_s, on ? 1 : 0}});
     }
 }
 
 ReceiptLine StockTest::line(const QString& clid, const QString& sl, const QString& sum1)
 {
-    const auto m = m_db->row(QStringLiteral("SELECT name, spec, unit, pid FROM materialx WHERE id = :id"),
-                             {{QStringLiteral("id"), clid}});
+    const auto m = m_db->row(u"SELECT name, spec, unit, pid FROM materialx WHERE id = :id"_s, {{u"id"_s, clid}});
     ReceiptLine l;
     if (m) {
-        l.name = m->value(QStringLiteral("name")).toString();
-        l.spec = m->value(QStringLiteral("spec")).toString();
-        l.dw = m->value(QStringLiteral("unit")).toString();
-        l.pid = m->value(QStringLiteral("pid")).toString();
+        l.name = m->value(u"name"_s).toString();
+        l.spec = m->value(u"spec"_s).toString();
+        l.dw = m->value(u"unit"_s).toString();
+        l.pid = m->value(u"pid"_s).toString();
     }
     l.clid = clid;
     l.sl = sl;
@@ -140,8 +125,8 @@ Receipt StockTest::receipt(std::vector<ReceiptLine> lines)
 {
     Receipt r;
     r.header.ondate = m_clock.today();
-    r.header.supp = QStringLiteral("青山建材");
-    r.header.gysid = QStringLiteral("5");
+    r.header.supp = u"青山建材"_s;
+    r.header.gysid = u"5"_s;
     r.lines = std::move(lines);
     return r;
 }
@@ -150,10 +135,10 @@ Issue StockTest::issue(std::vector<IssueLine> lines)
 {
     Issue is;
     is.header.ondate = m_clock.today();
-    is.header.llr = QStringLiteral("张三");
-    is.header.llbm = QStringLiteral("一工区");
-    is.header.ygid = QStringLiteral("3");
-    is.header.bmid = QStringLiteral("2");
+    is.header.llr = u"张三"_s;
+    is.header.llbm = u"一工区"_s;
+    is.header.ygid = u"3"_s;
+    is.header.bmid = u"2"_s;
     is.lines = std::move(lines);
     return is;
 }
@@ -168,22 +153,21 @@ void StockTest::stockUp(const QString& clid, double q)
 Row StockTest::kc(const QString& clid)
 {
     return m_db
-        ->row(QStringLiteral("SELECT * FROM kc WHERE clid = :c AND ssgc = :g AND ssck = :k"),
-              {{QStringLiteral("c"), clid}, {QStringLiteral("g"), m_s->ssgc.toInt()}, {QStringLiteral("k"), m_s->ssck}})
+        ->row(u"SELECT * FROM kc WHERE clid = :c AND ssgc = :g AND ssck = :k"_s,
+              {{u"c"_s, clid}, {u"g"_s, m_s->ssgc.toInt()}, {u"k"_s, m_s->ssck}})
         .value_or(Row{});
 }
 
 int StockTest::count(const QString& table)
 {
-    return m_db->scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
+    return m_db->scalar(u"SELECT count(*) FROM "_s + table).toInt();
 }
 
 void StockTest::expectBalanced()
 {
-    for (const Row& r :
-         m_db->rows(QStringLiteral("SELECT clid, kcsl, jcsl - ccsl + fcsl + dbrc - dbck - thsl AS f FROM kc"))) {
-        EXPECT_NEAR(r.value(QStringLiteral("kcsl")).toDouble(), r.value(QStringLiteral("f")).toDouble(), 1e-6)
-            << r.value(QStringLiteral("clid")).toString().toStdString();
+    for (const Row& r : m_db->rows(u"SELECT clid, kcsl, jcsl - ccsl + fcsl + dbrc - dbck - thsl AS f FROM kc"_s)) {
+        EXPECT_NEAR(r.value(u"kcsl"_s).toDouble(), r.value(u"f"_s).toDouble(), 1e-6)
+            << r.value(u"clid"_s).toString().toStdString();
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 // A project "一号工程" (id 1) with its warehouse (id 1), prefix "0A01" and template 1, open in the
@@ -18,12 +20,12 @@ protected:
     void addProject(int xmid, int ckid, const QString& name, const QString& djsb);
     void openProject(int xmid, int ckid, const QString& djsb);
     void addMaterial(const QString& id, const QString& name, const QString& spec, const QString& unit, double price = 0,
-                     const QString& pid = QStringLiteral("7"), const QString& hsdw = {}, const QString& hsxs = {});
+                     const QString& pid = u"7"_s, const QString& hsdw = {}, const QString& hsxs = {});
     // A mix ratio of the open project: material mix made of components (id, quantity per unit).
     void addMix(const QString& mix, const std::vector<std::pair<QString, double>>& components);
     void grantRights(bool receipt, bool issue);
 
-    ReceiptLine line(const QString& clid, const QString& sl, const QString& sum1 = QStringLiteral("1"));
+    ReceiptLine line(const QString& clid, const QString& sl, const QString& sum1 = u"1"_s);
     IssueLine issueLine(const QString& clid, const QString& sl);
     Receipt receipt(std::vector<ReceiptLine> lines);
     Issue issue(std::vector<IssueLine> lines);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 class ExportTest : public DbTest {};
@@ -12,21 +14,19 @@ class ExportTest : public DbTest {};
 TEST_F(ExportTest, WritesHeaderRowsAndCellsAndOverwrites)
 {
     TableData d;
-    d.headerRows = {{QStringLiteral("序号"), QStringLiteral("材料名称"), QStringLiteral("数量")},
-                    {QString(), QStringLiteral("name"), QStringLiteral("sl")}};
-    d.rows = {{1, QStringLiteral("螺纹钢"), 2.5}, {2, QStringLiteral("水泥 P.O42.5"), QVariant()}};
+    d.headerRows = {{u"序号"_s, u"材料名称"_s, u"数量"_s}, {QString(), u"name"_s, u"sl"_s}};
+    d.rows = {{1, u"螺纹钢"_s, 2.5}, {2, u"水泥 P.O42.5"_s, QVariant()}};
     m_prompt.setAnswers({false});
     EXPECT_TRUE(exportxls(*m_s, d).isEmpty()); // declined: nothing to open
     const QString path = exportFilePath(m_tdb->home());
-    EXPECT_TRUE(path.endsWith(QStringLiteral("材料管理导出文件.xlsx")));
-    EXPECT_EQ(m_prompt.texts(),
-              QStringList{QStringLiteral("已经成功导出至文件 ") + path + QStringLiteral(" ,打开文件吗?")});
+    EXPECT_TRUE(path.endsWith(u"材料管理导出文件.xlsx"_s));
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"已经成功导出至文件 "_s + path + u" ,打开文件吗?"_s});
     auto rows = readXlsx(path);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], d.headerRows[0]);
-    EXPECT_EQ(rows[2].value(1), QStringLiteral("螺纹钢"));
+    EXPECT_EQ(rows[2].value(1), u"螺纹钢"_s);
     EXPECT_EQ(rows[2].value(2).toDouble(), 2.5);
-    EXPECT_EQ(rows[3].value(1), QStringLiteral("水泥 P.O42.5"));
+    EXPECT_EQ(rows[3].value(1), u"水泥 P.O42.5"_s);
 
     d.rows.pop_back();
     m_prompt.setAnswers({true});
@@ -41,8 +41,7 @@ TEST_F(ExportTest, FailureNamesTheRealFile)
     TableData d;
     d.rows = {{1}};
     EXPECT_TRUE(exportxls(*m_s, d).isEmpty());
-    EXPECT_EQ(m_prompt.texts(),
-              QStringList{QStringLiteral("导出EXCEL文件失败,请检查 ") + path + QStringLiteral(" 是否已被打开")});
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"导出EXCEL文件失败,请检查 "_s + path + u" 是否已被打开"_s});
 }
 
 } // namespace clgl::test

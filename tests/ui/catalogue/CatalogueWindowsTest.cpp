@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 
 namespace clgl::test {
-using namespace Qt::Literals::StringLiterals;
+using namespace Qt::StringLiterals;
 
 namespace {
 // Saves what a window looks like when CLGL_SCREENSHOT_DIR names a folder (the docs pictures).

@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 
 namespace clgl::test {
-using namespace Qt::Literals::StringLiterals;
+using namespace Qt::StringLiterals;
 
 class MaterialPickerTest : public CatalogueTest {
 protected:

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 class PartiesWindowsTest : public ProjectTest {
@@ -22,9 +24,9 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
-        m_ck = warehouse(QStringLiteral("一号仓库"));
-        m_p1 = project(QStringLiteral("甲工程"), QStringLiteral("A1"), m_ck);
-        signInOperator(1, {QStringLiteral("mifgys"), QStringLiteral("mifbm"), QStringLiteral("mifdep")});
+        m_ck = warehouse(u"一号仓库"_s);
+        m_p1 = project(u"甲工程"_s, u"A1"_s, m_ck);
+        signInOperator(1, {u"mifgys"_s, u"mifbm"_s, u"mifdep"_s});
         m_s->ssgc = QString::number(m_p1);
         m_s->ssck = m_ck;
     }
@@ -37,28 +39,28 @@ TEST_F(PartiesWindowsTest, SupplierIsAddedThroughTheDialogAndDeleted)
     EXPECT_TRUE(w.supplierOption()->isChecked());
     bool okStartedDisabled = false;
     w.runDialog = [&](PayeeDialog& d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("添加供应商"));
+        EXPECT_EQ(d.windowTitle(), u"添加供应商"_s);
         okStartedDisabled = !d.okButton()->isEnabled();
         EXPECT_FALSE(d.sexBox()->isVisibleTo(&d)); // suppliers show the left column only
         // the directory has nothing: the search text becomes the name and enables "确定"
         d.search = [](const QString& text) {
-            EXPECT_EQ(text, QStringLiteral("华东"));
-            return PayeeDialog::SearchResult{std::nullopt, QStringLiteral("华东建材")};
+            EXPECT_EQ(text, u"华东"_s);
+            return PayeeDialog::SearchResult{std::nullopt, u"华东建材"_s};
         };
-        d.field(QStringLiteral("payeename"))->setText(QStringLiteral("华东"));
-        d.findChild<QToolButton*>(QStringLiteral("find"))->click();
-        d.field(QStringLiteral("tel"))->setText(QStringLiteral("0571-8888"));
+        d.field(u"payeename"_s)->setText(u"华东"_s);
+        d.findChild<QToolButton*>(u"find"_s)->click();
+        d.field(u"tel"_s)->setText(u"0571-8888"_s);
         d.okButton()->click();
         return d.saved();
     };
-    w.findChild<QPushButton*>(QStringLiteral("add"))->click();
+    w.findChild<QPushButton*>(u"add"_s)->click();
     EXPECT_TRUE(okStartedDisabled);
     ASSERT_EQ(w.list()->topLevelItemCount(), 1);
     QTreeWidgetItem* line = w.list()->topLevelItem(0);
-    EXPECT_EQ(line->text(1), QStringLiteral("华东建材"));
-    EXPECT_EQ(line->text(2), QStringLiteral("0571-8888"));
+    EXPECT_EQ(line->text(1), u"华东建材"_s);
+    EXPECT_EQ(line->text(2), u"0571-8888"_s);
     const QString number = line->text(0);
-    EXPECT_TRUE(number.startsWith(QStringLiteral("GY-0001")));
+    EXPECT_TRUE(number.startsWith(u"GY-0001"_s));
 
     // staff are listed apart
     w.staffOption()->setChecked(true);
@@ -67,30 +69,28 @@ TEST_F(PartiesWindowsTest, SupplierIsAddedThroughTheDialogAndDeleted)
 
     w.list()->setCurrentItem(w.list()->topLevelItem(0));
     m_prompt.setAnswers({true});
-    w.findChild<QPushButton*>(QStringLiteral("delete"))->click();
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("是否删除[") + number + u']');
+    w.findChild<QPushButton*>(u"delete"_s)->click();
+    EXPECT_EQ(m_prompt.lastText(), u"是否删除["_s + number + u']');
     EXPECT_EQ(w.list()->topLevelItemCount(), 0);
 }
 
 TEST_F(PartiesWindowsTest, TakingOverADirectoryEntryLocksTheNameAndStaffNeedADepartment)
 {
-    const int dep = addDepartment(*m_s, QStringLiteral("材料科"));
-    m_db->exec(QStringLiteral("INSERT INTO paylist (payeeno, type, payeename, tel, sex, bm, bmid) "
-                              "VALUES ('LY-0042', 0, '王五', '139', '女', '材料科', :b)"),
-               {{QStringLiteral("b"), dep}});
-    PayeeDialog d(*m_s, payee::kStaff, PayeeMode::Add, QStringLiteral("添加员工"));
-    EXPECT_EQ(d.field(QStringLiteral("jjtel"))->text(), QStringLiteral("0"));
-    EXPECT_EQ(d.departmentBox()->itemText(0), QStringLiteral("新建部门"));
-    d.search = [](const QString&) {
-        return PayeeDialog::SearchResult{DirectoryLine{QStringLiteral("LY-0042"), QStringLiteral("王五")}, {}};
-    };
+    const int dep = addDepartment(*m_s, u"材料科"_s);
+    m_db->exec(u"INSERT INTO paylist (payeeno, type, payeename, tel, sex, bm, bmid) "
+               "VALUES ('LY-0042', 0, '王五', '139', '女', '材料科', :b)"_s,
+               {{u"b"_s, dep}});
+    PayeeDialog d(*m_s, payee::kStaff, PayeeMode::Add, u"添加员工"_s);
+    EXPECT_EQ(d.field(u"jjtel"_s)->text(), u"0"_s);
+    EXPECT_EQ(d.departmentBox()->itemText(0), u"新建部门"_s);
+    d.search = [](const QString&) { return PayeeDialog::SearchResult{DirectoryLine{u"LY-0042"_s, u"王五"_s}, {}}; };
     d.onSearch();
     EXPECT_TRUE(d.okButton()->isEnabled());
-    EXPECT_EQ(d.field(QStringLiteral("payeeno"))->text(), QStringLiteral("LY-0042"));
-    EXPECT_EQ(d.field(QStringLiteral("tel"))->text(), QStringLiteral("139"));
-    EXPECT_EQ(d.sexBox()->currentText(), QStringLiteral("女"));
-    EXPECT_EQ(d.departmentBox()->currentText(), QStringLiteral("材料科"));
-    EXPECT_TRUE(d.field(QStringLiteral("payeename"))->isReadOnly());
+    EXPECT_EQ(d.field(u"payeeno"_s)->text(), u"LY-0042"_s);
+    EXPECT_EQ(d.field(u"tel"_s)->text(), u"139"_s);
+    EXPECT_EQ(d.sexBox()->currentText(), u"女"_s);
+    EXPECT_EQ(d.departmentBox()->currentText(), u"材料科"_s);
+    EXPECT_TRUE(d.field(u"payeename"_s)->isReadOnly());
 
     // "新建部门" chosen: refused, and choosing it opens department management
     bool managed = false;
@@ -100,38 +100,37 @@ TEST_F(PartiesWindowsTest, TakingOverADirectoryEntryLocksTheNameAndStaffNeedADep
     EXPECT_TRUE(managed);
     d.departmentBox()->setCurrentIndex(0);
     d.onOk();
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("请选择员工所在的部门!"));
+    EXPECT_EQ(m_prompt.lastText(), u"请选择员工所在的部门!"_s);
     d.departmentBox()->setCurrentIndex(1);
     d.onOk();
     EXPECT_TRUE(d.saved());
     const auto stored = staffMember(*m_s, listPayees(*m_s, payee::kStaff).at(0).id);
-    EXPECT_EQ(stored->name, QStringLiteral("王五"));
+    EXPECT_EQ(stored->name, u"王五"_s);
     EXPECT_EQ(stored->bmid, dep);
 }
 
 TEST_F(PartiesWindowsTest, DepartmentsWindowAddsRenamesAndRefusesToDeleteWithStaff)
 {
     DepartmentsWindow w(*m_s);
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("项目部门管理"));
+    EXPECT_EQ(w.windowTitle(), u"项目部门管理"_s);
     QString typed;
     w.askName = [&](const QString&) { return std::optional<QString>(typed); };
-    typed = QStringLiteral("材料科");
+    typed = u"材料科"_s;
     w.onAdd();
     w.onAdd();
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("该名称已经存在"));
+    EXPECT_EQ(m_prompt.lastText(), u"该名称已经存在"_s);
     ASSERT_EQ(w.list()->topLevelItemCount(), 1);
     w.list()->setCurrentItem(w.list()->topLevelItem(0));
-    typed = QStringLiteral("物资部");
+    typed = u"物资部"_s;
     w.onEdit();
-    EXPECT_EQ(w.list()->topLevelItem(0)->text(1), QStringLiteral("物资部"));
+    EXPECT_EQ(w.list()->topLevelItem(0)->text(1), u"物资部"_s);
 
     const int dep = w.list()->topLevelItem(0)->text(0).toInt();
     m_db->exec(
-        QStringLiteral(
-            "INSERT INTO pay (xmid, type, payeeno, payeename, bm, bmid) VALUES (:x, 0, 'LY-1', '张三', '物资部', :b)"),
-        {{QStringLiteral("x"), m_p1}, {QStringLiteral("b"), dep}});
+        u"INSERT INTO pay (xmid, type, payeeno, payeename, bm, bmid) VALUES (:x, 0, 'LY-1', '张三', '物资部', :b)"_s,
+        {{u"x"_s, m_p1}, {u"b"_s, dep}});
     w.onDelete();
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("该部门有所属员工,不能删除!"));
+    EXPECT_EQ(m_prompt.lastText(), u"该部门有所属员工,不能删除!"_s);
     EXPECT_EQ(w.list()->topLevelItemCount(), 1);
 }
 
@@ -140,12 +139,12 @@ TEST_F(PartiesWindowsTest, SupplierPickerHandsBackTheChosenSupplier)
     Payee p;
     p.type = payee::kSupplier;
     p.payeeNo = nextPayeeNo(*m_s, p.type);
-    p.data.insert(QStringLiteral("payeename"), QStringLiteral("华东建材"));
+    p.data.insert(u"payeename"_s, u"华东建材"_s);
     ASSERT_TRUE(savePayee(*m_s, p, PayeeMode::Add));
     SupplierPicker w(*m_s);
     w.show();
     QTreeWidgetItem* root = w.tree()->topLevelItem(0);
-    EXPECT_EQ(root->text(0), QStringLiteral("供应商列表"));
+    EXPECT_EQ(root->text(0), u"供应商列表"_s);
     ASSERT_EQ(root->childCount(), 1);
     w.click(root);
     w.choose(root);
@@ -154,15 +153,15 @@ TEST_F(PartiesWindowsTest, SupplierPickerHandsBackTheChosenSupplier)
     w.click(root->child(0));
     w.choose(root->child(0));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.choice().name, QStringLiteral("华东建材"));
+    EXPECT_EQ(w.choice().name, u"华东建材"_s);
     EXPECT_EQ(w.choice().id, listPayees(*m_s, payee::kSupplier).at(0).id);
 
     // a supplier added elsewhere shows after "刷 新"
     p.payeeNo = nextPayeeNo(*m_s, p.type);
-    p.data[QStringLiteral("payeename")] = QStringLiteral("江南钢铁");
+    p.data[u"payeename"_s] = u"江南钢铁"_s;
     ASSERT_TRUE(savePayee(*m_s, p, PayeeMode::Add));
     EXPECT_EQ(w.tree()->topLevelItem(0)->childCount(), 1);
-    w.findChild<QPushButton*>(QStringLiteral("refresh"))->click();
+    w.findChild<QPushButton*>(u"refresh"_s)->click();
     EXPECT_EQ(w.tree()->topLevelItem(0)->childCount(), 2);
 
     w.show();
@@ -174,20 +173,18 @@ TEST_F(PartiesWindowsTest, SupplierPickerHandsBackTheChosenSupplier)
 
 TEST_F(PartiesWindowsTest, StaffPickerLoadsStaffPerDepartment)
 {
-    const int dep = addDepartment(*m_s, QStringLiteral("材料科"));
-    addDepartment(*m_s, QStringLiteral("空部门"));
+    const int dep = addDepartment(*m_s, u"材料科"_s);
+    addDepartment(*m_s, u"空部门"_s);
     Payee p;
     p.type = payee::kStaff;
     p.payeeNo = nextPayeeNo(*m_s, p.type);
-    p.data = {{QStringLiteral("payeename"), QStringLiteral("张三")},
-              {QStringLiteral("bm"), QStringLiteral("材料科")},
-              {QStringLiteral("bmid"), dep}};
+    p.data = {{u"payeename"_s, u"张三"_s}, {u"bm"_s, u"材料科"_s}, {u"bmid"_s, dep}};
     ASSERT_TRUE(savePayee(*m_s, p, PayeeMode::Add));
 
     StaffPicker w(*m_s);
     w.show();
     QTreeWidgetItem* root = w.tree()->topLevelItem(0);
-    EXPECT_EQ(root->text(0), QStringLiteral("公司部门"));
+    EXPECT_EQ(root->text(0), u"公司部门"_s);
     ASSERT_EQ(root->childCount(), 2);
     QTreeWidgetItem* empty = root->child(1);
     w.click(empty);
@@ -200,8 +197,8 @@ TEST_F(PartiesWindowsTest, StaffPickerLoadsStaffPerDepartment)
     ASSERT_EQ(root->child(0)->childCount(), 1);
     w.choose(root->child(0)->child(0));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.choice().name, QStringLiteral("张三"));
-    EXPECT_EQ(w.choice().department, QStringLiteral("材料科"));
+    EXPECT_EQ(w.choice().name, u"张三"_s);
+    EXPECT_EQ(w.choice().department, u"材料科"_s);
     EXPECT_EQ(w.choice().bmid, dep);
 
     // Escape empties the names and leaves the ids of the earlier pick

@@ -10,25 +10,23 @@
 #include <QLabel>
 #include <QMdiArea>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 using ProjectOpeningInAppTest = ProjectTest;
 
 TEST_F(ProjectOpeningInAppTest, ClosesThePreviousProjectsWindowsAndAppliesTheRights)
 {
-    const int ck = warehouse(QStringLiteral("一号仓库"));
-    const int p1 = project(QStringLiteral("甲工程"), QStringLiteral("A1"), ck);
-    const int p2 = project(QStringLiteral("乙工程"), QStringLiteral("B1"), ck);
-    signInOperator(1, {QStringLiteral("mifopen")});
-    m_db->exec(QStringLiteral("INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) "
-                              "VALUES (1, :x, :z, 'keeper', 0, -1, 0, 1, 1)"),
-               {{QStringLiteral("x"), p2}, {QStringLiteral("z"), m_s->zhid.toInt()}});
-    m_db->exec(
-        QStringLiteral(
-            "INSERT INTO matercg (code, name, dhdate, tx, ssgc, ssck) VALUES ('00B1CG1', '钢筋', :d, 1, :g, :k)"),
-        {{QStringLiteral("d"), m_db->dialect().dateValue(QDate::currentDate())},
-         {QStringLiteral("g"), p2},
-         {QStringLiteral("k"), ck}});
+    const int ck = warehouse(u"一号仓库"_s);
+    const int p1 = project(u"甲工程"_s, u"A1"_s, ck);
+    const int p2 = project(u"乙工程"_s, u"B1"_s, ck);
+    signInOperator(1, {u"mifopen"_s});
+    m_db->exec(u"INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) "
+               "VALUES (1, :x, :z, 'keeper', 0, -1, 0, 1, 1)"_s,
+               {{u"x"_s, p2}, {u"z"_s, m_s->zhid.toInt()}});
+    m_db->exec(u"INSERT INTO matercg (code, name, dhdate, tx, ssgc, ssck) VALUES ('00B1CG1', '钢筋', :d, 1, :g, :k)"_s,
+               {{u"d"_s, m_db->dialect().dateValue(QDate::currentDate())}, {u"g"_s, p2}, {u"k"_s, ck}});
 
     ScriptedPrompter prompt(true);
     Application app(m_tdb->home());
@@ -41,24 +39,24 @@ TEST_F(ProjectOpeningInAppTest, ClosesThePreviousProjectsWindowsAndAppliesTheRig
 
     ASSERT_TRUE(openProjectInApp(app, p1));
     EXPECT_EQ(s.ssgc, QString::number(p1));
-    auto* previous = new QLabel(QStringLiteral("前一工程的窗口"));
-    previous->setObjectName(QStringLiteral("previousProjectWindow"));
+    auto* previous = new QLabel(u"前一工程的窗口"_s);
+    previous->setObjectName(u"previousProjectWindow"_s);
     app.showMdiChild(previous);
-    ASSERT_TRUE(app.findMdiChild(QStringLiteral("previousProjectWindow")));
+    ASSERT_TRUE(app.findMdiChild(u"previousProjectWindow"_s));
 
     bool closedBefore = false;
     ASSERT_TRUE(openProjectInApp(app, p2, [&] { closedBefore = true; }));
     EXPECT_TRUE(closedBefore);
     EXPECT_EQ(s.ssgc, QString::number(p2));
-    EXPECT_EQ(s.djsb, QStringLiteral("00B1"));
+    EXPECT_EQ(s.djsb, u"00B1"_s);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(app.findMdiChild(QStringLiteral("previousProjectWindow")));
-    EXPECT_FALSE(app.mainWindow()->tool(QStringLiteral("mifnew"))->isVisible());
-    EXPECT_FALSE(app.mainWindow()->tool(QStringLiteral("mifsave"))->isVisible());
-    EXPECT_FALSE(app.mainWindow()->menuBarTool(QStringLiteral("mnufile10"))->isVisible());
+    EXPECT_FALSE(app.findMdiChild(u"previousProjectWindow"_s));
+    EXPECT_FALSE(app.mainWindow()->tool(u"mifnew"_s)->isVisible());
+    EXPECT_FALSE(app.mainWindow()->tool(u"mifsave"_s)->isVisible());
+    EXPECT_FALSE(app.mainWindow()->menuBarTool(u"mnufile10"_s)->isVisible());
     const QStringList asked = prompt.texts();
-    EXPECT_TRUE(asked.contains(QStringLiteral("确定要关闭当前的工程,打开另一个工程吗?")));
-    EXPECT_TRUE(asked.contains(purchaseReminderText(QStringLiteral("钢筋"), QStringLiteral("00B1CG1"))));
+    EXPECT_TRUE(asked.contains(u"确定要关闭当前的工程,打开另一个工程吗?"_s));
+    EXPECT_TRUE(asked.contains(purchaseReminderText(u"钢筋"_s, u"00B1CG1"_s)));
 }
 
 } // namespace clgl::test

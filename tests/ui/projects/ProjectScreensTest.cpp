@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 // Every window shows all of its content at its opening size; with CLGL_SCREENSHOT_DIR set the windows
@@ -31,44 +33,44 @@ protected:
 
 TEST_F(ProjectScreensTest, ProjectWindowsShowAllTheirContent)
 {
-    const int a = warehouse(QStringLiteral("一号仓库"));
-    const int b = warehouse(QStringLiteral("二号仓库"));
-    const int p1 = project(QStringLiteral("滨江花园一期"), QStringLiteral("BJ1"), a);
-    project(QStringLiteral("滨江花园二期"), QStringLiteral("BJ2"), a);
-    project(QStringLiteral("城东商业广场"), QStringLiteral("CD1"), b);
+    const int a = warehouse(u"一号仓库"_s);
+    const int b = warehouse(u"二号仓库"_s);
+    const int p1 = project(u"滨江花园一期"_s, u"BJ1"_s, a);
+    project(u"滨江花园二期"_s, u"BJ2"_s, a);
+    project(u"城东商业广场"_s, u"CD1"_s, b);
     {
         FrmXM w(*m_s, nullptr);
         w.selectProject(p1);
-        check(w, QStringLiteral("projects.png"));
+        check(w, u"projects.png"_s);
     }
     {
         ProjectDetails d = loadProjectDetails(*m_db, p1);
-        d.text[QStringLiteral("jsdd")] = QStringLiteral("滨江路8号");
-        d.text[QStringLiteral("sgdw")] = QStringLiteral("青杉建设集团");
-        d.text[QStringLiteral("fzr")] = QStringLiteral("王建国");
-        d.text[QStringLiteral("gclx")] = QStringLiteral("土建");
-        d.text[QStringLiteral("jglx")] = QStringLiteral("框架");
-        d.text[QStringLiteral("htje")] = QStringLiteral("12800000");
+        d.text[u"jsdd"_s] = u"滨江路8号"_s;
+        d.text[u"sgdw"_s] = u"青杉建设集团"_s;
+        d.text[u"fzr"_s] = u"王建国"_s;
+        d.text[u"gclx"_s] = u"土建"_s;
+        d.text[u"jglx"_s] = u"框架"_s;
+        d.text[u"htje"_s] = u"12800000"_s;
         ASSERT_TRUE(updateProject(*m_s, p1, d).saved);
         m_s->ssgc = QString::number(p1);
         m_s->ssck = a;
         Frminf w(*m_s, nullptr, Frminf::ProjectDetails);
-        check(w, QStringLiteral("project-details.png"));
+        check(w, u"project-details.png"_s);
     }
     {
         for (const char* name : {"华东建材有限公司", "江南钢铁贸易", "城西水泥厂"}) {
             Payee p;
             p.type = payee::kSupplier;
             p.payeeNo = nextPayeeNo(*m_s, p.type);
-            p.data = {{QStringLiteral("payeename"), QString::fromUtf8(name)},
-                      {QStringLiteral("tel"), QStringLiteral("0571-88886666")},
-                      {QStringLiteral("address"), QStringLiteral("杭州市滨江区")},
-                      {QStringLiteral("bankmc"), QStringLiteral("工商银行")},
-                      {QStringLiteral("bankbh"), QStringLiteral("6222020200112233")}};
+            p.data = {{u"payeename"_s, QString::fromUtf8(name)},
+                      {u"tel"_s, u"0571-88886666"_s},
+                      {u"address"_s, u"杭州市滨江区"_s},
+                      {u"bankmc"_s, u"工商银行"_s},
+                      {u"bankbh"_s, u"6222020200112233"_s}};
             ASSERT_TRUE(savePayee(*m_s, p, PayeeMode::Add));
         }
         PartiesWindow w(*m_s, payee::kSupplier);
-        check(w, QStringLiteral("parties.png"));
+        check(w, u"parties.png"_s);
     }
 }
 

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QToolBar>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 namespace {
 
@@ -34,14 +36,14 @@ protected:
         FixedClock clock{QDate(2026, 8, 27)};
         Session admin(*db, p, clock, m_tdb->home());
         ASSERT_EQ(signIn(admin, kAdminName, kAdminPassword), SignInResult::Ok);
-        m_type = addAccountType(admin, QStringLiteral("仓管员"), 1);
+        m_type = addAccountType(admin, u"仓管员"_s, 1);
         OperatorRecord r;
-        r.zh = QStringLiteral("clerk");
-        r.password = QStringLiteral("Clerk-Pw9");
+        r.zh = u"clerk"_s;
+        r.password = u"Clerk-Pw9"_s;
         r.qslb = m_type;
         r.sx = true;
         m_clerk = saveOperator(admin, OperatorMode::New, r);
-        r.zh = QStringLiteral("waiting");
+        r.zh = u"waiting"_s;
         r.sx = false;
         saveOperator(admin, OperatorMode::New, r);
     }
@@ -65,8 +67,7 @@ protected:
     QString loginFlag(int zhid)
     {
         auto db = m_tdb->connect();
-        return db->scalar(QStringLiteral("SELECT login FROM stqx WHERE zhid = :id"), {{QStringLiteral("id"), zhid}})
-            .toString();
+        return db->scalar(u"SELECT login FROM stqx WHERE zhid = :id"_s, {{u"id"_s, zhid}}).toString();
     }
 
     int m_type = 0;
@@ -77,12 +78,12 @@ protected:
 TEST_F(LoginWindowTest, ControlsAndKeys)
 {
     std::unique_ptr<LoginWindow> w(m_app->createLoginWindow());
-    EXPECT_EQ(w->objectName(), QStringLiteral("frmLogin"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("用户登陆"));
+    EXPECT_EQ(w->objectName(), u"frmLogin"_s);
+    EXPECT_EQ(w->windowTitle(), u"用户登陆"_s);
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w->passwordBox()->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(w->rememberBox()->text(), QStringLiteral("记住密码"));
-    EXPECT_EQ(w->configureBox()->text(), QStringLiteral("配置连接"));
+    EXPECT_EQ(w->rememberBox()->text(), u"记住密码"_s);
+    EXPECT_EQ(w->configureBox()->text(), u"配置连接"_s);
     EXPECT_FALSE(w->rememberBox()->isChecked());
     EXPECT_TRUE(m_app->connected());
     w->show();
@@ -98,10 +99,9 @@ TEST_F(LoginWindowTest, ControlsAndKeys)
 
 TEST_F(LoginWindowTest, RefusedSignInsStayInTheWindow)
 {
-    EXPECT_EQ(signInWith(QStringLiteral("clerk"), QStringLiteral("clerk-pw9"), false), 0);
-    EXPECT_EQ(signInWith(QStringLiteral("waiting"), QStringLiteral("Clerk-Pw9"), false), 0);
-    EXPECT_EQ(m_prompt.texts(),
-              QStringList({QStringLiteral("用户名或密码输入错误，请重新输入。"), QStringLiteral("该用户暂未生效")}));
+    EXPECT_EQ(signInWith(u"clerk"_s, u"clerk-pw9"_s, false), 0);
+    EXPECT_EQ(signInWith(u"waiting"_s, u"Clerk-Pw9"_s, false), 0);
+    EXPECT_EQ(m_prompt.texts(), QStringList({u"用户名或密码输入错误，请重新输入。"_s, u"该用户暂未生效"_s}));
     EXPECT_NE(m_lastResult, int(QDialog::Accepted));
     EXPECT_FALSE(m_app->session()->signedIn());
     EXPECT_EQ(m_app->mainWindow()->visibleKeys(), visibleKeys(startupMenuState()));
@@ -114,32 +114,31 @@ TEST_F(LoginWindowTest, AdministratorGetsItsMenusAndNoProjectWindow)
     EXPECT_TRUE(modals.isEmpty()) << modals.join(u',').toStdString();
     MainWindow* mw = m_app->mainWindow();
     EXPECT_EQ(mw->visibleKeys(), visibleKeysFor(*m_app->database(), 0, 1));
-    EXPECT_TRUE(mw->visibleKeys().contains(QStringLiteral("mifczy")));
-    EXPECT_EQ(mw->windowTitle(), QStringLiteral("青杉工程项目材料管理--系统管理员操作"));
-    EXPECT_EQ(mw->tool(QStringLiteral("mifopen"))->text(), QStringLiteral("工程管理"));
+    EXPECT_TRUE(mw->visibleKeys().contains(u"mifczy"_s));
+    EXPECT_EQ(mw->windowTitle(), u"青杉工程项目材料管理--系统管理员操作"_s);
+    EXPECT_EQ(mw->tool(u"mifopen"_s)->text(), u"工程管理"_s);
     EXPECT_FALSE(mw->toolBar()->isVisibleTo(mw));
-    EXPECT_EQ(loginFlag(1), QStringLiteral("1"));
+    EXPECT_EQ(loginFlag(1), u"1"_s);
 }
 
 TEST_F(LoginWindowTest, OperatorEndsAtTheMainWindowOrTheProjectWindow)
 {
     QStringList modals;
-    ASSERT_EQ(signInWith(QStringLiteral("clerk"), QStringLiteral("Clerk-Pw9"), false, &modals), 1);
+    ASSERT_EQ(signInWith(u"clerk"_s, u"Clerk-Pw9"_s, false, &modals), 1);
     EXPECT_EQ(m_app->session()->qslb, m_type);
-    EXPECT_EQ(m_app->mainWindow()->visibleKeys(),
-              QStringList({QStringLiteral("mnufile"), QStringLiteral("mifopen"), QStringLiteral("mifexit")}));
+    EXPECT_EQ(m_app->mainWindow()->visibleKeys(), QStringList({u"mnufile"_s, u"mifopen"_s, u"mifexit"_s}));
     CommandRegistry commands;
     registerAllCommands(commands);
-    if (commands.contains(QStringLiteral("mifopen")))
-        EXPECT_EQ(modals.value(0), QStringLiteral("FrmXM"));
+    if (commands.contains(u"mifopen"_s))
+        EXPECT_EQ(modals.value(0), u"FrmXM"_s);
     else
         EXPECT_TRUE(modals.isEmpty());
-    EXPECT_EQ(loginFlag(m_clerk), QStringLiteral("1"));
+    EXPECT_EQ(loginFlag(m_clerk), u"1"_s);
 }
 
 TEST_F(LoginWindowTest, RememberAndForget)
 {
-    ASSERT_EQ(signInWith(QStringLiteral("clerk"), QStringLiteral("Clerk-Pw9"), true), 1);
+    ASSERT_EQ(signInWith(u"clerk"_s, u"Clerk-Pw9"_s, true), 1);
     QFile ini(loginIniPath(m_tdb->home()));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray text = ini.readAll();
@@ -151,15 +150,15 @@ TEST_F(LoginWindowTest, RememberAndForget)
     newApplication();
     {
         std::unique_ptr<LoginWindow> w(m_app->createLoginWindow());
-        EXPECT_EQ(w->nameBox()->text(), QStringLiteral("clerk"));
+        EXPECT_EQ(w->nameBox()->text(), u"clerk"_s);
         EXPECT_FALSE(w->passwordBox()->text().isEmpty());
         EXPECT_TRUE(w->rememberBox()->isChecked());
     }
-    ASSERT_EQ(signInWith(QStringLiteral("clerk"), QString(), true), 1);
+    ASSERT_EQ(signInWith(u"clerk"_s, QString(), true), 1);
 
     // Unchecked: the next start finds nothing.
     newApplication();
-    ASSERT_EQ(signInWith(QStringLiteral("clerk"), QString(), false), 1);
+    ASSERT_EQ(signInWith(u"clerk"_s, QString(), false), 1);
     newApplication();
     std::unique_ptr<LoginWindow> w(m_app->createLoginWindow());
     EXPECT_TRUE(w->nameBox()->text().isEmpty());
@@ -169,10 +168,10 @@ TEST_F(LoginWindowTest, RememberAndForget)
 
 TEST_F(LoginWindowTest, ClosingTheMainWindowSignsOut)
 {
-    ASSERT_EQ(signInWith(QStringLiteral("clerk"), QStringLiteral("Clerk-Pw9"), false), 1);
-    ASSERT_EQ(loginFlag(m_clerk), QStringLiteral("1"));
+    ASSERT_EQ(signInWith(u"clerk"_s, u"Clerk-Pw9"_s, false), 1);
+    ASSERT_EQ(loginFlag(m_clerk), u"1"_s);
     m_app->mainWindow()->close();
-    EXPECT_EQ(loginFlag(m_clerk), QStringLiteral("0"));
+    EXPECT_EQ(loginFlag(m_clerk), u"0"_s);
     EXPECT_FALSE(m_app->connected());
 }
 
@@ -182,28 +181,28 @@ TEST_F(LoginWindowTest, ExitCommandAsksFirst)
     m_app->mainWindow()->show();
     m_prompt.clear();
     m_prompt.setAnswers({false});
-    m_app->dispatch(QStringLiteral("tolexit"));
-    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("确定要退出本系统吗?")});
-    EXPECT_EQ(loginFlag(1), QStringLiteral("1"));
+    m_app->dispatch(u"tolexit"_s);
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"确定要退出本系统吗?"_s});
+    EXPECT_EQ(loginFlag(1), u"1"_s);
     EXPECT_TRUE(m_app->mainWindow()->isVisible());
     m_prompt.setAnswers({true});
-    m_app->dispatch(QStringLiteral("mifexit"));
+    m_app->dispatch(u"mifexit"_s);
     EXPECT_FALSE(m_app->mainWindow()->isVisible());
-    EXPECT_EQ(loginFlag(1), QStringLiteral("0"));
+    EXPECT_EQ(loginFlag(1), u"0"_s);
 }
 
 TEST_F(LoginWindowTest, SiteFileGivesTheTitle)
 {
-    QFile reg(QDir(m_tdb->home()).filePath(QStringLiteral("reg.ini")));
+    QFile reg(QDir(m_tdb->home()).filePath(u"reg.ini"_s));
     ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
-    reg.write(QStringLiteral("\n某某建设材料管理\nhttp://example.cn/\nhttp://kf.example.cn/\n电话\n地址\n").toUtf8());
+    reg.write(u"\n某某建设材料管理\nhttp://example.cn/\nhttp://kf.example.cn/\n电话\n地址\n"_s.toUtf8());
     reg.close();
     newApplication();
     std::unique_ptr<LoginWindow> w(m_app->createLoginWindow());
-    EXPECT_EQ(m_app->session()->appTitle, QStringLiteral("某某建设材料管理"));
-    EXPECT_EQ(m_app->mainWindow()->windowTitle(), QStringLiteral("某某建设材料管理"));
-    m_app->dispatch(QStringLiteral("mifurl"));
-    EXPECT_EQ(m_opened, QList<QUrl>{QUrl(QStringLiteral("http://example.cn/"))});
+    EXPECT_EQ(m_app->session()->appTitle, u"某某建设材料管理"_s);
+    EXPECT_EQ(m_app->mainWindow()->windowTitle(), u"某某建设材料管理"_s);
+    m_app->dispatch(u"mifurl"_s);
+    EXPECT_EQ(m_opened, QList<QUrl>{QUrl(u"http://example.cn/"_s)});
 }
 
 TEST(ApplicationStartTest, DatabaseWithoutTablesNamesTheInitCommand)
@@ -212,7 +211,7 @@ TEST(ApplicationStartTest, DatabaseWithoutTablesNamesTheInitCommand)
     ConnectionSettings s;
     if (empty.params().engine == Engine::Sqlite) {
         s.network = false;
-        s.database = QStringLiteral("clgl.db");
+        s.database = u"clgl.db"_s;
         auto db = Database::open(empty.params()); // creates the empty file
     } else {
         s.server = empty.params().host + u':' + QString::number(empty.params().port);
@@ -226,7 +225,7 @@ TEST(ApplicationStartTest, DatabaseWithoutTablesNamesTheInitCommand)
     app.setPrompter(&prompt);
     EXPECT_FALSE(app.connectdb());
     ASSERT_EQ(prompt.texts().size(), 1);
-    EXPECT_TRUE(prompt.texts()[0].contains(QStringLiteral("clgl-admin init")));
+    EXPECT_TRUE(prompt.texts()[0].contains(u"clgl-admin init"_s));
 }
 
 } // namespace

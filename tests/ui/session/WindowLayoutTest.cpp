@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 namespace {
 
@@ -79,7 +81,7 @@ TEST_F(WindowLayoutTest, MainWindowOfTheAdministrator)
     signIn(kAdminName, kAdminPassword);
     MainWindow* mw = m_app->mainWindow();
     expectMenusFit(mw);
-    mw->menuBar()->setActiveAction(mw->menuBarTool(QStringLiteral("mnufile6")));
+    mw->menuBar()->setActiveAction(mw->menuBarTool(u"mnufile6"_s));
     QApplication::processEvents();
     save(mw, "main-admin.png");
 }
@@ -92,20 +94,20 @@ TEST_F(WindowLayoutTest, MainWindowOfAnOperator)
         FixedClock clock{QDate(2026, 8, 27)};
         Session admin(*db, p, clock, m_tdb->home());
         ASSERT_EQ(clgl::signIn(admin, kAdminName, kAdminPassword), SignInResult::Ok);
-        const int lb = addAccountType(admin, QStringLiteral("仓管员"), 1);
+        const int lb = addAccountType(admin, u"仓管员"_s, 1);
         ensureRights(admin, lb);
         ASSERT_TRUE(setAllRights(admin, lb, true));
         OperatorRecord r;
-        r.zh = QStringLiteral("clerk");
-        r.password = QStringLiteral("Clerk-Pw9");
+        r.zh = u"clerk"_s;
+        r.password = u"Clerk-Pw9"_s;
         r.qslb = lb;
         r.sx = true;
         ASSERT_GT(saveOperator(admin, OperatorMode::New, r), 0);
     }
-    signIn(QStringLiteral("clerk"), QStringLiteral("Clerk-Pw9"));
+    signIn(u"clerk"_s, u"Clerk-Pw9"_s);
     Session& s = *m_app->session();
-    s.ssgc = QStringLiteral("1");
-    s.projectName = QStringLiteral("滨江花园一期");
+    s.ssgc = u"1"_s;
+    s.projectName = u"滨江花园一期"_s;
     m_app->projectOpened();
     MainWindow* mw = m_app->mainWindow();
     expectMenusFit(mw);

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace clgl::test {
 
 // A project with its warehouse open in the session, the rights to save receipts and issues, three
@@ -44,14 +46,13 @@ protected:
               "'立方米', 128, 1)",
               "INSERT INTO stbm (id, xmid, ckid, mc, fwid, sortid, ico) VALUES (2, 1, 1, '一工区', 1, 1, 0)"})
             m_db->exec(QString::fromUtf8(sql));
+        m_db->exec(u"INSERT INTO pay (xmid, type, payeeno, payeename) VALUES (1, 2, '0001', '青山建材')"_s);
         m_db->exec(
-            QStringLiteral("INSERT INTO pay (xmid, type, payeeno, payeename) VALUES (1, 2, '0001', '青山建材')"));
-        m_db->exec(QStringLiteral(
-            "INSERT INTO pay (xmid, type, payeeno, payeename, bm, bmid) VALUES (1, 0, '0002', '张三', '一工区', 2)"));
-        m_s->ssgc = QStringLiteral("1");
+            u"INSERT INTO pay (xmid, type, payeeno, payeename, bm, bmid) VALUES (1, 0, '0002', '张三', '一工区', 2)"_s);
+        m_s->ssgc = u"1"_s;
         m_s->ssck = 1;
-        m_s->djsb = QStringLiteral("0A01");
-        m_s->mbid = QStringLiteral("1");
+        m_s->djsb = u"0A01"_s;
+        m_s->mbid = u"1"_s;
         m_prompt.setDefaultAnswer(false);
     }
     void TearDown() override
@@ -92,17 +93,15 @@ protected:
     {
         Receipt r;
         r.header.ondate = m_clock.today();
-        r.header.supp = QStringLiteral("青山建材");
+        r.header.supp = u"青山建材"_s;
         ReceiptLine l;
         l.clid = clid;
         l.name = name;
         l.sl = q;
-        const Row m = m_db->row(QStringLiteral("SELECT spec, unit, price FROM materialx WHERE id = :c"),
-                                {{QStringLiteral("c"), clid}})
-                          .value();
-        l.spec = m.value(QStringLiteral("spec")).toString();
-        l.dw = m.value(QStringLiteral("unit")).toString();
-        l.sum1 = m.value(QStringLiteral("price")).toString();
+        const Row m = m_db->row(u"SELECT spec, unit, price FROM materialx WHERE id = :c"_s, {{u"c"_s, clid}}).value();
+        l.spec = m.value(u"spec"_s).toString();
+        l.dw = m.value(u"unit"_s).toString();
+        l.sum1 = m.value(u"price"_s).toString();
         r.lines = {l};
         m_prompt.setAnswers({false});
         ASSERT_TRUE(saveReceipt(*m_s, r).saved());
@@ -110,41 +109,40 @@ protected:
     }
     double kcsl(const QString& clid)
     {
-        return m_db->scalar(QStringLiteral("SELECT kcsl FROM kc WHERE clid = :c"), {{QStringLiteral("c"), clid}})
-            .toDouble();
+        return m_db->scalar(u"SELECT kcsl FROM kc WHERE clid = :c"_s, {{u"c"_s, clid}}).toDouble();
     }
 };
 
 TEST_F(StockWindowTest, ReceiptTypedIntoTheWindowIsSavedWhole)
 {
     ReceiptWindow w(*m_s);
-    EXPECT_EQ(w.objectName(), QStringLiteral("FrmRKD"));
-    EXPECT_EQ(w.codeLabel()->text(), QStringLiteral("0A01IN202608270001"));
+    EXPECT_EQ(w.objectName(), u"FrmRKD"_s);
+    EXPECT_EQ(w.codeLabel()->text(), u"0A01IN202608270001"_s);
     EXPECT_EQ(w.grid()->lineCount(), ReceiptWindow::kFreshLines);
     EXPECT_FALSE(w.importButton()->isEnabled());
 
     // The same material picked twice fills one line.
-    pickByName({QStringLiteral("水泥"), QStringLiteral("中砂"), QStringLiteral("水泥")});
+    pickByName({u"水泥"_s, u"中砂"_s, u"水泥"_s});
     w.pickMaterials();
     EditorGrid& g = *w.grid();
-    EXPECT_EQ(g.text(0, QStringLiteral("name")), QStringLiteral("水泥"));
-    EXPECT_EQ(g.text(0, QStringLiteral("sum1")), QStringLiteral("420"));
-    EXPECT_EQ(g.text(1, QStringLiteral("name")), QStringLiteral("中砂"));
-    EXPECT_TRUE(g.text(2, QStringLiteral("name")).isEmpty());
+    EXPECT_EQ(g.text(0, u"name"_s), u"水泥"_s);
+    EXPECT_EQ(g.text(0, u"sum1"_s), u"420"_s);
+    EXPECT_EQ(g.text(1, u"name"_s), u"中砂"_s);
+    EXPECT_TRUE(g.text(2, u"name"_s).isEmpty());
 
-    type(g, 0, QStringLiteral("sl"), QStringLiteral("10"));
-    type(g, 0, QStringLiteral("sum1"), QStringLiteral("400"));
-    type(g, 1, QStringLiteral("sl"), QStringLiteral("4"));
-    type(g, 1, QStringLiteral("hsdw"), QStringLiteral("吨")); // the catalogue's conversion fills both cells
-    EXPECT_EQ(g.text(1, QStringLiteral("hsxs")), QStringLiteral("1.45"));
-    EXPECT_EQ(g.text(1, QStringLiteral("hssl")), QStringLiteral("5.8"));
+    type(g, 0, u"sl"_s, u"10"_s);
+    type(g, 0, u"sum1"_s, u"400"_s);
+    type(g, 1, u"sl"_s, u"4"_s);
+    type(g, 1, u"hsdw"_s, u"吨"_s); // the catalogue's conversion fills both cells
+    EXPECT_EQ(g.text(1, u"hsxs"_s), u"1.45"_s);
+    EXPECT_EQ(g.text(1, u"hssl"_s), u"5.8"_s);
     // A hand-typed material.
-    type(g, 2, QStringLiteral("name"), QStringLiteral("止水钢板"));
-    type(g, 2, QStringLiteral("dw"), QStringLiteral("米"));
-    type(g, 2, QStringLiteral("sl"), QStringLiteral("5"));
-    type(g, 2, QStringLiteral("sum1"), QStringLiteral("2.5"));
-    EXPECT_EQ(g.text(2, QStringLiteral("sum2")), QStringLiteral("12.5"));
-    EXPECT_EQ(w.totalEdit()->text(), QStringLiteral("4392.50"));
+    type(g, 2, u"name"_s, u"止水钢板"_s);
+    type(g, 2, u"dw"_s, u"米"_s);
+    type(g, 2, u"sl"_s, u"5"_s);
+    type(g, 2, u"sum1"_s, u"2.5"_s);
+    EXPECT_EQ(g.text(2, u"sum2"_s), u"12.5"_s);
+    EXPECT_EQ(w.totalEdit()->text(), u"4392.50"_s);
 
     onModal<SupplierPicker>([](SupplierPicker& p) {
         QTreeWidgetItem* s = p.tree()->topLevelItem(0)->child(0);
@@ -152,90 +150,87 @@ TEST_F(StockWindowTest, ReceiptTypedIntoTheWindowIsSavedWhole)
         p.choose(s);
     });
     w.pickSupplier();
-    EXPECT_EQ(w.supplierEdit()->text(), QStringLiteral("青山建材"));
+    EXPECT_EQ(w.supplierEdit()->text(), u"青山建材"_s);
 
     m_prompt.setAnswers({false});
     ASSERT_TRUE(w.save()) << m_prompt.texts().join(u'|').toStdString();
-    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("是否打印本单")});
-    EXPECT_EQ(column(QStringLiteral("SELECT name FROM materin ORDER BY clh")),
-              (QStringList{QStringLiteral("水泥"), QStringLiteral("中砂"), QStringLiteral("止水钢板")}));
-    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT gysid FROM materin")).size(), 1);
-    EXPECT_EQ(column(QStringLiteral("SELECT hssl FROM materin WHERE clid = '102'")),
-              QStringList{QStringLiteral("5.8")});
-    EXPECT_EQ(kcsl(QStringLiteral("101")), 10);
-    EXPECT_EQ(kcsl(QStringLiteral("102")), 4);
-    EXPECT_EQ(column(QStringLiteral("SELECT pid FROM kc WHERE clid NOT IN ('101', '102')")),
-              QStringList{QStringLiteral("-2")});
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"是否打印本单"_s});
+    EXPECT_EQ(column(u"SELECT name FROM materin ORDER BY clh"_s), (QStringList{u"水泥"_s, u"中砂"_s, u"止水钢板"_s}));
+    EXPECT_EQ(column(u"SELECT DISTINCT gysid FROM materin"_s).size(), 1);
+    EXPECT_EQ(column(u"SELECT hssl FROM materin WHERE clid = '102'"_s), QStringList{u"5.8"_s});
+    EXPECT_EQ(kcsl(u"101"_s), 10);
+    EXPECT_EQ(kcsl(u"102"_s), 4);
+    EXPECT_EQ(column(u"SELECT pid FROM kc WHERE clid NOT IN ('101', '102')"_s), QStringList{u"-2"_s});
 
     // Reset to a new document; the side list shows the materials just received.
-    EXPECT_EQ(w.codeLabel()->text(), QStringLiteral("0A01IN202608270002"));
-    EXPECT_TRUE(g.text(0, QStringLiteral("name")).isEmpty());
+    EXPECT_EQ(w.codeLabel()->text(), u"0A01IN202608270002"_s);
+    EXPECT_TRUE(g.text(0, u"name"_s).isEmpty());
     EXPECT_TRUE(w.supplierEdit()->text().isEmpty());
-    EXPECT_EQ(w.totalEdit()->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.totalEdit()->text(), u"0"_s);
     EXPECT_EQ(w.sideList()->rows().size(), 3u);
 }
 
 TEST_F(StockWindowTest, ReceiptAmountsSideListAndClosing)
 {
-    stock(QStringLiteral("101"), QStringLiteral("水泥"), QStringLiteral("3"));
+    stock(u"101"_s, u"水泥"_s, u"3"_s);
     ReceiptWindow w(*m_s);
     EditorGrid& g = *w.grid();
     ASSERT_EQ(w.sideList()->rows().size(), 1u);
     w.takeFromSideList(0);
-    EXPECT_EQ(g.text(0, QStringLiteral("clid")), QStringLiteral("101"));
-    EXPECT_EQ(w.supplierEdit()->text(), QStringLiteral("青山建材"));
+    EXPECT_EQ(g.text(0, u"clid"_s), u"101"_s);
+    EXPECT_EQ(w.supplierEdit()->text(), u"青山建材"_s);
     EXPECT_EQ(w.sideList()->rows().size(), 0u);
     w.runQuery();
     w.takeFromSideList(0);
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("本材料名已存在"));
+    EXPECT_EQ(m_prompt.lastText(), u"本材料名已存在"_s);
 
-    type(g, 0, QStringLiteral("sl"), QStringLiteral("5"));
-    type(g, 0, QStringLiteral("sum1"), QStringLiteral("2.5"));
-    EXPECT_EQ(w.totalEdit()->text(), QStringLiteral("12.50"));
-    w.paidEdit()->setText(QStringLiteral("10"));
+    type(g, 0, u"sl"_s, u"5"_s);
+    type(g, 0, u"sum1"_s, u"2.5"_s);
+    EXPECT_EQ(w.totalEdit()->text(), u"12.50"_s);
+    w.paidEdit()->setText(u"10"_s);
     emit w.paidEdit()->editingFinished();
-    EXPECT_EQ(w.owedEdit()->text(), QStringLiteral("2.50"));
+    EXPECT_EQ(w.owedEdit()->text(), u"2.50"_s);
     g.setCurrentCell(0, 1);
     m_prompt.setAnswers({true});
     w.deleteLines();
-    EXPECT_EQ(w.totalEdit()->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w.totalEdit()->text(), u"0.00"_s);
     EXPECT_EQ(g.lineCount(), ReceiptWindow::kFreshLines - 1);
 
     // A picked line whose name is changed is matched anew on saving.
-    pickByName({QStringLiteral("碎石")});
+    pickByName({u"碎石"_s});
     w.pickMaterials();
-    EXPECT_EQ(g.text(0, QStringLiteral("clid")), QStringLiteral("103"));
-    type(g, 0, QStringLiteral("name"), QStringLiteral("碎石子"));
-    EXPECT_TRUE(g.text(0, QStringLiteral("clid")).isEmpty());
+    EXPECT_EQ(g.text(0, u"clid"_s), u"103"_s);
+    type(g, 0, u"name"_s, u"碎石子"_s);
+    EXPECT_TRUE(g.text(0, u"clid"_s).isEmpty());
 
     // Closing with lines asks; No keeps the window.
     w.show();
     m_prompt.clear();
     m_prompt.setAnswers({false});
     EXPECT_FALSE(w.close());
-    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("不保存已输入的内容,并退出本窗口,确定吗?")});
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"不保存已输入的内容,并退出本窗口,确定吗?"_s});
     m_prompt.setAnswers({true});
     EXPECT_TRUE(w.close());
 }
 
 TEST_F(StockWindowTest, IssueRefusedForStockKeepsEveryLine)
 {
-    stock(QStringLiteral("101"), QStringLiteral("水泥"), QStringLiteral("10"));
-    stock(QStringLiteral("103"), QStringLiteral("碎石"), QStringLiteral("20"));
+    stock(u"101"_s, u"水泥"_s, u"10"_s);
+    stock(u"103"_s, u"碎石"_s, u"20"_s);
     IssueWindow w(*m_s);
-    EXPECT_EQ(w.objectName(), QStringLiteral("FrmCKD"));
-    EXPECT_EQ(w.codeLabel()->text(), QStringLiteral("0A01OU202608270001"));
+    EXPECT_EQ(w.objectName(), u"FrmCKD"_s);
+    EXPECT_EQ(w.codeLabel()->text(), u"0A01OU202608270001"_s);
     EditorGrid& g = *w.grid();
-    pickByName({QStringLiteral("碎石"), QStringLiteral("水泥")});
+    pickByName({u"碎石"_s, u"水泥"_s});
     w.pickMaterials();
-    EXPECT_EQ(g.text(1, QStringLiteral("name")), QStringLiteral("水泥"));
-    EXPECT_FALSE(g.item(1, g.columnOf(QStringLiteral("name")))->flags() & Qt::ItemIsEditable);
-    type(g, 0, QStringLiteral("sl"), QStringLiteral("4"));
-    type(g, 1, QStringLiteral("sl"), QStringLiteral("11"));
+    EXPECT_EQ(g.text(1, u"name"_s), u"水泥"_s);
+    EXPECT_FALSE(g.item(1, g.columnOf(u"name"_s))->flags() & Qt::ItemIsEditable);
+    type(g, 0, u"sl"_s, u"4"_s);
+    type(g, 1, u"sl"_s, u"11"_s);
 
     // Without a receiver nothing is checked further.
     EXPECT_FALSE(w.save());
-    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("请选择领料人!")});
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"请选择领料人!"_s});
 
     onModal<StaffPicker>([](StaffPicker& p) {
         QTreeWidgetItem* dept = p.tree()->topLevelItem(0)->child(0);
@@ -243,50 +238,50 @@ TEST_F(StockWindowTest, IssueRefusedForStockKeepsEveryLine)
         p.choose(dept->child(0));
     });
     w.pickReceiver();
-    EXPECT_EQ(w.receiverEdit()->text(), QStringLiteral("张三"));
-    EXPECT_EQ(w.departmentEdit()->text(), QStringLiteral("一工区"));
-    EXPECT_EQ(w.departmentId(), QStringLiteral("2"));
+    EXPECT_EQ(w.receiverEdit()->text(), u"张三"_s);
+    EXPECT_EQ(w.departmentEdit()->text(), u"一工区"_s);
+    EXPECT_EQ(w.departmentId(), u"2"_s);
 
     m_prompt.clear();
     EXPECT_FALSE(w.save());
-    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("[水泥]库存不足,库存量为[10],不能完成本次操作.")});
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"[水泥]库存不足,库存量为[10],不能完成本次操作."_s});
     EXPECT_EQ(g.currentRow(), 1);
-    EXPECT_EQ(g.text(0, QStringLiteral("sl")), QStringLiteral("4"));
-    EXPECT_EQ(g.text(1, QStringLiteral("sl")), QStringLiteral("11"));
-    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM materout")).toInt(), 0);
-    EXPECT_EQ(kcsl(QStringLiteral("103")), 20);
+    EXPECT_EQ(g.text(0, u"sl"_s), u"4"_s);
+    EXPECT_EQ(g.text(1, u"sl"_s), u"11"_s);
+    EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM materout"_s).toInt(), 0);
+    EXPECT_EQ(kcsl(u"103"_s), 20);
 }
 
 TEST_F(StockWindowTest, IssueOfTheWholeStockAsksAndBothAnswersHold)
 {
-    stock(QStringLiteral("101"), QStringLiteral("水泥"), QStringLiteral("10"));
+    stock(u"101"_s, u"水泥"_s, u"10"_s);
     IssueWindow w(*m_s);
     EditorGrid& g = *w.grid();
-    pickByName({QStringLiteral("水泥")});
+    pickByName({u"水泥"_s});
     w.pickMaterials();
-    type(g, 0, QStringLiteral("sl"), QStringLiteral("10"));
-    w.setReceiver(QStringLiteral("张三"), QStringLiteral("一工区"), QStringLiteral("3"), QStringLiteral("2"));
-    w.buildingBox()->setCurrentText(QStringLiteral("3号楼"));
-    const QString question = QStringLiteral("本次操作将会使[水泥]材料库存变为零,确定吗?");
+    type(g, 0, u"sl"_s, u"10"_s);
+    w.setReceiver(u"张三"_s, u"一工区"_s, u"3"_s, u"2"_s);
+    w.buildingBox()->setCurrentText(u"3号楼"_s);
+    const QString question = u"本次操作将会使[水泥]材料库存变为零,确定吗?"_s;
 
     m_prompt.setAnswers({false});
     EXPECT_FALSE(w.save());
     EXPECT_EQ(m_prompt.texts(), QStringList{question});
-    EXPECT_EQ(kcsl(QStringLiteral("101")), 10);
-    EXPECT_EQ(g.text(0, QStringLiteral("sl")), QStringLiteral("10"));
-    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM xl")).toInt(), 0);
+    EXPECT_EQ(kcsl(u"101"_s), 10);
+    EXPECT_EQ(g.text(0, u"sl"_s), u"10"_s);
+    EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM xl"_s).toInt(), 0);
 
     m_prompt.clear();
     m_prompt.setAnswers({true, false});
     EXPECT_TRUE(w.save());
-    EXPECT_EQ(m_prompt.texts(), (QStringList{question, QStringLiteral("是否打印本单")}));
-    EXPECT_EQ(kcsl(QStringLiteral("101")), 0);
-    EXPECT_EQ(column(QStringLiteral("SELECT llr FROM materout")), QStringList{QStringLiteral("张三")});
+    EXPECT_EQ(m_prompt.texts(), (QStringList{question, u"是否打印本单"_s}));
+    EXPECT_EQ(kcsl(u"101"_s), 0);
+    EXPECT_EQ(column(u"SELECT llr FROM materout"_s), QStringList{u"张三"_s});
     // Reset: a new number, an empty grid, and the building just used is offered.
-    EXPECT_EQ(w.codeLabel()->text(), QStringLiteral("0A01OU202608270002"));
-    EXPECT_TRUE(g.text(0, QStringLiteral("name")).isEmpty());
+    EXPECT_EQ(w.codeLabel()->text(), u"0A01OU202608270002"_s);
+    EXPECT_TRUE(g.text(0, u"name"_s).isEmpty());
     EXPECT_TRUE(w.receiverEdit()->text().isEmpty());
-    EXPECT_EQ(w.buildingBox()->findText(QStringLiteral("3号楼")), 0);
+    EXPECT_EQ(w.buildingBox()->findText(u"3号楼"_s), 0);
     EXPECT_EQ(w.sideList()->rows().size(), 1u);
 }
 
@@ -294,45 +289,36 @@ TEST_F(StockWindowTest, IssueOfTheWholeStockAsksAndBothAnswersHold)
 // folder).
 TEST_F(StockWindowTest, WindowsWithLines)
 {
-    stock(QStringLiteral("101"), QStringLiteral("水泥"), QStringLiteral("50"));
-    stock(QStringLiteral("103"), QStringLiteral("碎石"), QStringLiteral("80"));
+    stock(u"101"_s, u"水泥"_s, u"50"_s);
+    stock(u"103"_s, u"碎石"_s, u"80"_s);
     ReceiptWindow r(*m_s);
-    pickByName({QStringLiteral("水泥"), QStringLiteral("中砂"), QStringLiteral("碎石")});
+    pickByName({u"水泥"_s, u"中砂"_s, u"碎石"_s});
     r.pickMaterials();
-    const QStringList qty{QStringLiteral("20"), QStringLiteral("12"), QStringLiteral("30")};
-    const QStringList price{QStringLiteral("420"), QStringLiteral("95"), QStringLiteral("128")};
+    const QStringList qty{u"20"_s, u"12"_s, u"30"_s};
+    const QStringList price{u"420"_s, u"95"_s, u"128"_s};
     for (int i = 0; i < 3; ++i) {
-        type(*r.grid(), i, QStringLiteral("sl"), qty[i]);
-        type(*r.grid(), i, QStringLiteral("sum1"), price[i]);
+        type(*r.grid(), i, u"sl"_s, qty[i]);
+        type(*r.grid(), i, u"sum1"_s, price[i]);
     }
-    type(*r.grid(), 1, QStringLiteral("hsdw"), QStringLiteral("吨"));
-    r.supplierEdit()->setText(QStringLiteral("青山建材"));
-    r.paidEdit()->setText(QStringLiteral("5000"));
+    type(*r.grid(), 1, u"hsdw"_s, u"吨"_s);
+    r.supplierEdit()->setText(u"青山建材"_s);
+    r.paidEdit()->setText(u"5000"_s);
     emit r.paidEdit()->editingFinished();
-    EXPECT_EQ(r.totalEdit()->text(), QStringLiteral("13380.00"));
+    EXPECT_EQ(r.totalEdit()->text(), u"13380.00"_s);
 
     Issue earlier;
-    earlier.header.llr = QStringLiteral("李四");
+    earlier.header.llr = u"李四"_s;
     earlier.header.ondate = m_clock.today();
-    earlier.lines = {{QStringLiteral("水泥"),
-                      QStringLiteral("P.O42.5"),
-                      QStringLiteral("5"),
-                      QStringLiteral("吨"),
-                      {},
-                      {},
-                      {},
-                      {},
-                      QStringLiteral("101"),
-                      {}}};
+    earlier.lines = {{u"水泥"_s, u"P.O42.5"_s, u"5"_s, u"吨"_s, {}, {}, {}, {}, u"101"_s, {}}};
     ASSERT_TRUE(saveIssue(*m_s, earlier).saved());
     IssueWindow is(*m_s);
-    pickByName({QStringLiteral("水泥"), QStringLiteral("碎石")});
+    pickByName({u"水泥"_s, u"碎石"_s});
     is.pickMaterials();
-    type(*is.grid(), 0, QStringLiteral("sl"), QStringLiteral("8"));
-    type(*is.grid(), 1, QStringLiteral("sl"), QStringLiteral("15"));
-    is.setReceiver(QStringLiteral("张三"), QStringLiteral("一工区"), QStringLiteral("3"), QStringLiteral("2"));
-    is.buildingBox()->setCurrentText(QStringLiteral("3号楼"));
-    is.partBox()->setCurrentText(QStringLiteral("基础"));
+    type(*is.grid(), 0, u"sl"_s, u"8"_s);
+    type(*is.grid(), 1, u"sl"_s, u"15"_s);
+    is.setReceiver(u"张三"_s, u"一工区"_s, u"3"_s, u"2"_s);
+    is.buildingBox()->setCurrentText(u"3号楼"_s);
+    is.partBox()->setCurrentText(u"基础"_s);
 
     const QString dir = qEnvironmentVariable("CLGL_SCREENSHOTS");
     for (auto [w, file] : {std::pair<QWidget*, const char*>{&r, "receipt.png"}, {&is, "issue.png"}}) {
