@@ -53,9 +53,9 @@ void pickerOpen(benchmark::State& state, Database& db, const QString& home)
     FixedClock clock(QDate(2026, 8, 27));
     ScriptedPrompter p;
     Session s(db, p, clock, home);
-    s.ssgc = u"1"_s;
-    s.ssck = 1;
-    s.mbid = u"1"_s;
+    s.project.ssgc = 1;
+    s.project.ssck = 1;
+    s.project.mbid = 1;
     size_t listed = 0;
     for (auto _ : state) {
         const auto top = pickerTopCategories(s, PickMode::Catalogue);

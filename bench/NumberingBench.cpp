@@ -22,12 +22,12 @@ static void BM_NewDocumentNumber(benchmark::State& state)
     FixedClock clock(QDate(2026, 1, 5));
     ScriptedPrompter p;
     Session s(*db, p, clock, home.path());
-    s.ssgc = u"1"_s;
-    s.ssck = 1;
-    s.djsb = u"0001"_s;
+    s.project.ssgc = 1;
+    s.project.ssck = 1;
+    s.project.djsb = u"0001"_s;
     std::vector<QVariantMap> rows;
     for (int i = 1; i <= state.range(0); ++i)
-        rows.push_back({{u"c"_s, composeDocNo(s.djsb, u"IN"_s, clock.today(), i % 9999 + 1)},
+        rows.push_back({{u"c"_s, composeDocNo(s.project.djsb, u"IN"_s, clock.today(), i % 9999 + 1)},
                         {u"x"_s, i % 9999 + 1},
                         {u"d"_s, db->dialect().dateValue(clock.today().addDays(-(i % 30)))}});
     {

@@ -73,10 +73,10 @@ struct BenchDb {
         s->zhid = u"1"_s;
         s->zh = u"admin"_s;
         s->qslb = 0;
-        s->ssgc = u"1"_s;
-        s->ssck = 1;
-        s->djsb = u"0A01"_s;
-        s->mbid = u"1"_s;
+        s->project.ssgc = 1;
+        s->project.ssck = 1;
+        s->project.djsb = u"0A01"_s;
+        s->project.mbid = 1;
     }
     ~BenchDb()
     {

@@ -34,7 +34,7 @@ int categoryDepth(Session& s, const QString& id)
     int depth = 0;
     while (cur != kRootCategory) {
         const auto pid = s.db.scalar(u"SELECT pid FROM material WHERE id = :id AND mbid = :mb"_s,
-                                     {{u"id"_s, cur}, {u"mb"_s, s.mbid.toInt()}});
+                                     {{u"id"_s, cur}, {u"mb"_s, s.project.mbid}});
         if (!pid.isValid() || ++depth > 64)
             return -1;
         cur = pid.toString().trimmed();
@@ -68,7 +68,7 @@ std::optional<QString> addCategory(Session& s, const QString& parentId, const QS
         return std::nullopt;
     Transaction tx(s.db);
     const bool exists = s.db.row(u"SELECT id FROM material WHERE mbid = :mb AND pid = :p AND name = :n"_s,
-                                 {{u"mb"_s, s.mbid.toInt()}, {u"p"_s, parent}, {u"n"_s, n}})
+                                 {{u"mb"_s, s.project.mbid}, {u"p"_s, parent}, {u"n"_s, n}})
                             .has_value();
     if (exists) {
         s.prompt.warn(u"该类别下已经存在了完全相同的名称"_s);
@@ -76,7 +76,7 @@ std::optional<QString> addCategory(Session& s, const QString& parentId, const QS
     }
     const QString id = nextCategoryId(s.db);
     s.db.exec(u"INSERT INTO material (id, pid, name, mbid) VALUES (:id, :p, :n, :mb)"_s,
-              {{u"id"_s, id}, {u"p"_s, parent}, {u"n"_s, n}, {u"mb"_s, s.mbid.toInt()}});
+              {{u"id"_s, id}, {u"p"_s, parent}, {u"n"_s, n}, {u"mb"_s, s.project.mbid}});
     tx.commit();
     return id;
 }
@@ -100,7 +100,7 @@ bool renameCategory(Session& s, const QString& id, const QString& name)
     if (!canRenameCategory(s, id) || !checkqx(s, kCommand, u"edit"_s))
         return false;
     Transaction tx(s.db);
-    const QVariantMap b = {{u"mb"_s, s.mbid.toInt()}, {u"id"_s, id.trimmed()}, {u"n"_s, n}};
+    const QVariantMap b = {{u"mb"_s, s.project.mbid}, {u"id"_s, id.trimmed()}, {u"n"_s, n}};
     if (s.db.row(u"SELECT id FROM material WHERE mbid = :mb AND name = :n AND id <> :id"_s, b)) {
         s.prompt.warn(u"已经存在了名称完全相同的类别"_s);
         return false;
@@ -119,7 +119,7 @@ bool deleteCategory(Session& s, const QString& id)
     }
     if (isRoot(cid))
         return false;
-    const QVariantMap b = {{u"mb"_s, s.mbid.toInt()}, {u"id"_s, cid}};
+    const QVariantMap b = {{u"mb"_s, s.project.mbid}, {u"id"_s, cid}};
     const bool used = s.db.row(u"SELECT id FROM material WHERE mbid = :mb AND pid = :id"_s, b) ||
                       s.db.row(u"SELECT id FROM materialx WHERE mbid = :mb AND pid = :id"_s, b);
     if (used) {

@@ -17,7 +17,7 @@ const QString kCommand = u"miffl"_s;
 QString className(Session& s, int id)
 {
     return s.db
-        .scalar(u"SELECT mc FROM stfl WHERE id = :id AND mbid = :mb"_s, {{u"id"_s, id}, {u"mb"_s, s.mbid.toInt()}})
+        .scalar(u"SELECT mc FROM stfl WHERE id = :id AND mbid = :mb"_s, {{u"id"_s, id}, {u"mb"_s, s.project.mbid}})
         .toString();
 }
 } // namespace
@@ -26,7 +26,7 @@ std::vector<MaterialClass> materialClasses(Session& s)
 {
     std::vector<MaterialClass> out;
     for (const Row& r :
-         s.db.rows(u"SELECT id, mc FROM stfl WHERE mbid = :mb ORDER BY id"_s, {{u"mb"_s, s.mbid.toInt()}}))
+         s.db.rows(u"SELECT id, mc FROM stfl WHERE mbid = :mb ORDER BY id"_s, {{u"mb"_s, s.project.mbid}}))
         out.push_back({r.value(u"id"_s).toInt(), r.value(u"mc"_s).toString()});
     return out;
 }
@@ -62,7 +62,7 @@ std::optional<int> saveClass(Session& s, std::optional<int> id, const QString& n
             return std::nullopt;
         Transaction tx(s.db);
         s.db.exec(u"UPDATE stfl SET mc = :mc WHERE id = :id AND mbid = :mb"_s,
-                  {{u"mc"_s, mc}, {u"id"_s, *id}, {u"mb"_s, s.mbid.toInt()}});
+                  {{u"mc"_s, mc}, {u"id"_s, *id}, {u"mb"_s, s.project.mbid}});
         tx.commit();
         return id;
     }
@@ -75,7 +75,7 @@ std::optional<int> saveClass(Session& s, std::optional<int> id, const QString& n
     }
     const int newId = nextid(s.db, u"id"_s, u"stfl"_s).toInt();
     s.db.exec(u"INSERT INTO stfl (id, mc, mbid) VALUES (:id, :mc, :mb)"_s,
-              {{u"id"_s, newId}, {u"mc"_s, mc}, {u"mb"_s, s.mbid.toInt()}});
+              {{u"id"_s, newId}, {u"mc"_s, mc}, {u"mb"_s, s.project.mbid}});
     tx.commit();
     return newId;
 }
@@ -90,7 +90,7 @@ bool deleteClass(Session& s, int id)
     if (!checkqx(s, kCommand, u"del"_s) || !s.prompt.ask(u"是否删除分类["_s + mc + u"]吗?"_s))
         return false;
     Transaction tx(s.db);
-    const QVariantMap b = {{u"id"_s, id}, {u"mb"_s, s.mbid.toInt()}};
+    const QVariantMap b = {{u"id"_s, id}, {u"mb"_s, s.project.mbid}};
     s.db.exec(u"DELETE FROM stfl WHERE id = :id AND mbid = :mb"_s, b);
     s.db.exec(u"UPDATE materialx SET flbh = NULL WHERE flbh = :id AND mbid = :mb"_s, b);
     tx.commit();

@@ -18,7 +18,7 @@ const QString kMaterialColumns =
 
 QVariantMap scope(Session& s)
 {
-    return {{u"mb"_s, s.mbid.toInt()}, {u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}};
+    return {{u"mb"_s, s.project.mbid}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
 }
 
 QString quantityColumn(PickMode mode)
@@ -132,7 +132,7 @@ std::vector<CategoryNode> subCategories(Session& s, const QString& parentId, boo
     std::vector<CategoryNode> out;
     const auto rows = s.db.rows(u"SELECT id, name FROM material WHERE pid = :p AND mbid = :mb ORDER BY %1"_s.arg(
                                     numericOrder(s.db.dialect(), u"id"_s, descending)),
-                                {{u"p"_s, parentId.trimmed()}, {u"mb"_s, s.mbid.toInt()}});
+                                {{u"p"_s, parentId.trimmed()}, {u"mb"_s, s.project.mbid}});
     out.reserve(rows.size());
     for (const Row& r : rows)
         out.push_back({r.value(u"id"_s).toString(), r.value(u"name"_s).toString()});
@@ -172,7 +172,7 @@ bool pickAllowed(Session& s, PickMode mode, const PickerRow& row, bool mainMater
     }
     if (mode == PickMode::Catalogue && callerCaption == kReceiptCaption) {
         const bool isMain = s.db.row(u"SELECT clid FROM clpb WHERE clid = :c AND ssgc = :g AND ssck = :k"_s,
-                                     {{u"c"_s, row.id.trimmed()}, {u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}})
+                                     {{u"c"_s, row.id.trimmed()}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}})
                                 .has_value();
         if (isMain) {
             s.prompt.info(u"本项材料属于配比材料中的主材,不能作为入库材料,请查实"_s);

@@ -30,7 +30,7 @@ MaterialRecord toRecord(const Row& r)
 
 std::vector<MaterialRecord> records(Session& s, const QString& condition, QVariantMap binds)
 {
-    binds.insert(u"mb"_s, s.mbid.toInt());
+    binds.insert(u"mb"_s, s.project.mbid);
     std::vector<MaterialRecord> out;
     const auto rows =
         s.db.rows(u"SELECT id, pid, name, spec, unit, hsdw, hsxs, flbh, note FROM materialx "
@@ -143,7 +143,7 @@ MaterialCellResult editMaterialCell(Session& s, const MaterialCellEdit& e)
     if ((e.field == u"name"_s || e.field == u"spec"_s) && !name.isEmpty() && !spec.isEmpty()) {
         const bool twin = s.db.row(u"SELECT id FROM materialx WHERE mbid = :mb AND name = :n AND spec = :s "
                                    "AND id <> :id"_s,
-                                   {{u"mb"_s, s.mbid.toInt()}, {u"n"_s, name}, {u"s"_s, spec}, {u"id"_s, out.id}})
+                                   {{u"mb"_s, s.project.mbid}, {u"n"_s, name}, {u"s"_s, spec}, {u"id"_s, out.id}})
                               .has_value();
         if (twin) {
             s.prompt.info(u"材料库已经存在名称与规格完全相同的材料"_s);
@@ -163,15 +163,15 @@ MaterialCellResult editMaterialCell(Session& s, const MaterialCellEdit& e)
         if (!id)
             return out;
         s.db.exec(u"INSERT INTO materialx (id, pid, mbid, %1) VALUES (:id, :pid, :mb, :v)"_s.arg(e.field),
-                  {{u"id"_s, *id}, {u"pid"_s, e.pid.trimmed()}, {u"mb"_s, s.mbid.toInt()}, {u"v"_s, bound}});
+                  {{u"id"_s, *id}, {u"pid"_s, e.pid.trimmed()}, {u"mb"_s, s.project.mbid}, {u"v"_s, bound}});
         out.id = *id;
     } else {
         s.db.exec(u"UPDATE materialx SET %1 = :v WHERE id = :id AND mbid = :mb"_s.arg(e.field),
-                  {{u"v"_s, bound}, {u"id"_s, out.id}, {u"mb"_s, s.mbid.toInt()}});
+                  {{u"v"_s, bound}, {u"id"_s, out.id}, {u"mb"_s, s.project.mbid}});
         const int kind = QStringList{u"name"_s, u"spec"_s, u"unit"_s}.indexOf(e.field);
         if (kind >= 0) {
             const QVariantMap b = {
-                {u"v"_s, value}, {u"c"_s, out.id}, {u"cur"_s, s.ssgc.toInt()}, {u"mbt"_s, s.mbid.trimmed()}};
+                {u"v"_s, value}, {u"c"_s, out.id}, {u"cur"_s, s.project.ssgc}, {u"mbt"_s, QString::number(s.project.mbid)}};
             for (const CopyColumns& t : materialCopyTables()) {
                 const QString& col = kind == 0 ? t.name : kind == 1 ? t.spec : t.unit;
                 s.db.exec(u"UPDATE %1 SET %2 = :v WHERE clid = :c AND %3"_s.arg(t.table, col, templateProjects()), b);
@@ -201,8 +201,8 @@ MaterialDeletion deleteMaterial(Session& s, const QString& id, const QString& na
         return MaterialDeletion::Refused;
 
     Transaction tx(s.db);
-    const QVariantMap b = {{u"c"_s, clid}, {u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}};
-    s.db.exec(u"DELETE FROM materialx WHERE id = :c AND mbid = :mb"_s, {{u"c"_s, clid}, {u"mb"_s, s.mbid.toInt()}});
+    const QVariantMap b = {{u"c"_s, clid}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
+    s.db.exec(u"DELETE FROM materialx WHERE id = :c AND mbid = :mb"_s, {{u"c"_s, clid}, {u"mb"_s, s.project.mbid}});
     // The lines of a mix ratio whose composite goes would be left without their header.
     s.db.exec(u"DELETE FROM pbmx WHERE ssgc = :g AND ssck = :k AND pbid IN "
               "(SELECT id FROM clpb WHERE clid = :c AND ssgc = :g AND ssck = :k)"_s,

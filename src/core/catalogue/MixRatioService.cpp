@@ -14,7 +14,7 @@ const QString kCommand = u"mifpb"_s;
 
 QVariantMap here(Session& s)
 {
-    return {{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}};
+    return {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
 }
 } // namespace
 
@@ -107,8 +107,8 @@ MixSaveResult saveMixRatio(Session& s, const MixComposite& c, const std::vector<
                    {u"mc"_s, c.clmc.trimmed()},
                    {u"sp"_s, c.spec.trimmed()},
                    {u"dw"_s, c.dw.trimmed()},
-                   {u"g"_s, s.ssgc.toInt()},
-                   {u"k"_s, s.ssck},
+                   {u"g"_s, s.project.ssgc},
+                   {u"k"_s, s.project.ssck},
                    {u"czy"_s, s.zh}});
     }
     std::vector<QVariantMap> rows;
@@ -119,8 +119,8 @@ MixSaveResult saveMixRatio(Session& s, const MixComposite& c, const std::vector<
                         {u"sp"_s, l.spec.trimmed()},
                         {u"sl"_s, l.sl.trimmed().toDouble()},
                         {u"dw"_s, l.dw.trimmed()},
-                        {u"g"_s, s.ssgc.toInt()},
-                        {u"k"_s, s.ssck}});
+                        {u"g"_s, s.project.ssgc},
+                        {u"k"_s, s.project.ssck}});
     }
     s.db.execMany(u"INSERT INTO pbmx (pbid, clid, clmc, spec, sl, dw, ssgc, ssck) "
                   "VALUES (:p, :c, :mc, :sp, :sl, :dw, :g, :k)"_s,

@@ -24,19 +24,19 @@ bool nameTaken(Session& s, const QString& name, int exceptId)
 {
     return s.db
         .row(u"SELECT id FROM stbm WHERE xmid = :x AND mc = :mc AND id <> :id"_s,
-             {{u"x"_s, s.ssgc.toInt()}, {u"mc"_s, name}, {u"id"_s, exceptId}})
+             {{u"x"_s, s.project.ssgc}, {u"mc"_s, name}, {u"id"_s, exceptId}})
         .has_value();
 }
 } // namespace
 
 std::vector<Department> projectDepartments(Session& s)
 {
-    return departments(s, u"xmid = :x"_s, {{u"x"_s, s.ssgc.toInt()}});
+    return departments(s, u"xmid = :x"_s, {{u"x"_s, s.project.ssgc}});
 }
 
 std::vector<Department> warehouseDepartments(Session& s)
 {
-    return departments(s, u"xmid = :x AND ckid = :k"_s, {{u"x"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}});
+    return departments(s, u"xmid = :x AND ckid = :k"_s, {{u"x"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
 }
 
 int addDepartment(Session& s, const QString& name)
@@ -56,8 +56,8 @@ int addDepartment(Session& s, const QString& name)
     const int id = nextid(s.db, u"id"_s, u"stbm"_s).toInt();
     s.db.exec(u"INSERT INTO stbm (id, xmid, ckid, mc, fwid, sortid, ico) VALUES (:id, :x, :k, :mc, 1, :s, 0)"_s,
               {{u"id"_s, id},
-               {u"x"_s, s.ssgc.toInt()},
-               {u"k"_s, s.ssck},
+               {u"x"_s, s.project.ssgc},
+               {u"k"_s, s.project.ssck},
                {u"mc"_s, n},
                {u"s"_s, nextid(s.db, u"sortid"_s, u"stbm"_s).toInt()}});
     tx.commit();
@@ -78,7 +78,7 @@ bool renameDepartment(Session& s, int id, const QString& name)
         s.prompt.warn(u"该名称已经存在"_s);
         return false;
     }
-    const QVariantMap b{{u"id"_s, id}, {u"x"_s, s.ssgc.toInt()}, {u"mc"_s, n}};
+    const QVariantMap b{{u"id"_s, id}, {u"x"_s, s.project.ssgc}, {u"mc"_s, n}};
     s.db.exec(u"UPDATE stbm SET mc = :mc WHERE id = :id AND xmid = :x"_s, b);
     s.db.exec(u"UPDATE pay SET bm = :mc WHERE xmid = :x AND type = 0 AND bmid = :id"_s, b);
     s.db.exec(u"UPDATE materout SET llbm = :mc WHERE ssgc = :x AND bmid = :id"_s, b);
@@ -90,7 +90,7 @@ bool renameDepartment(Session& s, int id, const QString& name)
 bool deleteDepartment(Session& s, int id)
 {
     const auto r =
-        s.db.row(u"SELECT mc FROM stbm WHERE id = :id AND xmid = :x"_s, {{u"id"_s, id}, {u"x"_s, s.ssgc.toInt()}});
+        s.db.row(u"SELECT mc FROM stbm WHERE id = :id AND xmid = :x"_s, {{u"id"_s, id}, {u"x"_s, s.project.ssgc}});
     if (!r)
         return false;
     if (!mayChange(s, keys::kDepartments, u"del"_s))

@@ -79,7 +79,7 @@ std::vector<PayeeLine> listPayees(Session& s, int type)
     std::vector<PayeeLine> out;
     const auto rows = s.db.rows(u"SELECT id, payeeno, payeename, tel, address, bankmc, bankbh FROM pay "
                                 "WHERE xmid = :x AND type = :t ORDER BY payeeno, id"_s,
-                                {{u"x"_s, s.ssgc.toInt()}, {u"t"_s, type}});
+                                {{u"x"_s, s.project.ssgc}, {u"t"_s, type}});
     for (const Row& r : rows) {
         out.push_back({r.value(u"id"_s).toInt(), r.value(u"payeeno"_s).toString(), r.value(u"payeename"_s).toString(),
                        r.value(u"tel"_s).toString(), r.value(u"address"_s).toString(), r.value(u"bankmc"_s).toString(),
@@ -105,14 +105,14 @@ QString nextPayeeNo(Session& s, int type)
     }
     QString no = payeePrefix(type) + QString::number(max + 1).rightJustified(4, u'0');
     if (!s.isNetwork())
-        no += u'(' + s.ssgc + u')';
+        no += u'(' + QString::number(s.project.ssgc) + u')';
     return no;
 }
 
 std::optional<Payee> findPayee(Session& s, int id)
 {
     if (auto r =
-            s.db.row(u"SELECT * FROM pay WHERE id = :id AND xmid = :x"_s, {{u"id"_s, id}, {u"x"_s, s.ssgc.toInt()}}))
+            s.db.row(u"SELECT * FROM pay WHERE id = :id AND xmid = :x"_s, {{u"id"_s, id}, {u"x"_s, s.project.ssgc}}))
         return payeeFrom(*r);
     return std::nullopt;
 }
@@ -159,12 +159,12 @@ bool savePayee(Session& s, const Payee& p, PayeeMode mode)
         return false;
 
     QVariantMap b = dataBinds(p);
-    b.insert(u"xmid"_s, s.ssgc.toInt());
+    b.insert(u"xmid"_s, s.project.ssgc);
     Transaction tx(s.db);
     if (mode == PayeeMode::Add) {
         if (s.db.row(
                 u"SELECT id FROM pay WHERE xmid = :x AND payeename = :n AND payeeno = :no AND type = :t"_s,
-                {{u"x"_s, s.ssgc.toInt()}, {u"n"_s, p.name()}, {u"no"_s, p.payeeNo.trimmed()}, {u"t"_s, p.type}})) {
+                {{u"x"_s, s.project.ssgc}, {u"n"_s, p.name()}, {u"no"_s, p.payeeNo.trimmed()}, {u"t"_s, p.type}})) {
             s.prompt.info(u"提示！当前名称已存在！"_s);
             return false;
         }
@@ -210,7 +210,7 @@ std::vector<PartyNode> projectSuppliers(Session& s)
 {
     std::vector<PartyNode> out;
     for (const Row& r : s.db.rows(u"SELECT id, payeename FROM pay WHERE xmid = :x AND type = 2 ORDER BY id"_s,
-                                  {{u"x"_s, s.ssgc.toInt()}}))
+                                  {{u"x"_s, s.project.ssgc}}))
         out.push_back({r.value(u"id"_s).toInt(), r.value(u"payeename"_s).toString().trimmed()});
     return out;
 }
@@ -220,7 +220,7 @@ std::vector<PartyNode> departmentStaff(Session& s, int bmid)
     std::vector<PartyNode> out;
     for (const Row& r : s.db.rows(u"SELECT id, payeename FROM pay WHERE bmid = :b AND xmid = :x AND type = 0 "
                                   "ORDER BY id"_s,
-                                  {{u"b"_s, bmid}, {u"x"_s, s.ssgc.toInt()}}))
+                                  {{u"b"_s, bmid}, {u"x"_s, s.project.ssgc}}))
         out.push_back({r.value(u"id"_s).toInt(), r.value(u"payeename"_s).toString()});
     return out;
 }
@@ -228,7 +228,7 @@ std::vector<PartyNode> departmentStaff(Session& s, int bmid)
 std::optional<StaffChoice> staffMember(Session& s, int id)
 {
     const auto r = s.db.row(u"SELECT payeename, bm, id, bmid FROM pay WHERE id = :id AND xmid = :x"_s,
-                            {{u"id"_s, id}, {u"x"_s, s.ssgc.toInt()}});
+                            {{u"id"_s, id}, {u"x"_s, s.project.ssgc}});
     if (!r)
         return std::nullopt;
     return StaffChoice{r->value(u"payeename"_s).toString(), r->value(u"bm"_s).toString(), r->value(u"id"_s).toInt(),

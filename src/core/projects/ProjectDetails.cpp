@@ -149,7 +149,7 @@ bool projectRightAllows(Session& s)
     if (s.qslb == 0 || !s.projectOpen())
         return true;
     const auto r = s.db.row(u"SELECT xjgc FROM xmqx WHERE zhid = :z AND xmid = :x ORDER BY id"_s,
-                            bind({{"z", s.zhid.toInt()}, {"x", s.ssgc.toInt()}}));
+                            bind({{"z", s.zhid.toInt()}, {"x", s.project.ssgc}}));
     if (!r || r->value(u"xjgc"_s).toInt() == -1)
         return true;
     s.prompt.info(kNoRightMessage);
@@ -384,9 +384,9 @@ DetailsOutcome updateProject(Session& s, int xmid, ProjectDetails d)
     out.saved = true;
     out.xmid = xmid;
     s.prompt.info(u"工程信息修改成功 "_s);
-    if (s.qslb != 0 && s.ssgc == QString::number(xmid)) {
-        s.projectName = name;
-        s.djsb = d.value(u"djsb"_s);
+    if (s.qslb != 0 && s.project.ssgc == xmid) {
+        s.project.name = name;
+        s.project.djsb = d.value(u"djsb"_s);
     }
     return out;
 }

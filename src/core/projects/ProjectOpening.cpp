@@ -15,7 +15,7 @@ OpenOutcome openProject(Session& s, int xmid)
     const auto p = findProject(s.db, xmid);
     if (!p)
         return out;
-    if (s.ssgc == QString::number(xmid)) {
+    if (s.project.ssgc == xmid) {
         s.prompt.info(u"该项目工程已打开。"_s);
         return out;
     }
@@ -26,12 +26,12 @@ OpenOutcome openProject(Session& s, int xmid)
     if (s.projectOpen() && !s.prompt.ask(u"确定要关闭当前的工程,打开另一个工程吗?"_s))
         return out;
 
-    s.ssgc = QString::number(xmid);
-    s.ssck = p->ckid;
-    s.projectName = p->name;
-    s.warehouseName = p->warehouseName;
-    s.mbid = projectDetail(s.db, xmid, u"mbid"_s).trimmed();
-    s.djsb = projectDetail(s.db, xmid, u"djsb"_s).trimmed();
+    s.project.ssgc = xmid;
+    s.project.ssck = p->ckid;
+    s.project.name = p->name;
+    s.project.warehouseName = p->warehouseName;
+    s.project.mbid = projectDetail(s.db, xmid, u"mbid"_s).trimmed().toInt();
+    s.project.djsb = projectDetail(s.db, xmid, u"djsb"_s).trimmed();
 
     const auto r = s.db.row(u"SELECT xjgc, xgdj, cwgn FROM xmqx WHERE zhid = :z AND xmid = :x ORDER BY id"_s,
                             {{u"z"_s, s.zhid.toInt()}, {u"x"_s, xmid}});
@@ -41,7 +41,7 @@ OpenOutcome openProject(Session& s, int xmid)
         out.rights.xgdj = r->value(u"xgdj"_s).toInt() == -1;
         out.rights.cwgn = r->value(u"cwgn"_s).toInt() == -1;
     }
-    s.xgdj = out.rights.xgdj;
+    s.project.xgdj = out.rights.xgdj;
     out.opened = true;
     return out;
 }
@@ -57,7 +57,7 @@ ReminderOutcome runReminders(Session& s)
     ReminderOutcome out;
     if (!s.projectOpen())
         return out;
-    const QVariantMap here{{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}};
+    const QVariantMap here{{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
 
     try {
         const bool outside =

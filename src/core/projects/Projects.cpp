@@ -48,7 +48,7 @@ std::vector<WarehouseProjects> projectTree(Session& s)
 
 std::vector<WarehouseProjects> pickerTree(Session& s)
 {
-    return tree(s, s.ssgc.toInt(), false);
+    return tree(s, s.project.ssgc, false);
 }
 
 bool projectInScope(Session& s, int xmid)
@@ -89,7 +89,7 @@ bool deleteProject(Session& s, int xmid)
         s.prompt.info(u"请选择要删除的工程项目名称"_s);
         return false;
     }
-    if (s.ssgc == QString::number(xmid)) {
+    if (s.project.ssgc == xmid) {
         s.prompt.info(u"该项目工程已打开,不能删除。"_s);
         return false;
     }

@@ -76,12 +76,12 @@ PreparedReport loadReport(Session& s, const QString& key)
 QVariantMap reportParameters(Session& s, const ReportTemplate& tpl, const ReportRequest& request)
 {
     QVariantMap p;
-    const int project = s.ssgc.toInt();
+    const int project = s.project.ssgc;
     try {
         if (auto names = s.db.row(u"SELECT xmb.xmmc, ck.name FROM xmsy INNER JOIN xmb ON xmb.xmid = xmsy.xmid "
                                   u"INNER JOIN ck ON ck.id = xmsy.ckid WHERE xmb.xmid = :g "
                                   u"ORDER BY CASE WHEN ck.id = :k THEN 0 ELSE 1 END, ck.id"_s,
-                                  {{u"g"_s, project}, {u"k"_s, s.ssck}})) {
+                                  {{u"g"_s, project}, {u"k"_s, s.project.ssck}})) {
             p.insert(u"项目名称"_s, names->value(u"xmmc"_s).toString());
             p.insert(u"仓库名称"_s, names->value(u"name"_s).toString());
         }
@@ -89,7 +89,7 @@ QVariantMap reportParameters(Session& s, const ReportTemplate& tpl, const Report
         // left unset, as for a project without a warehouse
     }
     p.insert(u"ssgc"_s, project);
-    p.insert(u"ssck"_s, s.ssck);
+    p.insert(u"ssck"_s, s.project.ssck);
     p.insert(u"czy"_s, s.zh);
     p.insert(u"date"_s, s.clock.today());
     p.insert(u"code"_s, request.code.trimmed());

@@ -19,12 +19,12 @@ bool setReportProject(Session& s, int xmid)
             .scalar(u"SELECT nr FROM xmgcxx WHERE xmid = :x AND bl = :k ORDER BY id"_s, {{u"x"_s, xmid}, {u"k"_s, key}})
             .toString();
     };
-    s.ssgc = QString::number(xmid);
-    s.ssck = project->value(u"ckid"_s).toInt();
-    s.projectName = project->value(u"xmmc"_s).toString();
-    s.warehouseName = project->value(u"name"_s).toString();
-    s.djsb = detail(u"djsb"_s);
-    s.mbid = detail(u"mbid"_s);
+    s.project.ssgc = xmid;
+    s.project.ssck = project->value(u"ckid"_s).toInt();
+    s.project.name = project->value(u"xmmc"_s).toString();
+    s.project.warehouseName = project->value(u"name"_s).toString();
+    s.project.djsb = detail(u"djsb"_s);
+    s.project.mbid = detail(u"mbid"_s).trimmed().toInt();
     return true;
 }
 

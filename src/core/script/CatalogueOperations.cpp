@@ -26,29 +26,23 @@ class ProjectScope {
 public:
     ProjectScope(Session& s, const QJsonObject& args)
         : m_s(s)
-        , m_g(s.ssgc)
-        , m_k(s.ssck)
-        , m_mb(s.mbid)
+        , m_old(s.project)
     {
         if (args.contains(u"ssgc"_s))
-            s.ssgc = argString(args, u"ssgc"_s);
+            s.project.ssgc = argInt(args, u"ssgc"_s);
         if (args.contains(u"ssck"_s))
-            s.ssck = int(argNumber(args, u"ssck"_s));
+            s.project.ssck = int(argNumber(args, u"ssck"_s));
         if (args.contains(u"mbid"_s))
-            s.mbid = argString(args, u"mbid"_s);
+            s.project.mbid = argInt(args, u"mbid"_s);
     }
     ~ProjectScope()
     {
-        m_s.ssgc = m_g;
-        m_s.ssck = m_k;
-        m_s.mbid = m_mb;
+        m_s.project = m_old;
     }
 
 private:
     Session& m_s;
-    QString m_g;
-    int m_k;
-    QString m_mb;
+    OpenProject m_old;
 };
 
 QString text(const QJsonObject& args, const QString& key)
@@ -61,7 +55,7 @@ QString text(const QJsonObject& args, const QString& key)
 
 void requireTemplate(Session& s)
 {
-    if (s.mbid.trimmed().isEmpty())
+    if (s.project.mbid == 0)
         throw ScriptError(u"no catalogue template: open a project or give \"mbid\""_s);
 }
 
@@ -267,7 +261,7 @@ OpOutcome mixRatioSave(Session& s, const QJsonObject& a)
 {
     ProjectScope scope(s, a);
     requireTemplate(s);
-    if (s.ssgc.isEmpty())
+    if (!s.projectOpen())
         throw ScriptError(u"no open project: give \"ssgc\" and \"ssck\""_s);
     const MaterialRecord main = materialById(s, argString(a, u"clid"_s));
     if (main.id.isEmpty())

@@ -19,11 +19,6 @@ QJsonArray toArray(const QStringList& l)
     return QJsonArray::fromStringList(l);
 }
 
-int argInt(const QJsonObject& a, const QString& key, bool required = true, int fallback = 0)
-{
-    return int(argNumber(a, key, required, fallback));
-}
-
 OperatorRecord operatorArgs(const QJsonObject& a)
 {
     OperatorRecord r;

@@ -18,11 +18,6 @@ namespace clgl {
 namespace {
 const QString kId = u"id"_s;
 
-int argInt(const QJsonObject& a, const QString& key, bool required = true)
-{
-    return int(argNumber(a, key, required));
-}
-
 QJsonObject idResult(int id)
 {
     return {{kId, id}};
@@ -101,11 +96,11 @@ OpOutcome projectOpen(Session& s, const QJsonObject& a)
     QJsonObject r{{u"opened"_s, o.opened}};
     if (o.opened) {
         const ReminderOutcome rem = runReminders(s);
-        r.insert(u"ssgc"_s, s.ssgc);
-        r.insert(u"ssck"_s, s.ssck);
-        r.insert(u"djsb"_s, s.djsb);
-        r.insert(u"mbid"_s, s.mbid);
-        r.insert(u"xgdj"_s, s.xgdj);
+        r.insert(u"ssgc"_s, s.project.ssgc);
+        r.insert(u"ssck"_s, s.project.ssck);
+        r.insert(u"djsb"_s, s.project.djsb);
+        r.insert(u"mbid"_s, s.project.mbid);
+        r.insert(u"xgdj"_s, s.project.xgdj);
         r.insert(u"xjgc"_s, o.rights.xjgc);
         r.insert(u"cwgn"_s, o.rights.cwgn);
         r.insert(u"reminders"_s, QJsonArray::fromStringList(rem.texts));
@@ -123,27 +118,21 @@ OpOutcome projectDelete(Session& s, const QJsonObject& a)
 // ---- parties: the open project, or the one named by "xmid" for this step ----
 template <typename F> OpOutcome inProject(Session& s, const QJsonObject& a, F work)
 {
-    const QString oldG = s.ssgc;
-    const int oldK = s.ssck;
+    const OpenProject old = s.project;
     if (a.contains(u"xmid"_s)) {
         const auto p = findProject(s.db, argInt(a, u"xmid"_s));
         if (!p)
             throw ScriptError(u"no such project"_s);
-        s.ssgc = QString::number(p->xmid);
-        s.ssck = p->ckid;
+        s.project.ssgc = p->xmid;
+        s.project.ssck = p->ckid;
     }
     if (!s.projectOpen())
         throw ScriptError(u"no project open: give \"xmid\""_s);
     struct Restore {
         Session& s;
-        QString g;
-        int k;
-        ~Restore()
-        {
-            s.ssgc = g;
-            s.ssck = k;
-        }
-    } restore{s, oldG, oldK};
+        OpenProject old;
+        ~Restore() { s.project = old; }
+    } restore{s, old};
     return work();
 }
 

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +109,14 @@ double argNumber(const QJsonObject& args, const QString& key, bool required, dou
     if (!ok)
         throw ScriptError(u"argument must be a number: "_s + key);
     return d;
+}
+
+int argInt(const QJsonObject& args, const QString& key, bool required, int fallback)
+{
+    const double d = argNumber(args, key, required, fallback);
+    if (d != std::trunc(d) || d < double(std::numeric_limits<int>::min()) || d > double(std::numeric_limits<int>::max()))
+        throw ScriptError(u"argument must be a whole number: "_s + key);
+    return int(d);
 }
 
 bool argBool(const QJsonObject& args, const QString& key, bool fallback)

@@ -63,6 +63,8 @@ QJsonArray runScript(Session& s, ScriptedPrompter& prompter, const QJsonDocument
 // Argument helpers that throw ScriptError with a clear text.
 QString argString(const QJsonObject& args, const QString& key, bool required = true);
 double argNumber(const QJsonObject& args, const QString& key, bool required = true, double fallback = 0);
+// A whole number (an id): refused when it is not one or does not fit an int.
+int argInt(const QJsonObject& args, const QString& key, bool required = true, int fallback = 0);
 bool argBool(const QJsonObject& args, const QString& key, bool fallback = false);
 
 } // namespace clgl

@@ -41,12 +41,12 @@ void useProject(Session& s, const QJsonObject& args)
                 .toString()
                 .trimmed();
         };
-        s.ssgc = QString::number(xmid);
-        s.ssck = ckid;
-        s.djsb = detail(u"djsb"_s);
-        s.mbid = detail(u"mbid"_s);
-        s.projectName = project->value(u"xmmc"_s).toString();
-        s.warehouseName = s.db.scalar(u"SELECT name FROM ck WHERE id = :k"_s, {{u"k"_s, ckid}}).toString();
+        s.project.ssgc = xmid;
+        s.project.ssck = ckid;
+        s.project.djsb = detail(u"djsb"_s);
+        s.project.mbid = detail(u"mbid"_s).toInt();
+        s.project.name = project->value(u"xmmc"_s).toString();
+        s.project.warehouseName = s.db.scalar(u"SELECT name FROM ck WHERE id = :k"_s, {{u"k"_s, ckid}}).toString();
     }
     if (!s.projectOpen())
         throw ScriptError(u"no project is open: name one with \"ssgc\""_s);

@@ -19,20 +19,17 @@ OpOutcome numberingNext(Session& s, const QJsonObject& args)
         throw ScriptError(u"unknown table: "_s + table);
     // A caller may name the project, warehouse and prefix; otherwise the open project's are used.
     Session& x = s;
-    const QString oldG = x.ssgc, oldP = x.djsb;
-    const int oldK = x.ssck;
+    const OpenProject old = x.project;
     if (args.contains(u"ssgc"_s))
-        x.ssgc = argString(args, u"ssgc"_s);
+        x.project.ssgc = argInt(args, u"ssgc"_s);
     if (args.contains(u"ssck"_s))
-        x.ssck = int(argNumber(args, u"ssck"_s));
+        x.project.ssck = int(argNumber(args, u"ssck"_s));
     if (args.contains(u"djsb"_s))
-        x.djsb = argString(args, u"djsb"_s);
+        x.project.djsb = argString(args, u"djsb"_s);
     const DocNumber n =
         newdjh(x, table, argString(args, u"seqColumn"_s, false).isEmpty() ? u"xh"_s : argString(args, u"seqColumn"_s),
                argString(args, u"dateColumn"_s, false).isEmpty() ? u"djdate"_s : argString(args, u"dateColumn"_s));
-    x.ssgc = oldG;
-    x.ssck = oldK;
-    x.djsb = oldP;
+    x.project = old;
     OpOutcome o;
     o.ok = n.ok();
     QJsonObject r;

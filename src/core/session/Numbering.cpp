@@ -55,7 +55,7 @@ DocNumber newdjh(Session& s, const QString& table, const QString& seqColumn, con
     const QDate today = s.clock.today();
     const QVariant max = s.db.scalar(
         u"SELECT max(%1) FROM %2 WHERE %3 = :d AND ssgc = :g AND ssck = :k"_s.arg(seqColumn, table, dateColumn),
-        {{u"d"_s, s.db.dialect().dateValue(today)}, {u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}});
+        {{u"d"_s, s.db.dialect().dateValue(today)}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
     DocNumber n;
     const int seq = max.isNull() ? 1 : max.toInt() + 1;
     if (seq > 9999) {
@@ -65,7 +65,7 @@ DocNumber newdjh(Session& s, const QString& table, const QString& seqColumn, con
     n.seqNo = seq;
     const QString kind = docKindCode(table);
     if (!kind.isEmpty())
-        n.docNo = composeDocNo(s.djsb, kind, today, seq);
+        n.docNo = composeDocNo(s.project.djsb, kind, today, seq);
     return n;
 }
 
@@ -90,7 +90,7 @@ std::optional<QString> newclbm(Session& s)
     const Dialect& dl = s.db.dialect();
     qint64 next = 0;
     bool bc = false;
-    if (s.mbid.trimmed() == u"1"_s) {
+    if (s.project.mbid == 1) {
         const QVariant max =
             s.db.scalar(u"SELECT max(%1) FROM materialx WHERE mbid = 1"_s.arg(dl.textAsInteger(u"id"_s)));
         next = max.isNull() ? 1 : max.toLongLong() + 1;

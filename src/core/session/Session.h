@@ -8,6 +8,24 @@
 
 namespace clgl {
 
+// The ids of the things a session works in: one type per id wherever it is kept or passed.
+using ProjectId = int;   // xmb.xmid, kept as ssgc in the data tables
+using WarehouseId = int; // ck.id, kept as ssck
+using TemplateId = int;  // mbfile.mbid
+
+// The project an operator works in, as the project opening sets it: one value, replaced whole.
+struct OpenProject {
+    ProjectId ssgc = 0; // 0 = no project open
+    WarehouseId ssck = 0;
+    TemplateId mbid = 0;
+    QString djsb; // document-number prefix
+    bool xgdj = false; // the operator may modify saved documents of this project
+    QString name;
+    QString warehouseName;
+
+    bool isOpen() const { return ssgc != 0; }
+};
+
 // The values every service works with: who is signed in, which project is open, and the seams
 // (database, prompter, clock, program folder) the services reach the outside through.
 struct Session {
@@ -29,14 +47,8 @@ struct Session {
     QString zh;
     int qslb = -1; // account type; -1 = nobody signed in, 0 = system administrator
 
-    // open project
-    QString ssgc; // project id, empty until a project is opened
-    int ssck = 0; // warehouse id
-    QString djsb; // document-number prefix
-    QString mbid; // catalogue template id
-    bool xgdj = false;
-    QString projectName;
-    QString warehouseName;
+    // the open project; empty until a project is opened
+    OpenProject project;
 
     // shell
     QString appTitle;
@@ -46,7 +58,7 @@ struct Session {
     bool csMode = false;
 
     bool signedIn() const { return qslb >= 0 && !zhid.isEmpty(); }
-    bool projectOpen() const { return !ssgc.isEmpty(); }
+    bool projectOpen() const { return project.isOpen(); }
     bool isNetwork() const { return db.engine() == Engine::Postgres; }
 };
 

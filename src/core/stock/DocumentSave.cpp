@@ -11,7 +11,7 @@ namespace clgl {
 
 void lockDocumentNumbering(Session& s)
 {
-    s.db.exec(u"SELECT xmid FROM xmb WHERE xmid = :g"_s + s.db.dialect().forUpdate(), {{u"g"_s, s.ssgc.toInt()}});
+    s.db.exec(u"SELECT xmid FROM xmb WHERE xmid = :g"_s + s.db.dialect().forUpdate(), {{u"g"_s, s.project.ssgc}});
 }
 
 DocNumber drawDocNumber(Session& s, const QString& table)
@@ -25,7 +25,7 @@ DocNumber drawDocNumber(Session& s, const QString& table)
             s.prompt.warn(u"数据溢出!"_s, u"青杉软件"_s);
             return {};
         }
-        n.docNo = composeDocNo(s.djsb, kind, s.clock.today(), n.seqNo);
+        n.docNo = composeDocNo(s.project.djsb, kind, s.clock.today(), n.seqNo);
     }
     return n;
 }

@@ -28,7 +28,7 @@ Mixes loadMixes(Session& s, const QStringList& clids)
 {
     Mixes out;
     for (int from = 0; from < clids.size(); from += 100) {
-        QVariantMap b{{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}};
+        QVariantMap b{{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
         const QString list = bindList(u"c"_s, clids.mid(from, 100), b);
         QString seen;
         for (const Row& r :
@@ -137,10 +137,10 @@ void rememberListValue(Session& s, const QString& value, int lb)
     const QString v = value.trimmed();
     if (v.isEmpty())
         return;
-    const QVariantMap b{{u"mc"_s, v}, {u"x"_s, s.ssgc.toInt()}};
+    const QVariantMap b{{u"mc"_s, v}, {u"x"_s, s.project.ssgc}};
     if (!s.db.row(u"SELECT mc FROM xl WHERE mc = :mc AND xmid = :x"_s, b)) {
         s.db.exec(u"INSERT INTO xl (mc, lb, xmid) VALUES (:mc, :lb, :x)"_s,
-                  {{u"mc"_s, v}, {u"lb"_s, lb}, {u"x"_s, s.ssgc.toInt()}});
+                  {{u"mc"_s, v}, {u"lb"_s, lb}, {u"x"_s, s.project.ssgc}});
     }
 }
 
@@ -196,7 +196,7 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
         const Mixes mixes = loadMixes(s, clids);
         for (PreparedLine& l : lines)
             l.mix = mixes.contains(l.cells.clid);
-        StockRules peek(s.db, s.ssgc.toInt(), s.ssck);
+        StockRules peek(s.db, s.project.ssgc, s.project.ssck);
         peek.lock(stockMaterials(lines, mixes));
         const CheckResult c = checkLines(s, lines, mixes, peek, confirmed);
         if (!c.ok)
@@ -211,7 +211,7 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
         const Mixes mixes = loadMixes(s, clids);
         for (PreparedLine& l : lines)
             l.mix = mixes.contains(l.cells.clid);
-        StockRules stock(s.db, s.ssgc.toInt(), s.ssck);
+        StockRules stock(s.db, s.project.ssgc, s.project.ssck);
         stock.lock(stockMaterials(lines, mixes));
         const CheckResult c = checkLines(s, lines, mixes, stock, confirmed);
         if (!c.ok)
@@ -266,8 +266,8 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
                             c.clid,
                             c.note,
                             s.zh,
-                            s.ssgc.toInt(),
-                            s.ssck,
+                            s.project.ssgc,
+                            s.project.ssck,
                             0,
                             djdate,
                             c.hsdw,

@@ -40,7 +40,7 @@ SaveOutcome refuse(Session& s, const QString& text, int line = -1)
 bool resolveMaterial(Session& s, StatementCache& sql, PreparedLine& l)
 {
     ReceiptLine& c = l.cells;
-    QVariantMap b{{u"n"_s, c.name}, {u"mb"_s, s.mbid.toInt()}};
+    QVariantMap b{{u"n"_s, c.name}, {u"mb"_s, s.project.mbid}};
     QString where = u"name = :n AND mbid = :mb"_s;
     if (!c.spec.isEmpty()) {
         where += u" AND spec = :sp"_s;
@@ -64,7 +64,7 @@ bool resolveMaterial(Session& s, StatementCache& sql, PreparedLine& l)
              {{u"id"_s, *id},
               {u"n"_s, c.name},
               {u"u"_s, c.dw},
-              {u"mb"_s, s.mbid.toInt()},
+              {u"mb"_s, s.project.mbid},
               {u"p"_s, l.sum1},
               {u"sp"_s, c.spec}});
     c.clid = *id;
@@ -82,7 +82,7 @@ QHash<QString, BudgetLine> budgetLines(Session& s, const QStringList& clids)
 {
     QHash<QString, BudgetLine> out;
     for (int from = 0; from < clids.size(); from += 100) {
-        QVariantMap b{{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}};
+        QVariantMap b{{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
         const QString list = bindList(u"c"_s, clids.mid(from, 100), b);
         for (const Row& r : s.db.rows(u"SELECT clid, code, ysh FROM materys WHERE ssgc = :g AND ssck = :k "
                                       "AND clid IN (%1) ORDER BY clid, code, ysh"_s.arg(list),
@@ -102,7 +102,7 @@ QHash<QString, QVariant> catalogueprices(Session& s, const QStringList& clids)
 {
     QHash<QString, QVariant> out;
     for (int from = 0; from < clids.size(); from += 100) {
-        QVariantMap b{{u"mb"_s, s.mbid.toInt()}};
+        QVariantMap b{{u"mb"_s, s.project.mbid}};
         const QString list = bindList(u"c"_s, clids.mid(from, 100), b);
         for (const Row& r :
              s.db.rows(u"SELECT id, price FROM materialx WHERE mbid = :mb AND id IN (%1)"_s.arg(list), b))
@@ -212,7 +212,7 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
         QStringList clids;
         for (const PreparedLine& l : lines)
             clids << l.cells.clid;
-        StockRules stock(s.db, s.ssgc.toInt(), s.ssck);
+        StockRules stock(s.db, s.project.ssgc, s.project.ssck);
         stock.lock(clids);
         const QHash<QString, BudgetLine> budget = budgetLines(s, clids);
         QHash<QString, QVariant> prices = catalogueprices(s, clids);
@@ -242,8 +242,8 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
                             c.clid,
                             c.note,
                             s.zh,
-                            s.ssgc.toInt(),
-                            s.ssck,
+                            s.project.ssgc,
+                            s.project.ssck,
                             0,
                             djdate,
                             l.sum1,
@@ -279,8 +279,8 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
                          {{u"q"_s, l.sl},
                           {u"q2"_s, l.sl},
                           {u"c"_s, c.clid},
-                          {u"g"_s, s.ssgc.toInt()},
-                          {u"k"_s, s.ssck},
+                          {u"g"_s, s.project.ssgc},
+                          {u"k"_s, s.project.ssck},
                           {u"code"_s, b->code},
                           {u"ysh"_s, b->ysh}});
             }
@@ -290,7 +290,7 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
             const QVariant old = prices.value(c.clid);
             if (old.isNull() || old.toDouble() != price) {
                 sql.exec(u"UPDATE materialx SET price = :p WHERE id = :id AND mbid = :mb"_s,
-                         {{u"p"_s, price}, {u"id"_s, c.clid}, {u"mb"_s, s.mbid.toInt()}});
+                         {{u"p"_s, price}, {u"id"_s, c.clid}, {u"mb"_s, s.project.mbid}});
                 prices.insert(c.clid, price);
             }
         }

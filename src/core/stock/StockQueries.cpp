@@ -14,7 +14,7 @@ namespace {
 
 QVariantMap projectBinds(Session& s)
 {
-    return {{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}, {u"g2"_s, s.ssgc.toInt()}, {u"k2"_s, s.ssck}};
+    return {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}, {u"g2"_s, s.project.ssgc}, {u"k2"_s, s.project.ssck}};
 }
 
 // The query's own condition on the document lines `d`; its values go into binds.
@@ -101,7 +101,7 @@ std::optional<ReceiptSource> receiptSource(Session& s, const QString& name, cons
         s.db.row(u"SELECT name, spec, dw, sum1, supp, clid, gysid FROM materin WHERE "
                  "ssgc = :g AND ssck = :k AND name = :n AND COALESCE(spec, '') = :sp "
                  "ORDER BY id DESC LIMIT 1"_s,
-                 {{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}, {u"n"_s, name}, {u"sp"_s, spec.isNull() ? u""_s : spec}});
+                 {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}, {u"n"_s, name}, {u"sp"_s, spec.isNull() ? u""_s : spec}});
     if (!r)
         return std::nullopt;
     ReceiptSource x;
@@ -120,7 +120,7 @@ std::optional<IssueSource> issueSource(Session& s, const QString& name)
 {
     const auto r = s.db.row(u"SELECT name, spec, dw, llr, llbm, clid, bmid, ygid, cldj FROM materout "
                             "WHERE ssgc = :g AND ssck = :k AND name = :n ORDER BY id DESC LIMIT 1"_s,
-                            {{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}, {u"n"_s, name}});
+                            {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}, {u"n"_s, name}});
     if (!r)
         return std::nullopt;
     IssueSource x;
@@ -142,10 +142,10 @@ Conversion conversionOf(Session& s, const QString& clid, const QString& name)
     std::optional<Row> r;
     if (!clid.trimmed().isEmpty()) {
         r = s.db.row(u"SELECT hsdw, hsxs FROM materialx WHERE mbid = :mb AND id = :id ORDER BY pl LIMIT 1"_s,
-                     {{u"mb"_s, s.mbid.toInt()}, {u"id"_s, clid.trimmed()}});
+                     {{u"mb"_s, s.project.mbid}, {u"id"_s, clid.trimmed()}});
     } else if (!name.trimmed().isEmpty()) {
         r = s.db.row(u"SELECT hsdw, hsxs FROM materialx WHERE mbid = :mb AND name = :n ORDER BY pl LIMIT 1"_s,
-                     {{u"mb"_s, s.mbid.toInt()}, {u"n"_s, name.trimmed()}});
+                     {{u"mb"_s, s.project.mbid}, {u"n"_s, name.trimmed()}});
     }
     Conversion c;
     if (r) {
@@ -160,7 +160,7 @@ QStringList listValues(Session& s, int lb)
 {
     QStringList out;
     for (const Row& r : s.db.rows(u"SELECT DISTINCT mc FROM xl WHERE lb = :lb AND xmid = :x ORDER BY mc"_s,
-                                  {{u"lb"_s, lb}, {u"x"_s, s.ssgc.toInt()}}))
+                                  {{u"lb"_s, lb}, {u"x"_s, s.project.ssgc}}))
         out << r.value(u"mc"_s).toString();
     return out;
 }
@@ -174,7 +174,7 @@ std::vector<Row> stockRows(Session& s)
 {
     return s.db.rows(u"SELECT clid, clmc, gg, dw, dj, kcsl, kcje, jcsl, ccsl, fcsl, dbrc, dbck, thsl, "
                      "pysl, pksl, pid FROM kc WHERE ssgc = :g AND ssck = :k ORDER BY clid"_s,
-                     {{u"g"_s, s.ssgc.toInt()}, {u"k"_s, s.ssck}});
+                     {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
 }
 
 QString documentTable(const QString& code)

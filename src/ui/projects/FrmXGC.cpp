@@ -42,7 +42,7 @@ void FrmXGC::reload()
 {
     project_tree::fill(m_tree, pickerTree(m_s), u"所有仓库工程"_s, false);
     m_loaded = false;
-    m_shownFor = m_s.ssgc;
+    m_shownFor = m_s.project.ssgc;
 }
 
 void FrmXGC::expandWarehouse(QTreeWidgetItem* item)
@@ -74,7 +74,7 @@ void FrmXGC::choose(QTreeWidgetItem* item)
 void FrmXGC::showEvent(QShowEvent* e)
 {
     m_choice = {};
-    if (m_shownFor != m_s.ssgc) // the open project changed: it must not be offered
+    if (m_shownFor != m_s.project.ssgc) // the open project changed: it must not be offered
         reload();
     QDialog::showEvent(e);
 }

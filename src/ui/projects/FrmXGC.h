@@ -8,6 +8,8 @@
 
 #include "projects/Projects.h"
 
+#include "session/Session.h"
+
 #include <QDialog>
 
 class QTreeWidget;
@@ -41,7 +43,7 @@ private:
     QTreeWidget* m_tree;
     ProjectRef m_choice;
     bool m_loaded = false;
-    QString m_shownFor;
+    ProjectId m_shownFor = 0;
 };
 
 } // namespace clgl

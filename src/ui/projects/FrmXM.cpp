@@ -126,31 +126,23 @@ void FrmXM::onOpen()
 
 void FrmXM::onNew()
 {
-    m_s.callMode = Frminf::NewProject;
-    Frminf w(m_s, m_app, Frminf::NewProject, this);
+    Frminf w(m_s, m_app, Frminf::NewProject, 0, this);
     w.exec();
     reload();
 }
 
 void FrmXM::onEdit()
 {
-    QTreeWidgetItem* i = m_tree->currentItem();
     const int xmid = selectedProject();
     if (xmid <= 0) {
         m_s.prompt.info(u"请选择要修改的工程项目名称"_s);
         return;
     }
-    // The details window works on ssgc and ssck; they are cleared again afterwards.
-    m_s.callMode = Frminf::ProjectDetails;
-    m_s.ssck = project_tree::idOf(i->parent());
-    m_s.ssgc = QString::number(xmid);
     {
-        Frminf w(m_s, m_app, Frminf::ProjectDetails, this);
+        Frminf w(m_s, m_app, Frminf::ProjectDetails, xmid, this);
         w.exec();
     }
     reload();
-    m_s.ssck = 0;
-    m_s.ssgc.clear();
     selectProject(xmid);
 }
 

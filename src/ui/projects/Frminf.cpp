@@ -62,11 +62,12 @@ QValidator* validatorFor(DetailKind kind, QObject* parent)
 }
 } // namespace
 
-Frminf::Frminf(Session& s, Application* app, Mode mode, QWidget* parent)
+Frminf::Frminf(Session& s, Application* app, Mode mode, ProjectId project, QWidget* parent)
     : QDialog(parent)
     , m_s(s)
     , m_app(app)
     , m_mode(mode)
+    , m_project(project)
 {
     setObjectName(u"Frminf"_s);
     setWindowTitle(u"工程项目详细信息"_s);
@@ -213,7 +214,7 @@ void Frminf::load()
     tpl->setCurrentIndex(-1);
 
     if (m_mode == ProjectDetails) {
-        const clgl::ProjectDetails d = loadProjectDetails(m_s.db, m_s.ssgc.toInt());
+        const clgl::ProjectDetails d = loadProjectDetails(m_s.db, m_project);
         for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
             const QString& key = it.key();
             if (auto* line = qobject_cast<QLineEdit*>(it.value()); line && key != u"ckmc"_s)
@@ -235,8 +236,8 @@ void Frminf::load()
     } else {
         for (auto* dt : findChildren<QDateEdit*>())
             dt->setDate(m_s.clock.today());
-        if (m_s.qslb != 0 && m_s.ssck > 0) {
-            setWarehouse(m_s.ssck, m_s.warehouseName);
+        if (m_s.qslb != 0 && m_s.project.ssck > 0) {
+            setWarehouse(m_s.project.ssck, m_s.project.warehouseName);
             m_pickWarehouse->setEnabled(false);
         }
     }
@@ -334,15 +335,15 @@ void Frminf::onSave()
         QApplication::restoreOverrideCursor();
         m_progress->setVisible(false);
     } else {
-        o = updateProject(m_s, m_s.ssgc.toInt(), d);
+        o = updateProject(m_s, m_project, d);
     }
     if (!o.saved) {
         if (QWidget* w = editor(o.focus))
             w->setFocus();
         return;
     }
-    if (m_mode == ProjectDetails && m_s.qslb != 0 && m_app && m_app->mainWindow())
-        m_app->mainWindow()->setWindowTitle(u"青杉材料管理  当前工程:("_s + m_s.projectName + u')');
+    if (m_mode == ProjectDetails && m_project == m_s.project.ssgc && m_s.qslb != 0 && m_app && m_app->mainWindow())
+        m_app->mainWindow()->setWindowTitle(u"青杉材料管理  当前工程:("_s + m_s.project.name + u')');
     QDialog::accept();
     if (o.openNow && m_app)
         showProjectWindow(*m_app);

@@ -2,6 +2,8 @@
 
 #include "projects/ProjectDetails.h"
 
+#include "session/Session.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -17,13 +19,12 @@ namespace clgl {
 class Application;
 struct Session;
 
-// Project details "工程项目详细信息": a new project (mode 100) or the details of the project in
-// ssgc / ssck (mode 101).
+// Project details "工程项目详细信息": a new project (mode 100) or the details of one project (mode 101).
 class Frminf : public QDialog {
     Q_OBJECT
 public:
     enum Mode { NewProject = 100, ProjectDetails = 101 };
-    Frminf(Session& s, Application* app, Mode mode, QWidget* parent = nullptr);
+    Frminf(Session& s, Application* app, Mode mode, ProjectId project = 0, QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
     // The editor of a detail key (a QLineEdit, QComboBox or QDateEdit); the warehouse box for "ckmc",
@@ -58,6 +59,7 @@ private:
     Session& m_s;
     Application* m_app;
     Mode m_mode;
+    ProjectId m_project = 0;
     QHash<QString, QWidget*> m_editors;
     QLineEdit* m_warehouseId = nullptr;
     QPushButton* m_pickWarehouse = nullptr;

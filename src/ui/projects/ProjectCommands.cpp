@@ -18,8 +18,7 @@ void projectDetails(Application& app, Frminf::Mode mode)
     Session* s = app.session();
     if (!s)
         return;
-    s->callMode = mode;
-    Frminf w(*s, &app, mode, app.mainWindow());
+    Frminf w(*s, &app, mode, mode == Frminf::ProjectDetails ? s->project.ssgc : 0, app.mainWindow());
     w.exec();
 }
 

@@ -206,7 +206,7 @@ void Application::projectOpened()
         return;
     MenuState st = m_main->menuState();
     menusetForm2(st, *m_db, m_session->qslb);
-    st.windowCaption = m_session->appTitle + u" 当前工程:("_s + m_session->projectName + QLatin1Char(')');
+    st.windowCaption = m_session->appTitle + u" 当前工程:("_s + m_session->project.name + QLatin1Char(')');
     m_main->applyMenuState(st);
     m_main->setReportMenu(reportMenu(*m_db));
 }

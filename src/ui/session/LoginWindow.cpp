@@ -118,8 +118,7 @@ void LoginWindow::load()
     if (!m_app.connected())
         m_app.connectdb();
     if (Session* s = m_app.session()) {
-        s->ssgc.clear();
-        s->ssck = 0;
+        s->project = {};
     }
     m_app.applySiteFile();
 }

@@ -13,17 +13,17 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        openProject(u"1"_s, 1, u"1"_s);
+        openProject(1, 1, 1);
         addProject(1, 1);
         grantAll(0);
     }
 
-    void openProject(const QString& ssgc, int ssck, const QString& mbid)
+    void openProject(ProjectId ssgc, WarehouseId ssck, TemplateId mbid)
     {
-        m_s->ssgc = ssgc;
-        m_s->ssck = ssck;
-        m_s->mbid = mbid;
-        m_s->djsb = u"0A01"_s;
+        m_s->project.ssgc = ssgc;
+        m_s->project.ssck = ssck;
+        m_s->project.mbid = mbid;
+        m_s->project.djsb = u"0A01"_s;
     }
 
     // A project and its template row in the project details.

@@ -19,11 +19,11 @@ protected:
     }
     void inProject(int xmid)
     {
-        m_s->ssgc = QString::number(xmid);
-        m_s->ssck = m_ck;
+        m_s->project.ssgc = xmid;
+        m_s->project.ssck = m_ck;
     }
     // The number as the local kind of database writes it for the open project.
-    QString no(const QString& base) const { return m_s->isNetwork() ? base : base + u'(' + m_s->ssgc + u')'; }
+    QString no(const QString& base) const { return m_s->isNetwork() ? base : base + u'(' + QString::number(m_s->project.ssgc) + u')'; }
 
     Payee supplier(const QString& name)
     {

@@ -79,7 +79,7 @@ TEST_F(ProjectDeletionTest, RefusalsAndConfirmations)
     }
     EXPECT_TRUE(findProject(*m_db, p1));
 
-    m_s->ssgc = QString::number(p1);
+    m_s->project.ssgc = p1;
     EXPECT_FALSE(deleteProject(*m_s, p1));
     EXPECT_EQ(m_prompt.lastText(), u"该项目工程已打开,不能删除。"_s);
 

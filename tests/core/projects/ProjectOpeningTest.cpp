@@ -39,13 +39,13 @@ TEST_F(ProjectOpeningTest, SetsTheSessionAndAsksBeforeLeavingAnotherProject)
     const OpenOutcome o = openProject(*m_s, m_p1);
     ASSERT_TRUE(o.opened);
     EXPECT_FALSE(o.rights.hasRow);
-    EXPECT_TRUE(m_s->xgdj); // no rights row: may modify documents
-    EXPECT_EQ(m_s->ssgc, QString::number(m_p1));
-    EXPECT_EQ(m_s->ssck, m_ck);
-    EXPECT_EQ(m_s->djsb, u"00A1"_s);
-    EXPECT_EQ(m_s->mbid, u"1"_s);
-    EXPECT_EQ(m_s->projectName, u"甲工程"_s);
-    EXPECT_EQ(m_s->warehouseName, u"一号仓库"_s);
+    EXPECT_TRUE(m_s->project.xgdj); // no rights row: may modify documents
+    EXPECT_EQ(m_s->project.ssgc, m_p1);
+    EXPECT_EQ(m_s->project.ssck, m_ck);
+    EXPECT_EQ(m_s->project.djsb, u"00A1"_s);
+    EXPECT_EQ(m_s->project.mbid, 1);
+    EXPECT_EQ(m_s->project.name, u"甲工程"_s);
+    EXPECT_EQ(m_s->project.warehouseName, u"一号仓库"_s);
     EXPECT_TRUE(m_prompt.texts().isEmpty());
 
     EXPECT_FALSE(openProject(*m_s, m_p1).opened);
@@ -55,10 +55,10 @@ TEST_F(ProjectOpeningTest, SetsTheSessionAndAsksBeforeLeavingAnotherProject)
     m_prompt.setAnswers({false});
     EXPECT_FALSE(openProject(*m_s, m_p2).opened);
     EXPECT_EQ(m_prompt.lastText(), u"确定要关闭当前的工程,打开另一个工程吗?"_s);
-    EXPECT_EQ(m_s->ssgc, QString::number(m_p1));
+    EXPECT_EQ(m_s->project.ssgc, m_p1);
     m_prompt.setAnswers({true});
     EXPECT_TRUE(openProject(*m_s, m_p2).opened);
-    EXPECT_EQ(m_s->djsb, u"00B1"_s);
+    EXPECT_EQ(m_s->project.djsb, u"00B1"_s);
 }
 
 TEST_F(ProjectOpeningTest, AppliesTheProjectRightsRow)
@@ -72,7 +72,7 @@ TEST_F(ProjectOpeningTest, AppliesTheProjectRightsRow)
     EXPECT_FALSE(o.rights.xjgc);
     EXPECT_FALSE(o.rights.xgdj);
     EXPECT_TRUE(o.rights.cwgn);
-    EXPECT_FALSE(m_s->xgdj);
+    EXPECT_FALSE(m_s->project.xgdj);
 }
 
 TEST_F(ProjectOpeningTest, AnAccountTypeLimitedToItsProjectsSeesAndOpensOnlyThose)
@@ -97,7 +97,7 @@ TEST_F(ProjectOpeningTest, PurchaseDueTodayNoStopsForGoodYesRepeats)
     purchasePlan(u"00A1CG202608250003"_s, u"明天到"_s, m_clock.today().addDays(1));
 
     auto openAndRemind = [&](std::initializer_list<bool> answers) {
-        m_s->ssgc.clear();
+        m_s->project = {};
         m_prompt.clear();
         m_prompt.setAnswers(answers);
         EXPECT_TRUE(openProject(*m_s, m_p1).opened);
@@ -136,7 +136,7 @@ TEST_F(ProjectOpeningTest, StockOutsideItsPlanLevelsAndWaitingTransfers)
                    {{u"s"_s, c.stock}, {u"g"_s, m_p1}, {u"k"_s, m_ck}});
         m_db->exec(u"INSERT INTO cljh (clid, zdyj, zxyj, jhyj, ssgc, ssck) VALUES ('7', :a, :b, :c, :g, :k)"_s,
                    {{u"a"_s, c.max}, {u"b"_s, c.min}, {u"c"_s, c.planned}, {u"g"_s, m_p1}, {u"k"_s, m_ck}});
-        m_s->ssgc.clear();
+        m_s->project = {};
         m_prompt.clear();
         m_prompt.setAnswers({true});
         ASSERT_TRUE(openProject(*m_s, m_p1).opened);
@@ -152,7 +152,7 @@ TEST_F(ProjectOpeningTest, StockOutsideItsPlanLevelsAndWaitingTransfers)
             u"INSERT INTO materall (code, drck, drgc, zt, zf, ssgc, ssck) VALUES ('x', :k, :g, :zt, :zf, :o, :k)"_s,
             {{u"k"_s, m_ck}, {u"g"_s, m_p1}, {u"zt"_s, zt}, {u"zf"_s, zf}, {u"o"_s, m_p2}});
     }
-    m_s->ssgc.clear();
+    m_s->project = {};
     ASSERT_TRUE(openProject(*m_s, m_p1).opened);
     EXPECT_TRUE(runReminders(*m_s).texts.isEmpty());
     m_db->exec(u"INSERT INTO materall (code, drck, drgc, zt, zf, ssgc, ssck) VALUES ('y', :k, :g, 0, 0, :o, :k)"_s,

@@ -18,8 +18,8 @@ protected:
     {
         DbTest::SetUp();
         addProject(7, 3, u"青杉花园二期工程"_s, u"一号仓库"_s);
-        m_s->ssgc = u"7"_s;
-        m_s->ssck = 3;
+        m_s->project.ssgc = 7;
+        m_s->project.ssck = 3;
     }
 
     void addProject(int xmid, int ckid, const QString& name, const QString& warehouse)
@@ -51,8 +51,8 @@ protected:
                     {u"dw"_s, dw},
                     {u"sl"_s, sl},
                     {u"clid"_s, QString::number(clh)},
-                    {u"g"_s, m_s->ssgc.toInt()},
-                    {u"k"_s, m_s->ssck},
+                    {u"g"_s, m_s->project.ssgc},
+                    {u"k"_s, m_s->project.ssck},
                     {u"dj"_s, price},
                     {u"je"_s, sl * price},
                     {u"supp"_s, supplier}});

@@ -117,7 +117,7 @@ TEST_F(ReportTest, ParametersNameTheOpenProjectTheOperatorAndTheDocument)
         EXPECT_FALSE(r.params.contains(p)) << p.toStdString();
 
     // a project without a warehouse row leaves the names unset
-    m_s->ssgc = u"99"_s;
+    m_s->project.ssgc = 99;
     const PreparedReport none = prepareReport(*m_s, {u"入库单"_s});
     EXPECT_FALSE(none.params.contains(u"项目名称"_s));
     EXPECT_FALSE(none.params.contains(u"仓库名称"_s));
@@ -311,11 +311,11 @@ TEST_F(ReportTest, DeliveredDocumentReportsReadOnlyTheirDocumentInTheOpenProject
     addReceiptLine(u"R1"_s, 2, u"中砂"_s, u"细"_s, u"方"_s, 3, 70);
     addReceiptLine(u"R2"_s, 1, u"碎石"_s, u"5-25"_s, u"方"_s, 4, 90);
     addProject(8, 4, u"另一工程"_s, u"二号仓库"_s);
-    m_s->ssgc = u"8"_s;
-    m_s->ssck = 4;
+    m_s->project.ssgc = 8;
+    m_s->project.ssck = 4;
     addReceiptLine(u"R1"_s, 1, u"别的工程"_s, u""_s, u"吨"_s, 1, 1);
-    m_s->ssgc = u"7"_s;
-    m_s->ssck = 3;
+    m_s->project.ssgc = 7;
+    m_s->project.ssck = 3;
 
     const PreparedReport r = prepareReport(*m_s, {u"入库单"_s, u"R1"_s});
     ASSERT_EQ(r.rows.size(), 2u);
@@ -338,7 +338,7 @@ TEST_F(ReportTest, ReportsThatReadTheProjectNeedOneOpen)
     EXPECT_TRUE(reportNeedsProject(loadReport(*m_s, u"库存表"_s).tpl));
     EXPECT_TRUE(reportNeedsProject(loadReport(*m_s, u"入库单"_s).tpl));
     EXPECT_FALSE(reportNeedsProject(loadReport(*m_s, u"对帐单"_s).tpl));
-    m_s->ssgc.clear();
+    m_s->project = {};
     const ReportPdfOutcome o = renderReportPdf(*m_s, {u"库存表"_s}, QDir(m_tdb->home()).filePath(u"x.pdf"_s));
     EXPECT_FALSE(o.ok);
     EXPECT_TRUE(o.error.contains(u"需要打开工程"_s));

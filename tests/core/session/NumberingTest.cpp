@@ -7,12 +7,12 @@ namespace clgl::test {
 
 class NumberingTest : public DbTest {
 protected:
-    void openProject(const QString& ssgc, int ssck, const QString& djsb, const QString& mbid = u"1"_s)
+    void openProject(ProjectId ssgc, WarehouseId ssck, const QString& djsb, TemplateId mbid = 1)
     {
-        m_s->ssgc = ssgc;
-        m_s->ssck = ssck;
-        m_s->djsb = djsb;
-        m_s->mbid = mbid;
+        m_s->project.ssgc = ssgc;
+        m_s->project.ssck = ssck;
+        m_s->project.djsb = djsb;
+        m_s->project.mbid = mbid;
     }
     void addReceipt(const QString& code, int xh, const QDate& day, int ssgc, int ssck)
     {
@@ -24,7 +24,7 @@ protected:
 
 TEST_F(NumberingTest, DocumentNumbersCarryPrefixKindDateAndDailySequence)
 {
-    openProject(u"1"_s, 1, u"0A01"_s);
+    openProject(1, 1, u"0A01"_s);
     DocNumber first = newdjh(*m_s, u"materin"_s);
     EXPECT_EQ(first.seqNo, 1);
     EXPECT_EQ(first.docNo, u"0A01IN202608270001"_s);
@@ -37,11 +37,11 @@ TEST_F(NumberingTest, DocumentNumbersCarryPrefixKindDateAndDailySequence)
 
     // separate per kind, project, warehouse and day
     EXPECT_EQ(newdjh(*m_s, u"materout"_s).docNo, u"0A01OU202608270001"_s);
-    openProject(u"2"_s, 1, u"0B02"_s);
+    openProject(2, 1, u"0B02"_s);
     EXPECT_EQ(newdjh(*m_s, u"materin"_s).seqNo, 1);
-    openProject(u"1"_s, 2, u"0A01"_s);
+    openProject(1, 2, u"0A01"_s);
     EXPECT_EQ(newdjh(*m_s, u"materin"_s).seqNo, 1);
-    openProject(u"1"_s, 1, u"0A01"_s);
+    openProject(1, 1, u"0A01"_s);
     m_clock.set(QDate(2026, 8, 28));
     EXPECT_EQ(newdjh(*m_s, u"materin"_s).docNo, u"0A01IN202608280001"_s);
     EXPECT_TRUE(m_prompt.texts().isEmpty());
@@ -49,7 +49,7 @@ TEST_F(NumberingTest, DocumentNumbersCarryPrefixKindDateAndDailySequence)
 
 TEST_F(NumberingTest, EveryKindHasItsCode)
 {
-    openProject(u"1"_s, 1, u"0007"_s);
+    openProject(1, 1, u"0007"_s);
     const std::vector<std::pair<QString, QString>> cases = {
         {u"materys"_s, u"YS"_s}, {u"matercg"_s, u"CG"_s},  {u"materin"_s, u"IN"_s}, {u"materout"_s, u"OU"_s},
         {u"materre"_s, u"RE"_s}, {u"materdy"_s, u"DY"_s},  {u"materfl"_s, u"FL"_s}, {u"dljlgc"_s, u"GC"_s},
@@ -65,7 +65,7 @@ TEST_F(NumberingTest, EveryKindHasItsCode)
 
 TEST_F(NumberingTest, OverflowWarnsAndGivesNoNumber)
 {
-    openProject(u"1"_s, 1, u"0A01"_s);
+    openProject(1, 1, u"0A01"_s);
     addReceipt(u"X"_s, 9999, m_clock.today(), 1, 1);
     const DocNumber n = newdjh(*m_s, u"materin"_s);
     EXPECT_FALSE(n.ok());
@@ -88,7 +88,7 @@ TEST_F(NumberingTest, NextIdAndCodeExists)
 
 TEST_F(NumberingTest, MaterialIds)
 {
-    openProject(u"1"_s, 1, u"0A01"_s, u"5"_s);
+    openProject(1, 1, u"0A01"_s, 5);
     auto add = [&](const QString& id, int mbid) {
         m_db->exec(u"INSERT INTO materialx (id, pid, name, mbid) VALUES (:id, '-1', 'x', :m)"_s,
                    {{u"id"_s, id}, {u"m"_s, mbid}});
@@ -100,11 +100,11 @@ TEST_F(NumberingTest, MaterialIds)
     add(u"bc0001010"_s, 6);
     EXPECT_EQ(newclbm(*m_s).value_or(QString()), u"bc0001011"_s);
 
-    m_s->mbid = u"1"_s;
+    m_s->project.mbid = 1;
     add(u"99999"_s, 1);
     EXPECT_EQ(newclbm(*m_s).value_or(QString()), u"100000"_s);
 
-    m_s->mbid = u"5"_s;
+    m_s->project.mbid = 5;
     add(u"bc9999999"_s, 5);
     EXPECT_FALSE(newclbm(*m_s).has_value());
     EXPECT_EQ(m_prompt.lastText(), u"数据溢出"_s);

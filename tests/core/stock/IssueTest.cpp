@@ -203,10 +203,10 @@ TEST_F(IssueTest, StockTakenByAnotherSeatDuringTheQuestionIsNotTakenTwice)
     seat.zhid = m_s->zhid;
     seat.qslb = m_s->qslb;
     openProject(1, 1, u"0A01"_s);
-    seat.ssgc = m_s->ssgc;
-    seat.ssck = m_s->ssck;
-    seat.djsb = m_s->djsb;
-    seat.mbid = m_s->mbid;
+    seat.project.ssgc = m_s->project.ssgc;
+    seat.project.ssck = m_s->project.ssck;
+    seat.project.djsb = m_s->project.djsb;
+    seat.project.mbid = m_s->project.mbid;
 
     auto otherDb = m_tdb->connect();
     ScriptedPrompter otherPrompt(false);
@@ -214,10 +214,10 @@ TEST_F(IssueTest, StockTakenByAnotherSeatDuringTheQuestionIsNotTakenTwice)
     other.zh = u"李四"_s;
     other.zhid = m_s->zhid;
     other.qslb = 0;
-    other.ssgc = m_s->ssgc;
-    other.ssck = m_s->ssck;
-    other.djsb = m_s->djsb;
-    other.mbid = m_s->mbid;
+    other.project.ssgc = m_s->project.ssgc;
+    other.project.ssck = m_s->project.ssck;
+    other.project.djsb = m_s->project.djsb;
+    other.project.mbid = m_s->project.mbid;
     p.meanwhile = [&] { ASSERT_TRUE(saveIssue(other, issue({issueLine(u"101"_s, u"1"_s)})).saved()); };
 
     const SaveOutcome o = saveIssue(seat, issue({issueLine(u"101"_s, u"10"_s)}));

@@ -232,10 +232,10 @@ TEST_F(ReceiptTest, ANumberAnotherSeatTookIsReplacedByTheNextOne)
     seat.zh = u"other"_s;
     seat.zhid = u"1"_s;
     seat.qslb = 0;
-    seat.ssgc = m_s->ssgc;
-    seat.ssck = m_s->ssck;
-    seat.djsb = m_s->djsb;
-    seat.mbid = m_s->mbid;
+    seat.project.ssgc = m_s->project.ssgc;
+    seat.project.ssck = m_s->project.ssck;
+    seat.project.djsb = m_s->project.djsb;
+    seat.project.mbid = m_s->project.mbid;
     ASSERT_TRUE(saveReceipt(seat, receipt({line(u"101"_s, u"1"_s)})).saved());
     other->exec(u"INSERT INTO materin (code, clh, xh, djdate, ssgc, ssck, zf) "
                 "VALUES ('0A01IN202608270002', 1, 0, :d, 1, 1, 0)"_s,

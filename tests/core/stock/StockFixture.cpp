@@ -48,10 +48,10 @@ void StockTest::addProject(int xmid, int ckid, const QString& name, const QStrin
 
 void StockTest::openProject(int xmid, int ckid, const QString& djsb)
 {
-    m_s->ssgc = QString::number(xmid);
-    m_s->ssck = ckid;
-    m_s->djsb = djsb;
-    m_s->mbid = u"1"_s;
+    m_s->project.ssgc = xmid;
+    m_s->project.ssck = ckid;
+    m_s->project.djsb = djsb;
+    m_s->project.mbid = 1;
 }
 
 void StockTest::addMaterial(const QString& id, const QString& name, const QString& spec, const QString& unit,
@@ -74,11 +74,11 @@ void StockTest::addMix(const QString& mix, const std::vector<std::pair<QString, 
     const QString pbid = u"pb"_s + mix;
     m_db->exec(u"INSERT INTO clpb (id, clid, clmc, spec, dw, ssgc, ssck, czy) "
                "SELECT :pb, id, name, spec, unit, :g, :k, 'admin' FROM materialx WHERE id = :c"_s,
-               {{u"pb"_s, pbid}, {u"c"_s, mix}, {u"g"_s, m_s->ssgc.toInt()}, {u"k"_s, m_s->ssck}});
+               {{u"pb"_s, pbid}, {u"c"_s, mix}, {u"g"_s, m_s->project.ssgc}, {u"k"_s, m_s->project.ssck}});
     for (const auto& [clid, sl] : components) {
         m_db->exec(u"INSERT INTO pbmx (pbid, clid, clmc, spec, sl, dw, ssgc, ssck) "
                    "SELECT :pb, id, name, spec, :sl, unit, :g, :k FROM materialx WHERE id = :c"_s,
-                   {{u"pb"_s, pbid}, {u"c"_s, clid}, {u"sl"_s, sl}, {u"g"_s, m_s->ssgc.toInt()}, {u"k"_s, m_s->ssck}});
+                   {{u"pb"_s, pbid}, {u"c"_s, clid}, {u"sl"_s, sl}, {u"g"_s, m_s->project.ssgc}, {u"k"_s, m_s->project.ssck}});
     }
 }
 
@@ -154,7 +154,7 @@ Row StockTest::kc(const QString& clid)
 {
     return m_db
         ->row(u"SELECT * FROM kc WHERE clid = :c AND ssgc = :g AND ssck = :k"_s,
-              {{u"c"_s, clid}, {u"g"_s, m_s->ssgc.toInt()}, {u"k"_s, m_s->ssck}})
+              {{u"c"_s, clid}, {u"g"_s, m_s->project.ssgc}, {u"k"_s, m_s->project.ssck}})
         .value_or(Row{});
 }
 

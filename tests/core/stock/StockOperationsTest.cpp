@@ -20,7 +20,7 @@ protected:
 
 TEST_F(StockOperationsTest, SaveReadAndRefuseThroughTheScriptingEntry)
 {
-    m_s->ssgc.clear(); // the steps name the project themselves
+    m_s->project = {}; // the steps name the project themselves
     QJsonObject r = run(R"({"op": "stock.saveReceipt", "answers": [false],
         "args": {"ssgc": 1, "supp": "青山建材", "gysid": 5, "yfje": "100", "ondate": "2026-8-20",
                  "lines": [{"clid": "101", "name": "水泥", "spec": "P.O42.5", "dw": "吨", "sl": 10, "sum1": 400},
@@ -35,8 +35,8 @@ TEST_F(StockOperationsTest, SaveReadAndRefuseThroughTheScriptingEntry)
     EXPECT_EQ(lines[1].toObject().value(u"clid"_s).toString(), u"105"_s);
     EXPECT_EQ(lines[0].toObject().value(u"ondate"_s).toString(), u"2026-08-20"_s);
     EXPECT_EQ(r.value(u"messages"_s).toArray().at(0).toString(), u"是否打印本单"_s);
-    EXPECT_EQ(m_s->projectName, u"一号工程"_s);
-    EXPECT_EQ(m_s->djsb, u"0A01"_s);
+    EXPECT_EQ(m_s->project.name, u"一号工程"_s);
+    EXPECT_EQ(m_s->project.djsb, u"0A01"_s);
 
     // The zero question answered from the script.
     r = run(R"({"op": "stock.saveIssue", "answers": [false],

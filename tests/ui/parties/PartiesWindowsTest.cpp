@@ -27,8 +27,8 @@ protected:
         m_ck = warehouse(u"一号仓库"_s);
         m_p1 = project(u"甲工程"_s, u"A1"_s, m_ck);
         signInOperator(1, {u"mifgys"_s, u"mifbm"_s, u"mifdep"_s});
-        m_s->ssgc = QString::number(m_p1);
-        m_s->ssck = m_ck;
+        m_s->project.ssgc = m_p1;
+        m_s->project.ssck = m_ck;
     }
     int m_ck = 0, m_p1 = 0;
 };

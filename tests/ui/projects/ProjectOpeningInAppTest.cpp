@@ -38,7 +38,7 @@ TEST_F(ProjectOpeningInAppTest, ClosesThePreviousProjectsWindowsAndAppliesTheRig
     s.qslb = m_s->qslb;
 
     ASSERT_TRUE(openProjectInApp(app, p1));
-    EXPECT_EQ(s.ssgc, QString::number(p1));
+    EXPECT_EQ(s.project.ssgc, p1);
     auto* previous = new QLabel(u"前一工程的窗口"_s);
     previous->setObjectName(u"previousProjectWindow"_s);
     app.showMdiChild(previous);
@@ -47,8 +47,8 @@ TEST_F(ProjectOpeningInAppTest, ClosesThePreviousProjectsWindowsAndAppliesTheRig
     bool closedBefore = false;
     ASSERT_TRUE(openProjectInApp(app, p2, [&] { closedBefore = true; }));
     EXPECT_TRUE(closedBefore);
-    EXPECT_EQ(s.ssgc, QString::number(p2));
-    EXPECT_EQ(s.djsb, u"00B1"_s);
+    EXPECT_EQ(s.project.ssgc, p2);
+    EXPECT_EQ(s.project.djsb, u"00B1"_s);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(app.findMdiChild(u"previousProjectWindow"_s));
     EXPECT_FALSE(app.mainWindow()->tool(u"mifnew"_s)->isVisible());

@@ -52,9 +52,9 @@ TEST_F(ProjectScreensTest, ProjectWindowsShowAllTheirContent)
         d.text[u"jglx"_s] = u"框架"_s;
         d.text[u"htje"_s] = u"12800000"_s;
         ASSERT_TRUE(updateProject(*m_s, p1, d).saved);
-        m_s->ssgc = QString::number(p1);
-        m_s->ssck = a;
-        Frminf w(*m_s, nullptr, Frminf::ProjectDetails);
+        m_s->project.ssgc = p1;
+        m_s->project.ssck = a;
+        Frminf w(*m_s, nullptr, Frminf::ProjectDetails, m_s->project.ssgc);
         check(w, u"project-details.png"_s);
     }
     {

@@ -7,6 +7,8 @@
 #include "ui/projects/Frminf.h"
 #include "ui/projects/ProjectTree.h"
 #include "ui/projects/WarehouseTree.h"
+#include "ui/session/ShellTestSupport.h"
+#include "projects/ProjectOpening.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -162,9 +164,9 @@ TEST_F(ProjectWindowsTest, DetailsWindowInEditModeLocksTheFixedValues)
 {
     const int ck = warehouse(u"一号仓库"_s);
     const int xmid = project(u"甲工程"_s, u"A1"_s, ck);
-    m_s->ssgc = QString::number(xmid);
-    m_s->ssck = ck;
-    Frminf w(*m_s, nullptr, Frminf::ProjectDetails);
+    m_s->project.ssgc = xmid;
+    m_s->project.ssck = ck;
+    Frminf w(*m_s, nullptr, Frminf::ProjectDetails, m_s->project.ssgc);
     EXPECT_EQ(w.text(u"xmmc"_s)->text(), u"甲工程"_s);
     EXPECT_EQ(w.text(u"djsb"_s)->text(), u"00A1"_s);
     EXPECT_EQ(w.text(u"ckmc"_s)->text(), u"一号仓库"_s);
@@ -242,8 +244,8 @@ TEST_F(ProjectWindowsTest, ProjectWindowOpensForAnOperator)
     w.selectProject(p1);
     QTest::keyClick(&w, Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(m_s->ssgc, QString::number(p1));
-    EXPECT_EQ(m_s->djsb, u"00A1"_s);
+    EXPECT_EQ(m_s->project.ssgc, p1);
+    EXPECT_EQ(m_s->project.djsb, u"00A1"_s);
 }
 
 TEST_F(ProjectWindowsTest, ProjectPickerNeverOffersTheOpenProject)
@@ -253,8 +255,8 @@ TEST_F(ProjectWindowsTest, ProjectPickerNeverOffersTheOpenProject)
     const int p1 = project(u"甲工程"_s, u"A1"_s, a);
     const int p2 = project(u"乙工程"_s, u"B1"_s, a);
     const int p3 = project(u"丙工程"_s, u"C1"_s, b);
-    m_s->ssgc = QString::number(p1);
-    m_s->ssck = a;
+    m_s->project.ssgc = p1;
+    m_s->project.ssck = a;
     FrmXGC w(*m_s);
     w.show();
     QTreeWidgetItem* root = w.tree()->topLevelItem(0);
@@ -272,6 +274,30 @@ TEST_F(ProjectWindowsTest, ProjectPickerNeverOffersTheOpenProject)
     EXPECT_EQ(w.choice().name, u"丙工程"_s);
     EXPECT_EQ(w.choice().ckid, b);
     EXPECT_EQ(w.choice().warehouseName, u"二号仓库"_s);
+}
+
+TEST_F(ProjectWindowsTest, EditingAnotherProjectsDetailsLeavesTheOpenProjectAsItWas)
+{
+    const int a = warehouse(u"一号仓库"_s);
+    const int b = warehouse(u"二号仓库"_s);
+    const int p1 = project(u"甲工程"_s, u"A1"_s, a);
+    const int p2 = project(u"乙工程"_s, u"B1"_s, b);
+    ASSERT_TRUE(openProject(*m_s, p1).opened);
+    const OpenProject before = m_s->project;
+
+    FrmXM w(*m_s, nullptr);
+    w.selectProject(p2);
+    {
+        ModalCloser closer; // the details window of 乙工程 opens modally and is closed again
+        w.button(u"edit"_s)->click();
+        EXPECT_TRUE(closer.seen().contains(u"Frminf"_s));
+    }
+    EXPECT_EQ(m_s->project.ssgc, p1);
+    EXPECT_EQ(m_s->project.ssck, a);
+    EXPECT_EQ(m_s->project.djsb, before.djsb);
+    EXPECT_EQ(m_s->project.mbid, before.mbid);
+    EXPECT_EQ(m_s->project.name, u"甲工程"_s);
+    EXPECT_TRUE(m_s->projectOpen());
 }
 
 } // namespace clgl::test

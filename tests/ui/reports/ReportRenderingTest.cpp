@@ -192,8 +192,8 @@ TEST_F(ReportRendering, AMissingFileShowsNoPreviewAndAMissingRowAnEmptyOne)
 TEST_F(ReportRendering, TheScriptOperationWritesAPdf)
 {
     addReceiptLine(u"R1"_s, 1, u"水泥"_s, u"P.O42.5"_s, u"吨"_s, 2, 400);
-    m_s->ssgc.clear(); // the operation opens the project it is given
-    m_s->ssck = 0;
+    m_s->project = {}; // the operation opens the project it is given
+    m_s->project.ssck = 0;
     const QJsonObject ok = runOperation(
         *m_s, m_prompt,
         {{u"op"_s, u"report.pdf"_s},

@@ -70,8 +70,8 @@ TEST_F(MainWindowTest, ProjectOpenedAppliesForm2ReportMenuAndCaption)
     m_prompt.setAnswers({true});
     ASSERT_TRUE(setAllRights(s, lb, true));
     s.qslb = lb;
-    s.ssgc = u"3"_s;
-    s.projectName = u"一号楼"_s;
+    s.project.ssgc = 3;
+    s.project.name = u"一号楼"_s;
     m_app->projectOpened();
     MainWindow* mw = m_app->mainWindow();
     EXPECT_EQ(mw->visibleKeys(), visibleKeysFor(*m_app->database(), lb, 2));

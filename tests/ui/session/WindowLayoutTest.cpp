@@ -106,8 +106,8 @@ TEST_F(WindowLayoutTest, MainWindowOfAnOperator)
     }
     signIn(u"clerk"_s, u"Clerk-Pw9"_s);
     Session& s = *m_app->session();
-    s.ssgc = u"1"_s;
-    s.projectName = u"滨江花园一期"_s;
+    s.project.ssgc = 1;
+    s.project.name = u"滨江花园一期"_s;
     m_app->projectOpened();
     MainWindow* mw = m_app->mainWindow();
     expectMenusFit(mw);

@@ -49,10 +49,10 @@ protected:
         m_db->exec(u"INSERT INTO pay (xmid, type, payeeno, payeename) VALUES (1, 2, '0001', '青山建材')"_s);
         m_db->exec(
             u"INSERT INTO pay (xmid, type, payeeno, payeename, bm, bmid) VALUES (1, 0, '0002', '张三', '一工区', 2)"_s);
-        m_s->ssgc = u"1"_s;
-        m_s->ssck = 1;
-        m_s->djsb = u"0A01"_s;
-        m_s->mbid = u"1"_s;
+        m_s->project.ssgc = 1;
+        m_s->project.ssck = 1;
+        m_s->project.djsb = u"0A01"_s;
+        m_s->project.mbid = 1;
         m_prompt.setDefaultAnswer(false);
     }
     void TearDown() override

@@ -1,0 +1,54 @@
+#include "util/Numbers.h"
+
+#include <cmath>
+
+namespace clgl {
+
+ParsedNumber parseNumber(QStringView text, const NumberRule& rule)
+{
+    ParsedNumber out;
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return out;
+    out.problem = NumberProblem::NotANumber;
+    qsizetype i = 0;
+    if (!rule.plain && t.at(0) == u'-')
+        ++i;
+    int digits = 0, dots = 0;
+    for (qsizetype k = i; k < t.size(); ++k) {
+        const QChar c = t.at(k);
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.' && ++dots == 1)
+            continue;
+        else
+            return out;
+    }
+    if (digits == 0)
+        return out;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return out;
+    if (std::fabs(v) > rule.max) {
+        out.problem = NumberProblem::OutOfRange;
+        return out;
+    }
+    if (v == 0 && !rule.zeroAllowed) {
+        out.problem = NumberProblem::Zero;
+        return out;
+    }
+    out.value = v == 0 ? 0.0 : v; // never -0
+    out.problem = NumberProblem::None;
+    return out;
+}
+
+std::optional<double> numberValue(QStringView text, const NumberRule& rule)
+{
+    const ParsedNumber p = parseNumber(text, rule);
+    if (!p.ok())
+        return std::nullopt;
+    return p.value;
+}
+
+} // namespace clgl
