@@ -1,6 +1,7 @@
 // clgl: the desktop program.
 #include "session/AppPaths.h"
 #include "ui/session/Application.h"
+#include "ui/widgets/Guard.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -9,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    clgl::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(u"clgl"_s);
     // Dates are shown in the short form "yyyy-M-d" throughout the program.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     if (i >= 0 && i + 1 < args.size())
         home = args[i + 1];
     clgl::Application shell(clgl::resolveHome(home));
+    clgl::GuardedApplication::setPrompter(&shell.prompter());
     shell.start();
     return app.exec();
 }

@@ -114,7 +114,8 @@ double argNumber(const QJsonObject& args, const QString& key, bool required, dou
 int argInt(const QJsonObject& args, const QString& key, bool required, int fallback)
 {
     const double d = argNumber(args, key, required, fallback);
-    if (d != std::trunc(d) || d < double(std::numeric_limits<int>::min()) || d > double(std::numeric_limits<int>::max()))
+    if (d != std::trunc(d) || d < double(std::numeric_limits<int>::min()) ||
+        d > double(std::numeric_limits<int>::max()))
         throw ScriptError(u"argument must be a whole number: "_s + key);
     return int(d);
 }

@@ -15,9 +15,9 @@ namespace clgl {
 
 namespace {
 
-QString text(const QJsonObject& o, const char* key)
+QString text(const QJsonObject& o, QStringView key)
 {
-    return argString(o, QString::fromLatin1(key), false);
+    return argString(o, key.toString(), false);
 }
 
 // The project a step names ("ssgc", optionally "ssck") becomes the session's open project, with its
@@ -52,6 +52,8 @@ void useProject(Session& s, const QJsonObject& args)
         throw ScriptError(u"no project is open: name one with \"ssgc\""_s);
 }
 
+// A date argument, "yyyy-MM-dd" or "yyyy-M-d"; the fallback when it is absent or empty. Anything else is
+// refused here, so no document is saved under a date nobody gave.
 QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback)
 {
     const QString t = argString(args, key, false).trimmed();
@@ -60,7 +62,9 @@ QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback
     QDate d = QDate::fromString(t, Qt::ISODate);
     if (!d.isValid())
         d = QDate::fromString(t, u"yyyy-M-d"_s);
-    return d; // an invalid date reaches the service, which refuses it
+    if (!d.isValid())
+        throw ScriptError(u"argument must be a date (yyyy-MM-dd): "_s + key);
+    return d;
 }
 
 QJsonValue jsonOf(const QVariant& v)
@@ -84,45 +88,55 @@ QJsonArray jsonRows(const std::vector<Row>& rows)
     return out;
 }
 
-QJsonArray linesArg(const QJsonObject& args)
+// The document lines of a step: an array of objects whose members are the line fields' keys.
+template <typename Line> std::vector<Line> linesArg(const QJsonObject& args, LineFields<Line> fields)
 {
     const QJsonValue v = args.value(u"lines"_s);
     if (!v.isArray())
         throw ScriptError(u"missing argument: lines (an array of line objects)"_s);
-    return v.toArray();
+    std::vector<Line> out;
+    for (const QJsonValue& item : v.toArray()) {
+        if (!item.isObject())
+            throw ScriptError(u"every line must be an object"_s);
+        const QJsonObject o = item.toObject();
+        Line l;
+        for (const LineField<Line>& f : fields) {
+            if (f.member)
+                l.*f.member = argString(o, f.key.toString(), false);
+        }
+        out.push_back(std::move(l));
+    }
+    return out;
 }
 
 OpOutcome outcomeOf(Session& s, const SaveOutcome& o)
 {
     QJsonObject r;
-    static const char* names[] = {"saved", "empty", "refused"};
-    r.insert(u"status"_s, QString::fromLatin1(names[int(o.status)]));
+    static constexpr QStringView names[] = {u"saved", u"empty", u"refused"};
+    r.insert(u"status"_s, names[int(o.status)].toString());
+    if (o.status == SaveOutcome::Status::Empty)
+        r.insert(u"reason"_s, u"no line with a material name: nothing was saved"_s);
     r.insert(u"code"_s, o.code);
     r.insert(u"print"_s, o.print);
     if (o.failedLine >= 0)
         r.insert(u"failedLine"_s, o.failedLine);
     r.insert(u"lines"_s, o.saved() ? jsonRows(documentLines(s, o.code)) : QJsonArray());
-    return {o.status != SaveOutcome::Status::Refused, r};
+    return {o.saved(), r};
 }
 
 OpOutcome saveReceiptOp(Session& s, const QJsonObject& args)
 {
     useProject(s, args);
     Receipt r;
-    r.header.code = text(args, "code");
+    r.header.code = text(args, u"code");
     r.header.ondate = dateArg(args, u"ondate"_s, s.clock.today());
-    r.header.ysdh = text(args, "ysdh");
-    r.header.supp = text(args, "supp");
-    r.header.gysid = text(args, "gysid");
-    r.header.yfje = text(args, "yfje");
-    r.header.fp = text(args, "fp");
-    r.header.zp = text(args, "zp");
-    for (const QJsonValue& v : linesArg(args)) {
-        const QJsonObject o = v.toObject();
-        r.lines.push_back({text(o, "name"), text(o, "spec"), text(o, "sl"), text(o, "dw"), text(o, "hsdw"),
-                           text(o, "hsxs"), text(o, "hssl"), text(o, "sum1"), text(o, "note"), text(o, "clid"),
-                           text(o, "pid")});
-    }
+    r.header.ysdh = text(args, u"ysdh");
+    r.header.supp = text(args, u"supp");
+    r.header.gysid = text(args, u"gysid");
+    r.header.yfje = text(args, u"yfje");
+    r.header.fp = text(args, u"fp");
+    r.header.zp = text(args, u"zp");
+    r.lines = linesArg(args, receiptFields());
     return outcomeOf(s, saveReceipt(s, r));
 }
 
@@ -130,19 +144,15 @@ OpOutcome saveIssueOp(Session& s, const QJsonObject& args)
 {
     useProject(s, args);
     Issue is;
-    is.header.code = text(args, "code");
+    is.header.code = text(args, u"code");
     is.header.ondate = dateArg(args, u"ondate"_s, s.clock.today());
-    is.header.llr = text(args, "llr");
-    is.header.llbm = text(args, "llbm");
-    is.header.ygid = text(args, "ygid");
-    is.header.bmid = text(args, "bmid");
-    is.header.dlh = text(args, "dlh");
-    is.header.sgbw = text(args, "sgbw");
-    for (const QJsonValue& v : linesArg(args)) {
-        const QJsonObject o = v.toObject();
-        is.lines.push_back({text(o, "name"), text(o, "spec"), text(o, "sl"), text(o, "dw"), text(o, "hsdw"),
-                            text(o, "hsxs"), text(o, "hssl"), text(o, "note"), text(o, "clid"), text(o, "cldj")});
-    }
+    is.header.llr = text(args, u"llr");
+    is.header.llbm = text(args, u"llbm");
+    is.header.ygid = text(args, u"ygid");
+    is.header.bmid = text(args, u"bmid");
+    is.header.dlh = text(args, u"dlh");
+    is.header.sgbw = text(args, u"sgbw");
+    is.lines = linesArg(args, issueFields());
     return outcomeOf(s, saveIssue(s, is));
 }
 

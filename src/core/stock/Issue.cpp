@@ -3,7 +3,9 @@
 #include "db/Database.h"
 #include "session/Rights.h"
 #include "session/Session.h"
+#include "stock/DocumentWriter.h"
 #include "stock/StockRules.h"
+#include "util/Numbers.h"
 
 #include <QHash>
 
@@ -112,13 +114,7 @@ CheckResult checkLines(Session& s, const std::vector<PreparedLine>& lines, const
 
 SaveOutcome refused(Session& s, const CheckResult& c)
 {
-    if (!c.message.isEmpty())
-        s.prompt.info(c.message);
-    SaveOutcome o;
-    o.status = SaveOutcome::Status::Refused;
-    o.message = c.message;
-    o.failedLine = c.line;
-    return o;
+    return refuseSave(s, c.message, c.line);
 }
 
 QStringList stockMaterials(const std::vector<PreparedLine>& lines, const Mixes& mixes)
@@ -144,7 +140,25 @@ void rememberListValue(Session& s, const QString& value, int lb)
     }
 }
 
+constexpr LineField<IssueLine> kFields[] = {
+    {u"材料名称", u"name", EntryKind::Picker, 150, &IssueLine::name},
+    {u"材料规格", u"spec", EntryKind::Typed, 100, &IssueLine::spec},
+    {u"领出数量", u"sl", EntryKind::Digits, 80, &IssueLine::sl, Shown::Quantity},
+    {u"记账单位", u"dw", EntryKind::Typed, 70, &IssueLine::dw},
+    {u"换算单位", u"hsdw", EntryKind::DropDown, 70, &IssueLine::hsdw},
+    {u"换算系数", u"hsxs", EntryKind::DropDown, 70, &IssueLine::hsxs},
+    {u"换算后数量", u"hssl", EntryKind::Digits, 90, &IssueLine::hssl, Shown::Quantity},
+    {u"备注", u"note", EntryKind::Typed, 140, &IssueLine::note},
+    {u"材料ID", u"clid", EntryKind::Hidden, 90, &IssueLine::clid},
+    {u"材料单价", u"cldj", EntryKind::Hidden, 90, &IssueLine::cldj},
+};
+
 } // namespace
+
+LineFields<IssueLine> issueFields()
+{
+    return kFields;
+}
 
 QString mixNoStockText(const QString& name, const QString& component)
 {
@@ -159,12 +173,11 @@ QString mixShortText(const QString& name, const QString& component, double kcsl)
 
 SaveOutcome saveIssue(Session& s, const Issue& issue)
 {
-    if (checkqx(s, u"mifckd"_s, u"new"_s) == 0) {
-        SaveOutcome o;
-        o.status = SaveOutcome::Status::Refused;
-        o.message = kNoRightMessage;
-        return o;
-    }
+    DocumentWriter w(
+        s, {kTable, u"llh"_s, u"mifckd"_s},
+        {u"hsdw"_s, u"hsxs"_s, u"hssl"_s, u"cldj"_s, u"llr"_s, u"ygid"_s, u"llbm"_s, u"bmid"_s, u"dlh"_s, u"sgbw"_s});
+    if (!w.allowed())
+        return w.noRight();
     const IssueHeader& h = issue.header;
     if (h.llr.trimmed().isEmpty())
         return refused(s, {false, u"请选择领料人!"_s, -1});
@@ -174,8 +187,8 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
         const IssueLine& c = issue.lines[size_t(i)];
         if (c.name.trimmed().isEmpty())
             continue;
-        const std::optional<double> q = cellNumber(c.sl);
-        if (!q || *q == 0)
+        const std::optional<double> q = numberValue(c.sl, kQuantityRule);
+        if (!q)
             return refused(s, {false, u"请录入领料数量!"_s, i});
         PreparedLine l;
         l.cells = c;
@@ -189,8 +202,12 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
 
     // The checks with the questions, before the transaction: no lock is held while the operator thinks.
     QStringList clids;
-    for (const PreparedLine& l : lines)
-        clids << l.cells.clid;
+    for (const PreparedLine& l : lines) {
+        if (!l.cells.clid.isEmpty())
+            clids << l.cells.clid;
+    }
+    if (const QString unknown = unknownMaterials(s, clids); !unknown.isEmpty())
+        return refused(s, {false, unknown, -1});
     std::vector<bool> confirmed(lines.size(), false);
     {
         const Mixes mixes = loadMixes(s, clids);
@@ -203,93 +220,33 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
             return refused(s, c);
     }
 
-    SaveOutcome out;
-    {
-        Transaction tx(s.db);
-        lockDocumentNumbering(s);
-        // The same checks again on the locked rows: another seat may have taken stock meanwhile.
-        const Mixes mixes = loadMixes(s, clids);
-        for (PreparedLine& l : lines)
-            l.mix = mixes.contains(l.cells.clid);
-        StockRules stock(s.db, s.project.ssgc, s.project.ssck);
-        stock.lock(stockMaterials(lines, mixes));
-        const CheckResult c = checkLines(s, lines, mixes, stock, confirmed);
-        if (!c.ok)
-            return refused(s, c);
+    w.setDate(h.ondate.isValid() ? h.ondate : s.clock.today());
+    w.begin();
+    // The same checks again on the locked rows: another seat may have taken stock meanwhile.
+    const Mixes mixes = loadMixes(s, clids);
+    for (PreparedLine& l : lines)
+        l.mix = mixes.contains(l.cells.clid);
+    w.stock().lock(stockMaterials(lines, mixes));
+    const CheckResult c = checkLines(s, lines, mixes, w.stock(), confirmed);
+    if (!c.ok)
+        return refused(s, c);
+    if (!w.drawNumber())
+        return w.overflow();
+    rememberListValue(s, h.dlh, 0);
+    rememberListValue(s, h.sgbw, 1);
 
-        const DocNumber n = drawDocNumber(s, kTable);
-        if (!n.ok()) {
-            SaveOutcome o;
-            o.status = SaveOutcome::Status::Refused;
-            o.message = u"数据溢出!"_s;
-            return o;
-        }
-        rememberListValue(s, h.dlh, 0);
-        rememberListValue(s, h.sgbw, 1);
-
-        static const QStringList columns = {
-            u"code"_s, u"llh"_s,    u"xh"_s,   u"ondate"_s, u"name"_s, u"spec"_s,   u"dw"_s,   u"sl"_s,   u"clid"_s,
-            u"note"_s, u"writer"_s, u"ssgc"_s, u"ssck"_s,   u"zf"_s,   u"djdate"_s, u"hsdw"_s, u"hsxs"_s, u"hssl"_s,
-            u"cldj"_s, u"llr"_s,    u"ygid"_s, u"llbm"_s,   u"bmid"_s, u"dlh"_s,    u"sgbw"_s};
-        const QVariant ondate = s.db.dialect().dateValue(h.ondate.isValid() ? h.ondate : s.clock.today());
-        const QVariant djdate = s.db.dialect().dateValue(s.clock.today());
-        StatementCache sql(s.db);
-        std::vector<QVariantList> rows;
-        std::vector<StockMove> moves;
-        int llh = 0;
-        for (const PreparedLine& l : lines) {
-            const IssueLine& c = l.cells;
-            // A mix material leaves stock through its components; its own row is not touched.
-            for (const Component& comp : mixes.value(c.clid)) {
-                StockMove m;
-                m.event = StockEvent::MixIssue;
-                m.clid = comp.clid;
-                m.quantity = l.sl * comp.ratio;
-                moves.push_back(m);
-            }
-            if (!l.mix) {
-                StockMove m;
-                m.event = StockEvent::Issue;
-                m.clid = c.clid;
-                m.quantity = l.sl;
-                m.unit = c.dw;
-                moves.push_back(m);
-            }
-            rows.push_back({n.docNo,
-                            ++llh,
-                            n.seqNo,
-                            ondate,
-                            c.name,
-                            c.spec,
-                            c.dw,
-                            l.sl,
-                            c.clid,
-                            c.note,
-                            s.zh,
-                            s.project.ssgc,
-                            s.project.ssck,
-                            0,
-                            djdate,
-                            c.hsdw,
-                            numberOrNull(c.hsxs),
-                            cellNumber(c.hssl).value_or(0),
-                            numberOrNull(c.cldj),
-                            h.llr.trimmed(),
-                            intOrNull(h.ygid),
-                            h.llbm.trimmed(),
-                            intOrNull(h.bmid),
-                            h.dlh.trimmed(),
-                            h.sgbw.trimmed()});
-        }
-        insertRows(sql, kTable, columns, rows);
-        stock.applyAll(moves);
-        tx.commit();
-        out.status = SaveOutcome::Status::Saved;
-        out.code = n.docNo;
-        out.lines = llh;
+    for (const PreparedLine& l : lines) {
+        const IssueLine& c = l.cells;
+        // A mix material leaves stock through its components; its own row is not touched.
+        for (const Component& comp : mixes.value(c.clid))
+            w.move({.event = StockEvent::MixIssue, .clid = comp.clid, .quantity = l.sl * comp.ratio});
+        if (!l.mix)
+            w.move({.event = StockEvent::Issue, .clid = c.clid, .quantity = l.sl, .unit = c.dw});
+        w.addLine({c.name, c.spec, c.dw, l.sl, c.clid, c.note},
+                  {c.hsdw, numberOrNull(c.hsxs), cellNumber(c.hssl).value_or(0), numberOrNull(c.cldj), h.llr.trimmed(),
+                   intOrNull(h.ygid), h.llbm.trimmed(), intOrNull(h.bmid), h.dlh.trimmed(), h.sgbw.trimmed()});
     }
-    out.print = s.prompt.ask(u"是否打印本单"_s);
-    return out;
+    return w.finish();
 }
 
 } // namespace clgl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stock/DocumentFields.h"
 #include "stock/DocumentSave.h"
 
 #include <QDate>
@@ -36,6 +37,9 @@ struct IssueLine {
     QString clid;
     QString cldj; // the material's unit price
 };
+
+// The line fields in the order of the entry grid; the keys name the `materout` columns and a script's line members.
+LineFields<IssueLine> issueFields();
 
 struct Issue {
     IssueHeader header;

@@ -4,7 +4,9 @@
 #include "session/Numbering.h"
 #include "session/Rights.h"
 #include "session/Session.h"
+#include "stock/DocumentWriter.h"
 #include "stock/StockRules.h"
+#include "util/Numbers.h"
 
 #include <QHash>
 
@@ -15,6 +17,8 @@ namespace clgl {
 namespace {
 
 const QString kTable = u"materin"_s;
+const QString kBadPriceText = u"请正确输入单价!"_s;
+const QString kBadPaidText = u"请正确输入已付金额!"_s;
 
 // A line as it is written: the cell texts resolved to values.
 struct PreparedLine {
@@ -23,16 +27,6 @@ struct PreparedLine {
     double sum1 = 0;
     double sum2 = 0;
 };
-
-SaveOutcome refuse(Session& s, const QString& text, int line = -1)
-{
-    s.prompt.info(text);
-    SaveOutcome o;
-    o.status = SaveOutcome::Status::Refused;
-    o.message = text;
-    o.failedLine = line;
-    return o;
-}
 
 // Puts the catalogue material of a hand-typed line into it, creating a supplementary material (category
 // -2, "补充材料") when the catalogue has none of that name and spec. False after the warning
@@ -111,7 +105,64 @@ QHash<QString, QVariant> catalogueprices(Session& s, const QStringList& clids)
     return out;
 }
 
+// A line that names its material must name one of the project's template; its empty name, spec, unit and
+// category are taken from the catalogue. The refusal text, or empty.
+QString fillFromCatalogue(Session& s, std::vector<PreparedLine>& lines)
+{
+    QStringList clids;
+    for (const PreparedLine& l : lines) {
+        if (!l.cells.clid.isEmpty())
+            clids << l.cells.clid;
+    }
+    if (clids.isEmpty())
+        return {};
+    QHash<QString, Row> known;
+    for (int from = 0; from < clids.size(); from += 100) {
+        QVariantMap b{{u"mb"_s, s.project.mbid}};
+        const QString list = bindList(u"c"_s, clids.mid(from, 100), b);
+        for (const Row& r : s.db.rows(
+                 u"SELECT id, name, spec, unit, pid FROM materialx WHERE mbid = :mb AND id IN (%1)"_s.arg(list), b))
+            known.insert(r.value(u"id"_s).toString(), r);
+    }
+    for (PreparedLine& l : lines) {
+        ReceiptLine& c = l.cells;
+        if (c.clid.isEmpty())
+            continue;
+        const auto it = known.constFind(c.clid);
+        if (it == known.cend())
+            return unknownMaterialText(c.clid);
+        auto fill = [&](QString& cell, const char16_t* column) {
+            if (cell.isEmpty())
+                cell = it->value(QString::fromUtf16(column)).toString().trimmed();
+        };
+        fill(c.spec, u"spec");
+        fill(c.dw, u"unit");
+        fill(c.pid, u"pid");
+    }
+    return {};
+}
+
+constexpr LineField<ReceiptLine> kFields[] = {
+    {u"材料名称", u"name", EntryKind::Picker, 150, &ReceiptLine::name},
+    {u"材料规格", u"spec", EntryKind::Typed, 100, &ReceiptLine::spec},
+    {u"数量", u"sl", EntryKind::Digits, 80, &ReceiptLine::sl, Shown::Quantity},
+    {u"记账单位", u"dw", EntryKind::Typed, 70, &ReceiptLine::dw},
+    {u"换算单位", u"hsdw", EntryKind::DropDown, 70, &ReceiptLine::hsdw},
+    {u"换算系数", u"hsxs", EntryKind::DropDown, 70, &ReceiptLine::hsxs},
+    {u"换算后数量", u"hssl", EntryKind::Hidden, 90, &ReceiptLine::hssl},
+    {u"单价(元)", u"sum1", EntryKind::Digits, 80, &ReceiptLine::sum1, Shown::Money},
+    {u"小计(元)", u"sum2", EntryKind::Computed, 90, nullptr, Shown::Money},
+    {u"备注", u"note", EntryKind::Typed, 120, &ReceiptLine::note},
+    {u"材料ID", u"clid", EntryKind::Hidden, 90, &ReceiptLine::clid},
+    {u"", u"pid", EntryKind::Hidden, 90, &ReceiptLine::pid},
+};
+
 } // namespace
+
+LineFields<ReceiptLine> receiptFields()
+{
+    return kFields;
+}
 
 double receiptLineAmount(const QString& sl, const QString& sum1)
 {
@@ -141,12 +192,11 @@ ReceiptTotals receiptTotals(const std::vector<ReceiptLine>& lines, const QString
 
 SaveOutcome saveReceipt(Session& s, const Receipt& r)
 {
-    if (checkqx(s, u"mifrkd"_s, u"new"_s) == 0) {
-        SaveOutcome o;
-        o.status = SaveOutcome::Status::Refused;
-        o.message = kNoRightMessage;
-        return o;
-    }
+    DocumentWriter w(s, {kTable, u"clh"_s, u"mifrkd"_s},
+                     {u"sum1"_s, u"sum2"_s, u"supp"_s, u"gysid"_s, u"fp"_s, u"zp"_s, u"ysdh"_s, u"zje"_s, u"yfje"_s,
+                      u"qkje"_s, u"hsdw"_s, u"hsxs"_s, u"hssl"_s});
+    if (!w.allowed())
+        return w.noRight();
     const ReceiptHeader& h = r.header;
 
     // Every check before the first write.
@@ -155,13 +205,16 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
         const ReceiptLine& c = r.lines[size_t(i)];
         if (c.name.trimmed().isEmpty())
             continue;
-        const std::optional<double> q = cellNumber(c.sl);
-        if (!q || *q == 0)
-            return refuse(s, u"请录入材料数量!"_s, i);
+        const std::optional<double> q = numberValue(c.sl, kQuantityRule);
+        if (!q)
+            return refuseSave(s, u"请录入材料数量!"_s, i);
         if (h.supp.trimmed().isEmpty())
-            return refuse(s, u"请选择供应商!"_s, i);
+            return refuseSave(s, u"请选择供应商!"_s, i);
         if (!h.ondate.isValid())
-            return refuse(s, u"请录入入库时间!"_s, i);
+            return refuseSave(s, u"请录入入库时间!"_s, i);
+        const ParsedNumber price = parseNumber(c.sum1, kPriceRule);
+        if (!price.ok() && price.problem != NumberProblem::Empty)
+            return refuseSave(s, kBadPriceText, i);
         PreparedLine l;
         l.cells = c;
         l.cells.name = c.name.trimmed();
@@ -172,108 +225,65 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
         l.cells.hsxs = c.hsxs.trimmed();
         l.cells.note = c.note.trimmed();
         l.sl = *q;
-        l.sum1 = cellNumber(c.sum1).value_or(0);
-        l.sum2 = receiptLineAmount(c.sl, c.sum1);
+        l.sum1 = price.value;
+        l.sum2 = roundQuantity(l.sl * l.sum1);
         lines.push_back(std::move(l));
     }
     if (lines.empty())
         return {};
+    const ParsedNumber paid = parseNumber(h.yfje, kAmountRule);
+    if (!paid.ok() && paid.problem != NumberProblem::Empty)
+        return refuseSave(s, kBadPaidText);
     const ReceiptTotals totals = receiptTotals(r.lines, h.yfje);
+    if (const QString unknown = fillFromCatalogue(s, lines); !unknown.isEmpty())
+        return refuseSave(s, unknown);
 
-    SaveOutcome out;
-    {
-        Transaction tx(s.db);
-        StatementCache sql(s.db);
-        lockDocumentNumbering(s);
-        const DocNumber n = drawDocNumber(s, kTable);
-        if (!n.ok()) {
-            SaveOutcome o;
-            o.status = SaveOutcome::Status::Refused;
-            o.message = u"数据溢出!"_s;
-            return o;
-        }
+    w.setDate(h.ondate);
+    w.begin();
+    if (!w.drawNumber())
+        return w.overflow();
 
-        // Hand-typed materials: one seat at a time draws new catalogue ids.
-        bool handTyped = false;
-        for (const PreparedLine& l : lines)
-            handTyped = handTyped || l.cells.clid.isEmpty();
-        if (handTyped) {
-            s.db.exec(u"SELECT mbid FROM mbfile ORDER BY mbid"_s + s.db.dialect().forUpdate());
-            for (PreparedLine& l : lines) {
-                if (l.cells.clid.isEmpty() && !resolveMaterial(s, sql, l)) {
-                    SaveOutcome o;
-                    o.status = SaveOutcome::Status::Refused;
-                    o.message = u"数据溢出"_s;
-                    return o;
-                }
+    // Hand-typed materials: one seat at a time draws new catalogue ids.
+    bool handTyped = false;
+    for (const PreparedLine& l : lines)
+        handTyped = handTyped || l.cells.clid.isEmpty();
+    if (handTyped) {
+        s.db.exec(u"SELECT mbid FROM mbfile ORDER BY mbid"_s + s.db.dialect().forUpdate());
+        for (PreparedLine& l : lines) {
+            if (l.cells.clid.isEmpty() && !resolveMaterial(s, w.sql(), l)) {
+                SaveOutcome o = w.overflow();
+                o.message = u"数据溢出"_s;
+                return o;
             }
         }
+    }
 
-        QStringList clids;
-        for (const PreparedLine& l : lines)
-            clids << l.cells.clid;
-        StockRules stock(s.db, s.project.ssgc, s.project.ssck);
-        stock.lock(clids);
-        const QHash<QString, BudgetLine> budget = budgetLines(s, clids);
-        QHash<QString, QVariant> prices = catalogueprices(s, clids);
+    QStringList clids;
+    for (const PreparedLine& l : lines)
+        clids << l.cells.clid;
+    w.stock().lock(clids);
+    const QHash<QString, BudgetLine> budget = budgetLines(s, clids);
+    QHash<QString, QVariant> prices = catalogueprices(s, clids);
+    const Dialect& dl = s.db.dialect();
+    for (const PreparedLine& l : lines) {
+        const ReceiptLine& c = l.cells;
+        const QString hssl = c.hssl.trimmed().isEmpty() ? convertedQuantity(c.sl, c.hsdw, c.hsxs) : c.hssl;
+        w.addLine({c.name, c.spec, c.dw, l.sl, c.clid, c.note},
+                  {l.sum1, l.sum2, h.supp.trimmed(), intOrNull(h.gysid), h.fp.trimmed(), h.zp.trimmed(),
+                   h.ysdh.trimmed().toUpper(), totals.zje, totals.yfje, totals.qkje, c.hsdw, numberOrNull(c.hsxs),
+                   cellNumber(hssl).value_or(0)});
+        w.move({.event = StockEvent::Receipt,
+                .clid = c.clid,
+                .quantity = l.sl,
+                .unit = c.dw,
+                .price = l.sum1,
+                .category = c.pid.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(c.pid),
+                .name = c.name,
+                .spec = c.spec});
 
-        const QVariant ondate = s.db.dialect().dateValue(h.ondate);
-        const QVariant djdate = s.db.dialect().dateValue(s.clock.today());
-        const Dialect& dl = s.db.dialect();
-        static const QStringList columns = {u"code"_s,  u"clh"_s,  u"xh"_s,     u"ondate"_s, u"name"_s,   u"spec"_s,
-                                            u"dw"_s,    u"sl"_s,   u"clid"_s,   u"note"_s,   u"writer"_s, u"ssgc"_s,
-                                            u"ssck"_s,  u"zf"_s,   u"djdate"_s, u"sum1"_s,   u"sum2"_s,   u"supp"_s,
-                                            u"gysid"_s, u"fp"_s,   u"zp"_s,     u"ysdh"_s,   u"zje"_s,    u"yfje"_s,
-                                            u"qkje"_s,  u"hsdw"_s, u"hsxs"_s,   u"hssl"_s};
-        std::vector<QVariantList> rows;
-        std::vector<StockMove> moves;
-        int clh = 0;
-        for (const PreparedLine& l : lines) {
-            const ReceiptLine& c = l.cells;
-            const QString hssl = c.hssl.trimmed().isEmpty() ? convertedQuantity(c.sl, c.hsdw, c.hsxs) : c.hssl;
-            rows.push_back({n.docNo,
-                            ++clh,
-                            n.seqNo,
-                            ondate,
-                            c.name,
-                            c.spec,
-                            c.dw,
-                            l.sl,
-                            c.clid,
-                            c.note,
-                            s.zh,
-                            s.project.ssgc,
-                            s.project.ssck,
-                            0,
-                            djdate,
-                            l.sum1,
-                            l.sum2,
-                            h.supp.trimmed(),
-                            intOrNull(h.gysid),
-                            h.fp.trimmed(),
-                            h.zp.trimmed(),
-                            h.ysdh.trimmed().toUpper(),
-                            totals.zje,
-                            totals.yfje,
-                            totals.qkje,
-                            c.hsdw,
-                            numberOrNull(c.hsxs),
-                            cellNumber(hssl).value_or(0)});
-
-            StockMove m;
-            m.event = StockEvent::Receipt;
-            m.clid = c.clid;
-            m.quantity = l.sl;
-            m.unit = c.dw;
-            m.price = l.sum1;
-            m.category = c.pid.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(c.pid);
-            m.name = c.name;
-            m.spec = c.spec;
-            moves.push_back(m);
-
-            const auto b = budget.constFind(c.clid);
-            if (b != budget.cend()) {
-                sql.exec(u"UPDATE materys SET dhsl = %1, sysl = %2 WHERE clid = :c AND ssgc = :g AND "
+        const auto b = budget.constFind(c.clid);
+        if (b != budget.cend()) {
+            w.sql().exec(u"UPDATE materys SET dhsl = %1, sysl = %2 WHERE clid = :c AND ssgc = :g AND "
                          "ssck = :k AND code = :code AND COALESCE(ysh, -1) = :ysh"_s.arg(
                              dl.roundTo(u"COALESCE(dhsl, 0) + :q"_s, 6), dl.roundTo(u"COALESCE(sysl, 0) - :q2"_s, 6)),
                          {{u"q"_s, l.sl},
@@ -283,26 +293,18 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
                           {u"k"_s, s.project.ssck},
                           {u"code"_s, b->code},
                           {u"ysh"_s, b->ysh}});
-            }
-
-            // The catalogue price follows the price just paid (a row already at that price is left alone).
-            const double price = roundQuantity(l.sum1);
-            const QVariant old = prices.value(c.clid);
-            if (old.isNull() || old.toDouble() != price) {
-                sql.exec(u"UPDATE materialx SET price = :p WHERE id = :id AND mbid = :mb"_s,
-                         {{u"p"_s, price}, {u"id"_s, c.clid}, {u"mb"_s, s.project.mbid}});
-                prices.insert(c.clid, price);
-            }
         }
-        insertRows(sql, kTable, columns, rows);
-        stock.applyAll(moves);
-        tx.commit();
-        out.status = SaveOutcome::Status::Saved;
-        out.code = n.docNo;
-        out.lines = clh;
+
+        // The catalogue price follows the price just paid (a row already at that price is left alone).
+        const double price = roundQuantity(l.sum1);
+        const QVariant old = prices.value(c.clid);
+        if (old.isNull() || old.toDouble() != price) {
+            w.sql().exec(u"UPDATE materialx SET price = :p WHERE id = :id AND mbid = :mb"_s,
+                         {{u"p"_s, price}, {u"id"_s, c.clid}, {u"mb"_s, s.project.mbid}});
+            prices.insert(c.clid, price);
+        }
     }
-    out.print = s.prompt.ask(u"是否打印本单"_s);
-    return out;
+    return w.finish();
 }
 
 } // namespace clgl

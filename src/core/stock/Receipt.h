@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stock/DocumentFields.h"
 #include "stock/DocumentSave.h"
 
 #include <QDate>
@@ -37,6 +38,9 @@ struct ReceiptLine {
     QString clid; // empty for a hand-typed material: matched or created on save
     QString pid;  // category id
 };
+
+// The line fields in the order of the entry grid; the keys name the `materin` columns and a script's line members.
+LineFields<ReceiptLine> receiptFields();
 
 struct Receipt {
     ReceiptHeader header;

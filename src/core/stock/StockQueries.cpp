@@ -97,11 +97,11 @@ std::vector<SideRow> issueSideList(Session& s, const SideListQuery& q)
 
 std::optional<ReceiptSource> receiptSource(Session& s, const QString& name, const QString& spec)
 {
-    const auto r =
-        s.db.row(u"SELECT name, spec, dw, sum1, supp, clid, gysid FROM materin WHERE "
-                 "ssgc = :g AND ssck = :k AND name = :n AND COALESCE(spec, '') = :sp "
-                 "ORDER BY id DESC LIMIT 1"_s,
-                 {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}, {u"n"_s, name}, {u"sp"_s, spec.isNull() ? u""_s : spec}});
+    const auto r = s.db.row(
+        u"SELECT name, spec, dw, sum1, supp, clid, gysid FROM materin WHERE "
+        "ssgc = :g AND ssck = :k AND name = :n AND COALESCE(spec, '') = :sp "
+        "ORDER BY id DESC LIMIT 1"_s,
+        {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}, {u"n"_s, name}, {u"sp"_s, spec.isNull() ? u""_s : spec}});
     if (!r)
         return std::nullopt;
     ReceiptSource x;

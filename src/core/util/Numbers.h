@@ -8,11 +8,12 @@
 namespace clgl {
 
 // What a number cell or argument accepts. Cells whose key rules let through only digits and "."
-// (quantities, prices, paid amounts) are `plain`: no sign, no exponent, no group separator, no unit.
+// (quantities, prices, paid amounts) are `plain`: no sign, no group separator, no unit (a script may write
+// an exponent, 4e-07; the range then still holds).
 struct NumberRule {
-    bool plain = true;          // digits with at most one "."; otherwise an optional leading "-" too
-    bool zeroAllowed = true;    // 0 is a value (a price of 0); false for quantities that must move stock
-    double max = 1e12;          // largest magnitude accepted: far above any real quantity or amount
+    bool plain = true;       // digits with at most one "."; otherwise an optional leading "-" too
+    bool zeroAllowed = true; // 0 is a value (a price of 0); false for quantities that must move stock
+    double max = 1e12;       // largest magnitude accepted: far above any real quantity or amount
 };
 
 inline constexpr NumberRule kQuantityRule{true, false, 1e12};

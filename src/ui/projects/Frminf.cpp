@@ -1,5 +1,7 @@
 #include "ui/projects/Frminf.h"
 
+#include "ui/widgets/Guard.h"
+
 #include "session/Session.h"
 #include "ui/projects/FrmXCK.h"
 #include "ui/projects/FrmXM.h"
@@ -325,17 +327,13 @@ void Frminf::onSave()
             m_progress->repaint();
         };
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            o = createProject(m_s, d, m_template, progress);
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            m_progress->setVisible(false);
-            throw;
-        }
+        const bool done = guard(m_s.prompt, [&] { o = createProject(m_s, d, m_template, progress); });
         QApplication::restoreOverrideCursor();
         m_progress->setVisible(false);
-    } else {
-        o = updateProject(m_s, m_project, d);
+        if (!done)
+            return;
+    } else if (!guard(m_s.prompt, [&] { o = updateProject(m_s, m_project, d); })) {
+        return;
     }
     if (!o.saved) {
         if (QWidget* w = editor(o.focus))

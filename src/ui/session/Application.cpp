@@ -1,4 +1,5 @@
 #include "ui/session/Application.h"
+#include "ui/widgets/Guard.h"
 
 #include "session/ConnectionSettings.h"
 #include "session/MenuSet.h"
@@ -171,7 +172,7 @@ void Application::dispatch(const QString& key)
         return;
     }
     if (const CommandHandler* h = commands().find(key))
-        (*h)(*this);
+        guard(prompter(), [&] { (*h)(*this); });
 }
 
 QWidget* Application::findMdiChild(const QString& objectName) const

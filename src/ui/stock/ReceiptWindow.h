@@ -2,8 +2,7 @@
 
 #include "catalogue/CatalogueTypes.h"
 #include "stock/Receipt.h"
-
-#include <QWidget>
+#include "ui/widgets/DocumentWindow.h"
 
 class QDateEdit;
 class QLabel;
@@ -12,13 +11,11 @@ class QPushButton;
 
 namespace clgl {
 
-class EditorGrid;
 class SideListPanel;
-struct Session;
 
 // The receipt window "材料入库" (FrmRKD): the header, the entry grid and the side list of recent
 // receipts. It reads its controls, lets the receipt service save, and shows the outcome.
-class ReceiptWindow : public QWidget {
+class ReceiptWindow : public DocumentWindow {
     Q_OBJECT
 public:
     static constexpr int kFreshLines = 20;
@@ -33,16 +30,10 @@ public:
     // What the buttons do.
     void pickMaterials();
     void pickSupplier();
-    bool save();
-    void addLine();
-    void deleteLines();
-    void quit();
-    // Back to a new empty document: new number, empty header and grid, fresh side list.
-    void reset();
+    void reset() override;
     void runQuery();
     void takeFromSideList(int row);
 
-    EditorGrid* grid() const { return m_grid; }
     SideListPanel* sideList() const { return m_side; }
     QLabel* codeLabel() const { return m_code; }
     QDateEdit* dateEdit() const { return m_date; }
@@ -55,31 +46,29 @@ public:
     QPushButton* importButton() const { return m_import; }
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    SaveOutcome saveDocument() override;
+    void linesChanged() override { updateTotals(); }
 
 private:
-    void buildHeader(QWidget* box);
+    void fillLine(int row, const QString& name, const QString& spec, const QString& clid);
     void onLineEdited(int row, const QString& key);
     void onCurrentCellChanged(int row, int col);
     void onEditorClosed(int hint);
     void updateTotals();
     void onPaidEdited();
 
-    Session& m_s;
-    EditorGrid* m_grid;
     SideListPanel* m_side;
-    QLabel* m_code = nullptr;
-    QDateEdit* m_date = nullptr;
-    QLineEdit* m_ysdh = nullptr;
-    QLineEdit* m_supp = nullptr;
-    QLineEdit* m_gysid = nullptr;
-    QLineEdit* m_yfje = nullptr;
-    QLineEdit* m_qkje = nullptr;
-    QLineEdit* m_fp = nullptr;
-    QLineEdit* m_zp = nullptr;
-    QLineEdit* m_zje = nullptr;
+    QLabel* m_code;
+    QDateEdit* m_date;
+    QLineEdit* m_ysdh;
+    QLineEdit* m_supp;
+    QLineEdit* m_gysid;
+    QLineEdit* m_yfje;
+    QLineEdit* m_qkje;
+    QLineEdit* m_fp;
+    QLineEdit* m_zp;
+    QLineEdit* m_zje;
     QPushButton* m_import = nullptr;
-    bool m_filling = false;
 };
 
 } // namespace clgl

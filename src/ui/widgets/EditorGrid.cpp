@@ -1,5 +1,7 @@
 #include "ui/widgets/EditorGrid.h"
 
+#include "ui/widgets/NumberFormat.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleValidator>
@@ -37,7 +39,8 @@ public:
             return nullptr;
         case EntryKind::Digits: {
             auto* e = new QLineEdit(parent);
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]*\\.?[0-9]*"_s), e));
+            // Digits and "." only: a number cell takes no sign, exponent or separator.
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*\\.?[0-9]*"_s), e));
             return e;
         }
         case EntryKind::Date: {
@@ -57,6 +60,23 @@ public:
             break;
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    // Money columns show their numbers with two decimals; the cell keeps what was typed.
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        if (m_showing == Shown::Money)
+            return numfmt::money(value.toString());
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int c = index.column() - kFirst;
+        m_showing =
+            c >= 0 && c < int(m_grid->gridColumns().size()) ? m_grid->gridColumns()[size_t(c)].shown : Shown::AsTyped;
+        QStyledItemDelegate::paint(painter, option, index);
+        m_showing = Shown::AsTyped;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -88,6 +108,7 @@ public:
 
 private:
     EditorGrid* m_grid;
+    mutable Shown m_showing = Shown::AsTyped;
 };
 } // namespace
 
@@ -157,8 +178,9 @@ void EditorGrid::insertLine(int row)
         auto* it = new QTableWidgetItem;
         if (m_columns[size_t(c)].kind == EntryKind::Computed)
             it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        if (m_columns[size_t(c)].kind == EntryKind::Digits || m_columns[size_t(c)].kind == EntryKind::Computed)
-            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (m_columns[size_t(c)].kind == EntryKind::Digits || m_columns[size_t(c)].kind == EntryKind::Computed ||
+            m_columns[size_t(c)].shown != Shown::AsTyped)
+            it->setTextAlignment(numfmt::kNumberAlignment);
         setItem(row, c + kFirst, it);
     }
     m_styling = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stock/DocumentFields.h"
 #include "util/TableData.h"
 
 #include <QStringList>
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace clgl {
-
-// How a column of the editor grid takes its value.
-enum class EntryKind { Typed, Digits, Date, DropDown, Picker, Computed, Hidden };
 
 struct GridColumn {
     GridColumn(QString caption_ = {}, QString key_ = {}, EntryKind kind_ = EntryKind::Typed, int width_ = 90,
@@ -29,7 +27,20 @@ struct GridColumn {
     int width = 90;
     QStringList choices; // DropDown
     int decimals = -1;   // Digits: -1 = as typed
+    Shown shown = Shown::AsTyped;
 };
+
+// The grid columns of a document's line fields.
+template <typename Line> std::vector<GridColumn> gridColumns(LineFields<Line> fields)
+{
+    std::vector<GridColumn> out;
+    for (const LineField<Line>& f : fields) {
+        GridColumn c(f.caption.toString(), f.key.toString(), f.kind, f.width);
+        c.shown = f.shown;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
 
 // The editor grid of the document and plan windows: line numbers in the first column, every second
 // line shaded, columns that name the table column they fill, sums.
@@ -61,6 +72,24 @@ public:
     TableData toTableData() const;
 
     static const QColor& shade();
+
+    // A document line from the cells of a grid line.
+    template <typename Line> Line line(int row, LineFields<Line> fields) const
+    {
+        Line l;
+        for (const LineField<Line>& f : fields) {
+            if (f.member)
+                l.*f.member = text(row, f.key.toString());
+        }
+        return l;
+    }
+    template <typename Line> std::vector<Line> lines(LineFields<Line> fields) const
+    {
+        std::vector<Line> out;
+        for (int i = 0; i < lineCount(); ++i)
+            out.push_back(line(i, fields));
+        return out;
+    }
 
 signals:
     void pickRequested(int row, const QString& key);

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "db/Database.h"
+#include "session/Numbering.h"
+#include "stock/DocumentSave.h"
+#include "stock/StatementCache.h"
+#include "stock/StockRules.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+namespace clgl {
+
+struct Session;
+
+// What every stock document kind has: the table its lines go to, the column of the line number, the
+// command whose "new" right a save needs.
+struct DocumentKind {
+    QString table;      // materin, materout, …
+    QString lineColumn; // clh, llh, …
+    QString command;    // mifrkd, mifckd, …
+};
+
+// The columns every line row starts with, as a line fills them.
+struct CommonLine {
+    QString name;
+    QString spec;
+    QString dw;
+    double sl = 0;
+    QString clid;
+    QString note;
+};
+
+// The refusal of a line whose material id is not in the open project's template.
+QString unknownMaterialText(const QString& clid);
+// The refusal of the first of these material ids that is not in the open project's template; empty
+// when all are.
+QString unknownMaterials(Session& s, const QStringList& clids);
+
+// A refused save: the text shown (when not empty), nothing written.
+SaveOutcome refuseSave(Session& s, const QString& text, int line = -1);
+
+// The shape of every stock document save, so a kind supplies only its checks, its own columns and its
+// stock moves:
+//
+//     DocumentWriter w(s, kind, {"sum1", …});
+//     if (!w.allowed()) return w.noRight();
+//     … checks of the typed lines …
+//     w.begin();                       // one transaction; the numbering serialised
+//     w.stock().lock(…); … checks on the locked rows (return refuseSave(…): rolls back) …
+//     if (!w.drawNumber()) return w.overflow();
+//     w.addLine(common, {kind values…}); w.move(…);
+//     return w.finish();               // rows, stock moves, commit, "是否打印本单"
+class DocumentWriter {
+public:
+    DocumentWriter(Session& s, DocumentKind kind, QStringList kindColumns);
+    ~DocumentWriter();
+
+    bool allowed() const;
+    SaveOutcome noRight() const;
+
+    // Opens the save's transaction and serialises the numbering of the open project's documents.
+    void begin();
+    StockRules& stock() { return *m_stock; }
+    StatementCache& sql() { return *m_sql; }
+    // The number this document is saved under; false after the overflow warning.
+    bool drawNumber();
+    SaveOutcome overflow() const;
+    const DocNumber& number() const { return m_number; }
+    // The document date as the line rows store it.
+    void setDate(const QDate& ondate);
+
+    void addLine(const CommonLine& l, const QVariantList& kindValues);
+    void move(const StockMove& m) { m_moves.push_back(m); }
+    int lines() const { return int(m_rows.size()); }
+
+    // Writes the line rows, applies the stock moves, commits, then asks "是否打印本单".
+    SaveOutcome finish();
+    // The same without the print question (kinds that ask their own).
+    SaveOutcome commit();
+
+private:
+    Session& m_s;
+    DocumentKind m_kind;
+    QStringList m_columns;
+    std::optional<Transaction> m_tx;
+    std::optional<StatementCache> m_sql;
+    std::optional<StockRules> m_stock;
+    DocNumber m_number;
+    QVariant m_ondate;
+    QVariant m_djdate;
+    std::vector<QVariantList> m_rows;
+    std::vector<StockMove> m_moves;
+};
+
+} // namespace clgl

@@ -1,0 +1,217 @@
+#include "ui/widgets/DocumentWindow.h"
+
+#include "session/Session.h"
+#include "ui/reports/ReportPreview.h"
+#include "ui/widgets/Guard.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace clgl {
+
+DocumentWindow::DocumentWindow(Session& s, Shape shape, QWidget* parent)
+    : QWidget(parent)
+    , m_s(s)
+    , m_shape(std::move(shape))
+{
+    setObjectName(m_shape.objectName);
+    setWindowTitle(m_shape.title);
+
+    m_header = new QWidget(this);
+    m_form = new QGridLayout(m_header);
+    m_form->setContentsMargins(0, 0, 0, 0);
+    m_grid = new EditorGrid(this);
+    m_grid->setColumns(m_shape.columns);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addStretch();
+
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(m_header);
+    rightLayout->addWidget(m_grid, 1);
+    rightLayout->addLayout(m_buttons);
+    m_split = new QSplitter(this);
+    m_split->addWidget(right);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_split);
+}
+
+void DocumentWindow::setSideList(QWidget* side, int width)
+{
+    m_side = side;
+    m_split->insertWidget(0, side);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({width, 900});
+}
+
+void DocumentWindow::addField(int row, int column, const QString& label, QWidget* field)
+{
+    m_form->addWidget(new QLabel(label, m_header), row, column);
+    m_form->addWidget(field, row, column + 1);
+    m_form->setColumnStretch(column + 1, 1);
+}
+
+void DocumentWindow::addField(int row, int column, const QString& label, QLayout* field)
+{
+    m_form->addWidget(new QLabel(label, m_header), row, column);
+    m_form->addLayout(field, row, column + 1);
+    m_form->setColumnStretch(column + 1, 1);
+}
+
+QLabel* DocumentWindow::newNumberLabel()
+{
+    auto* l = new QLabel(m_header);
+    l->setStyleSheet(u"color: blue"_s);
+    return l;
+}
+
+QDateEdit* DocumentWindow::newDateEdit()
+{
+    auto* d = new QDateEdit(m_header);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(u"yyyy-M-d"_s);
+    return d;
+}
+
+QLineEdit* DocumentWindow::pickerField(const QString& tip, std::function<void()> pick, QLayout** layout)
+{
+    auto* e = new QLineEdit(m_header);
+    e->setReadOnly(true);
+    e->setToolTip(tip);
+    // A field the operator cannot type into looks it.
+    e->setBackgroundRole(QPalette::Window);
+    e->setStyleSheet(u"QLineEdit[readOnly=\"true\"] { background: palette(window); }"_s);
+    auto* button = new QToolButton(m_header);
+    button->setText(u"..."_s);
+    button->setToolTip(tip);
+    connect(button, &QToolButton::clicked, this, [pick = std::move(pick)] { pick(); });
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(e, 1);
+    row->addWidget(button);
+    *layout = row;
+    return e;
+}
+
+QPushButton* DocumentWindow::addButton(const QString& caption, std::function<void()> action)
+{
+    auto* b = new QPushButton(caption, this);
+    m_buttons->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    return b;
+}
+
+void DocumentWindow::resetLines()
+{
+    m_grid->clearLines();
+    const bool blocked = m_grid->blockSignals(true);
+    for (int i = 0; i < m_shape.freshLines; ++i)
+        m_grid->addLine();
+    m_grid->blockSignals(blocked);
+    m_grid->gridstyle();
+}
+
+int DocumentWindow::firstFreeLine()
+{
+    for (int r = 0; r < m_grid->lineCount(); ++r) {
+        if (m_grid->text(r, u"name"_s).trimmed().isEmpty())
+            return r;
+    }
+    return m_grid->addLine();
+}
+
+int DocumentWindow::lineWithMaterial(const QString& clid) const
+{
+    if (clid.isEmpty())
+        return -1;
+    for (int r = 0; r < m_grid->lineCount(); ++r) {
+        if (m_grid->text(r, u"clid"_s) == clid)
+            return r;
+    }
+    return -1;
+}
+
+bool DocumentWindow::save()
+{
+    SaveOutcome o;
+    if (!guard(m_s.prompt, [&] { o = saveDocument(); }))
+        return false; // the failure was shown; every line stays as typed
+    if (o.status == SaveOutcome::Status::Refused) {
+        if (o.failedLine >= 0)
+            m_grid->setCurrentCell(o.failedLine, m_grid->columnOf(u"sl"_s));
+        return false;
+    }
+    if (o.saved() && o.print && !m_shape.reportName.isEmpty())
+        guard(m_s.prompt, [&] { showReportPreview(this, m_s, m_shape.reportName, o.code); });
+    guard(m_s.prompt, [&] { reset(); });
+    return o.saved();
+}
+
+void DocumentWindow::addLine()
+{
+    const int r = m_grid->currentRow();
+    m_grid->insertLine(r >= 0 ? r : m_grid->lineCount());
+    linesChanged();
+}
+
+void DocumentWindow::deleteLines()
+{
+    if (!m_s.prompt.ask(u"确定要删除行吗?"_s) || m_grid->lineCount() == 0)
+        return;
+    QList<int> rows;
+    for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes()) {
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    }
+    if (rows.isEmpty() && m_grid->currentRow() >= 0)
+        rows << m_grid->currentRow();
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int r : rows)
+        m_grid->removeLine(r);
+    linesChanged();
+}
+
+void DocumentWindow::quit()
+{
+    if (!m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+bool DocumentWindow::anyText() const
+{
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        for (int c = 1; c < m_grid->columnCount(); ++c) {
+            const QTableWidgetItem* it = m_grid->item(r, c);
+            if (it && !it->text().trimmed().isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+void DocumentWindow::closeEvent(QCloseEvent* e)
+{
+    if (anyText() && !m_s.prompt.ask(u"不保存已输入的内容,并退出本窗口,确定吗?"_s)) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+} // namespace clgl

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "stock/DocumentSave.h"
+#include "ui/widgets/EditorGrid.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+
+namespace clgl {
+
+struct Session;
+
+// The shape every document window shares: a header form above an entry grid built from the kind's line
+// fields, an optional list on the left, a row of buttons under the grid, and the habits of saving,
+// quitting and closing. A kind adds its header fields and buttons, and supplies what a save does and
+// how the window starts afresh.
+class DocumentWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Shape {
+        QString objectName;              // `FrmRKD`, …
+        QString title;                   // "材料入库", …
+        std::vector<GridColumn> columns; // from the kind's line fields
+        int freshLines = 20;             // lines of an empty document
+        QString reportName;              // the printed form offered after a save
+    };
+
+    DocumentWindow(Session& s, Shape shape, QWidget* parent = nullptr);
+
+    EditorGrid* grid() const { return m_grid; }
+    QWidget* sideList() const { return m_side; }
+
+    // What the buttons do. save() runs the kind's save through the guard: a database failure is shown
+    // and the window keeps everything typed.
+    bool save();
+    // Inserts an empty line before the current one (at the end when there is none).
+    virtual void addLine();
+    void deleteLines();
+    void quit();
+    // Back to a new empty document.
+    virtual void reset() = 0;
+
+protected:
+    // The kind's save of what the controls hold.
+    virtual SaveOutcome saveDocument() = 0;
+    // After a line was inserted or lines were deleted (totals, locked cells).
+    virtual void linesChanged() {}
+
+    // Building blocks for the kind's constructor.
+    QGridLayout* headerForm() const { return m_form; }
+    void addField(int row, int column, const QString& label, QWidget* field);
+    void addField(int row, int column, const QString& label, QLayout* field);
+    QLabel* newNumberLabel();
+    QDateEdit* newDateEdit();
+    // A field filled only by a picker: read-only, with a tool tip that says so, and its "..." button.
+    QLineEdit* pickerField(const QString& tip, std::function<void()> pick, QLayout** layout);
+    QPushButton* addButton(const QString& caption, std::function<void()> action);
+    // Puts the list on the left of the header and grid (once, before the window is shown).
+    void setSideList(QWidget* side, int width);
+    // Empties the grid to the fresh lines.
+    void resetLines();
+    // The first line whose name is empty; a new line at the end when every line has one.
+    int firstFreeLine();
+    int lineWithMaterial(const QString& clid) const;
+    // True when any cell of any line holds text.
+    bool anyText() const;
+
+    void closeEvent(QCloseEvent* e) override;
+
+    Session& m_s;
+    bool m_filling = false; // cells are being filled by the window, not typed
+
+private:
+    Shape m_shape;
+    EditorGrid* m_grid;
+    QWidget* m_header;
+    QGridLayout* m_form;
+    QHBoxLayout* m_buttons;
+    QSplitter* m_split;
+    QWidget* m_side = nullptr;
+};
+
+} // namespace clgl
