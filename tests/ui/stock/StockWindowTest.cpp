@@ -334,4 +334,37 @@ TEST_F(StockWindowTest, WindowsWithLines)
     m_prompt.setDefaultAnswer(true);
 }
 
+// A statement of the save fails on the server (here a table the save writes has gone): the window
+// shows the failure as an error, keeps every line, and nothing of the document is written.
+TEST_F(StockWindowTest, ASaveWhoseStatementFailsShowsTheErrorWritesNothingAndKeepsTheLines)
+{
+    ReceiptWindow w(*m_s);
+    pickByName({u"水泥"_s});
+    w.pickMaterials();
+    EditorGrid& g = *w.grid();
+    type(g, 0, u"sl"_s, u"10"_s);
+    w.supplierEdit()->setText(u"青山建材"_s);
+    const QString code = w.codeLabel()->text();
+
+    m_db->exec(u"ALTER TABLE kc RENAME TO kc_gone"_s);
+    m_prompt.setAnswers({false});
+    EXPECT_FALSE(w.save());
+    m_db->exec(u"ALTER TABLE kc_gone RENAME TO kc"_s);
+
+    ASSERT_FALSE(m_prompt.records().empty());
+    EXPECT_EQ(m_prompt.records().back().kind, Prompter::Kind::Error);
+    EXPECT_TRUE(m_prompt.records().back().text.startsWith(u"数据库操作失败"_s)) << m_prompt.lastText().toStdString();
+    EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM materin"_s).toInt(), 0);
+    EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM kc"_s).toInt(), 0);
+    EXPECT_EQ(g.text(0, u"name"_s), u"水泥"_s);
+    EXPECT_EQ(g.text(0, u"sl"_s), u"10"_s);
+    EXPECT_EQ(w.codeLabel()->text(), code);
+
+    // The same window saves once the server is whole again.
+    m_prompt.clear();
+    m_prompt.setAnswers({false});
+    EXPECT_TRUE(w.save());
+    EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM materin"_s).toInt(), 1);
+}
+
 } // namespace clgl::test
