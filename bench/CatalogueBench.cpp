@@ -2,7 +2,7 @@
 // category, on SQLite and (when CLGL_BENCH_PG names a server) on PostgreSQL.
 #include "catalogue/MaterialPickerQuery.h"
 #include "db/Database.h"
-#include "db/DatabaseSetup.h"
+#include "setup/DatabaseSetup.h"
 #include "session/Session.h"
 
 #include <QDir>

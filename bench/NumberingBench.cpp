@@ -1,5 +1,5 @@
 #include "db/Database.h"
-#include "db/DatabaseSetup.h"
+#include "setup/DatabaseSetup.h"
 #include "db/Dialect.h"
 #include "session/Numbering.h"
 #include "session/Session.h"

@@ -1,7 +1,7 @@
 // Saving a 20-line receipt (checks, number under lock, lines, stock rows, budget lines, prices, one
 // transaction) next to inserting the same 20 lines with plain prepared statements in one transaction.
 #include "db/Database.h"
-#include "db/DatabaseSetup.h"
+#include "setup/DatabaseSetup.h"
 #include "session/Clock.h"
 #include "session/Prompter.h"
 #include "session/Session.h"

@@ -1,6 +1,6 @@
 // clgl-admin: create a database, and run operations from JSON through the program's services.
 #include "db/Database.h"
-#include "db/DatabaseSetup.h"
+#include "setup/DatabaseSetup.h"
 #include "db/Schema.h"
 #include "reports/ReportPdf.h"
 #include "reports/ReportProject.h"

@@ -1,6 +1,6 @@
 #include "support/TestDatabase.h"
 
-#include "db/DatabaseSetup.h"
+#include "setup/DatabaseSetup.h"
 #include "session/ConnectionSettings.h"
 #include "session/SignIn.h"
 

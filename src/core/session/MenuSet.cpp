@@ -2,7 +2,7 @@
 #include "session/MenuSet.h"
 
 #include "db/Database.h"
-#include "db/DeliveredData.h"
+#include "setup/DeliveredData.h"
 #include "session/MenuLayout.h"
 
 using namespace Qt::StringLiterals;

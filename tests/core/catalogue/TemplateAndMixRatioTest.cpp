@@ -1,7 +1,7 @@
 #include "catalogue/MixRatioService.h"
 #include "catalogue/TemplateService.h"
 #include "core/catalogue/CatalogueFixture.h"
-#include "db/DatabaseSetup.h"
+#include "setup/DatabaseSetup.h"
 
 #include <QDir>
 #include <QFile>

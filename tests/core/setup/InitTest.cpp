@@ -1,5 +1,5 @@
-#include "db/DatabaseSetup.h"
-#include "db/DeliveredData.h"
+#include "setup/DatabaseSetup.h"
+#include "setup/DeliveredData.h"
 #include "db/Schema.h"
 #include "session/Passwords.h"
 #include "support/TestDatabase.h"

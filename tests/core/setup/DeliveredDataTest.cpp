@@ -1,6 +1,6 @@
 // The delivered data: the main window's menu layout, the command and report catalogues and the
 // starter material catalogue.
-#include "db/DeliveredData.h"
+#include "setup/DeliveredData.h"
 #include "db/Database.h"
 #include "db/Dialect.h"
 #include "session/MenuLayout.h"

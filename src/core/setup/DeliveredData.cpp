@@ -1,6 +1,6 @@
 // Data the database is delivered with: the command catalogue, the report catalogue and the
 // starter material catalogue of a new template.
-#include "db/DeliveredData.h"
+#include "setup/DeliveredData.h"
 
 #include "db/Database.h"
 #include "db/Schema.h"

@@ -1,10 +1,10 @@
-#include "db/DatabaseSetup.h"
+#include "setup/DatabaseSetup.h"
 
 #include "db/Database.h"
-#include "db/DeliveredData.h"
 #include "db/Schema.h"
 #include "reports/DeliveredReports.h"
 #include "session/Passwords.h"
+#include "setup/DeliveredData.h"
 
 #include <QDir>
 #include <QFile>
