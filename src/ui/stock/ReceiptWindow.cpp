@@ -118,7 +118,7 @@ void ReceiptWindow::reset()
     m_filling = true;
     for (QLineEdit* e : {m_ysdh, m_supp, m_gysid, m_yfje, m_qkje, m_fp, m_zp})
         e->clear();
-    m_zje->setText(u"0"_s);
+    m_zje->setText(moneyText(0));
     m_date->setDate(m_s.clock.today());
     m_code->setText(shownDocNumber(m_s, u"materin"_s));
     resetLines();
@@ -266,14 +266,13 @@ void ReceiptWindow::updateTotals()
     const ReceiptTotals t = receiptTotals(receipt().lines, m_yfje->text());
     m_zje->setText(moneyText(t.zje));
     if (t.yfje == 0)
-        m_yfje->setText(u"0"_s);
+        m_yfje->setText(moneyText(0));
     m_qkje->setText(moneyText(t.qkje));
 }
 
 void ReceiptWindow::onPaidEdited()
 {
-    if (m_yfje->text().trimmed().isEmpty())
-        m_yfje->setText(u"0"_s);
+    m_yfje->setText(m_yfje->text().trimmed().isEmpty() ? moneyText(0) : numfmt::money(m_yfje->text()));
     const ReceiptTotals t = receiptTotals(receipt().lines, m_yfje->text());
     if (t.zje > 0)
         m_qkje->setText(moneyText(t.qkje));

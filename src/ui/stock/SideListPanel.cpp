@@ -1,5 +1,7 @@
 #include "ui/stock/SideListPanel.h"
 
+#include "ui/widgets/NumberFormat.h"
+
 #include "stock/StockRules.h"
 #include "ui/widgets/EditorGrid.h"
 
@@ -176,10 +178,10 @@ void SideListPanel::setRows(const std::vector<SideRow>& rows)
         const SideRow& x = rows[size_t(r)];
         QStringList cells{x.name, x.dw, x.spec, quantityText(x.kcsl)};
         if (m_texts.withPrice)
-            cells << quantityText(x.price);
+            cells << numfmt::money(x.price);
         for (int c = 0; c < cells.size(); ++c) {
             auto* it = new QTableWidgetItem(cells[c]);
-            it->setTextAlignment(c >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            it->setTextAlignment(c >= 3 ? numfmt::kNumberAlignment : Qt::AlignLeft | Qt::AlignVCenter);
             if (r % 2 == 1)
                 it->setBackground(EditorGrid::shade());
             m_list->setItem(r, c, it);

@@ -166,7 +166,7 @@ TEST_F(StockWindowTest, ReceiptTypedIntoTheWindowIsSavedWhole)
     EXPECT_EQ(w.codeLabel()->text(), u"0A01IN202608270002"_s);
     EXPECT_TRUE(g.text(0, u"name"_s).isEmpty());
     EXPECT_TRUE(w.supplierEdit()->text().isEmpty());
-    EXPECT_EQ(w.totalEdit()->text(), u"0"_s);
+    EXPECT_EQ(w.totalEdit()->text(), u"0.00"_s); // money always shows two decimals
     EXPECT_EQ(w.sideList()->rows().size(), 3u);
 }
 
