@@ -68,11 +68,21 @@ QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObje
     return out;
 }
 
+std::optional<QJsonArray> scriptSteps(const QJsonDocument& script, QString* why)
+{
+    if (script.isArray())
+        return script.array();
+    if (script.isObject() && script.object().value(u"operations"_s).isArray())
+        return script.object().value(u"operations"_s).toArray();
+    if (why)
+        *why = u"a script is an array of steps or an object with an \"operations\" array"_s;
+    return std::nullopt;
+}
+
 QJsonArray runScript(Session& s, ScriptedPrompter& prompter, const QJsonDocument& script)
 {
-    QJsonArray steps = script.isArray() ? script.array() : script.object().value(u"operations"_s).toArray();
     QJsonArray results;
-    for (const QJsonValue& v : steps)
+    for (const QJsonValue& v : scriptSteps(script).value_or(QJsonArray()))
         results.append(runOperation(s, prompter, v.toObject()));
     return results;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace clgl {
@@ -57,7 +58,15 @@ const OperationRegistry& operations();
 // Returns {"op", "ok", "messages", "result"}.
 QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObject& step);
 
-// Runs a script: either an array of steps or an object with "operations". One result per step.
+// The largest script read: a longer input is refused before it is read whole.
+inline constexpr qint64 kMaxScriptBytes = 64LL * 1024 * 1024;
+
+// The steps of a script: an array of steps, or an object whose "operations" is one. Anything else
+// (an object without an "operations" array, a bare value) is refused: nothing, and why.
+std::optional<QJsonArray> scriptSteps(const QJsonDocument& script, QString* why = nullptr);
+
+// Runs a script (see scriptSteps). One result per step; a refused script runs nothing and gives an
+// empty list.
 QJsonArray runScript(Session& s, ScriptedPrompter& prompter, const QJsonDocument& script);
 
 // Argument helpers that throw ScriptError with a clear text.
