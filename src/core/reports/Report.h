@@ -47,7 +47,7 @@ struct PreparedReport {
     ReportTemplate tpl;
     QVariantMap params;
     std::vector<Row> rows;
-    QString error; // why the lines are empty: an invalid template or a refused or failed query
+    QString error;  // why the lines are empty: an invalid template or a refused or failed query
     QString notice; // the lines were cut at the row cap: says so on the report
 
     bool ready() const { return status == Status::Ready; }

@@ -30,10 +30,10 @@ QString resolvedPath(const QString& file)
         if (!canonical.isEmpty())
             return canonical;
         // A dangling link: where it points.
-        return QFileInfo(fi.symLinkTarget()).absoluteFilePath();
+        return QDir::cleanPath(QFileInfo(fi.symLinkTarget()).absoluteFilePath());
     }
     const QString dir = QFileInfo(fi.absolutePath()).canonicalFilePath();
-    return (dir.isEmpty() ? fi.absolutePath() : dir) + u'/' + fi.fileName();
+    return QDir::cleanPath((dir.isEmpty() ? fi.absolutePath() : dir) + u'/' + fi.fileName());
 }
 
 } // namespace

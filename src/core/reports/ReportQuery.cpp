@@ -413,7 +413,8 @@ ReadOutcome postgresRows(Database& db, const BoundQuery& q, const ReadLimits& li
 
     const QByteArray sql = q.positionalSql.toUtf8();
     // The extended protocol takes exactly one statement: a text that holds a second one is refused whole.
-    if (!PQsendQueryParams(conn, sql.constData(), int(values.size()), types.data(), values.data(), nullptr, nullptr, 0)) {
+    if (!PQsendQueryParams(conn, sql.constData(), int(values.size()), types.data(), values.data(), nullptr, nullptr,
+                           0)) {
         qWarning("report query not sent: %s", PQerrorMessage(conn));
         out.error = u"报表查询失败, 无法读取数据"_s;
         return out;

@@ -42,10 +42,7 @@ public:
         if (args.contains(u"mbid"_s))
             s.project.mbid = argInt(args, u"mbid"_s);
     }
-    ~ProjectScope()
-    {
-        m_s.project = m_old;
-    }
+    ~ProjectScope() { m_s.project = m_old; }
 
 private:
     Session& m_s;

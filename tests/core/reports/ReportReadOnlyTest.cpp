@@ -64,8 +64,8 @@ protected:
         const QString failed = u"报表查询"_s;
         if (m_db->engine() == Engine::Sqlite) {
             return {
-                {"bracketed identifier hides a second statement", u"SELECT 1 AS [a'b]; DELETE FROM materin; SELECT 'x'"_s,
-                 failed},
+                {"bracketed identifier hides a second statement",
+                 u"SELECT 1 AS [a'b]; DELETE FROM materin; SELECT 'x'"_s, failed},
                 {"backticked identifier hides a deleting CTE",
                  u"WITH `a'` AS (SELECT 1) DELETE FROM materin WHERE 'x' <> ''"_s, writes},
                 {"bracketed identifier hides an updating CTE",
@@ -167,10 +167,10 @@ TEST_F(ReportReadOnlyTest, ARecursiveQueryIsStoppedByTheTimeLimitOrTheRowCap)
 
 TEST_F(ReportReadOnlyTest, AReadingQueryGetsItsBoundValuesAndTypedColumns)
 {
-    const PreparedReport r =
-        run(u"SELECT code, sl, ondate, ssgc FROM materin WHERE ssgc = :ssgc AND code = :code AND ondate <= :date"_s
-                .replace(u":code"_s, u"'R1'"_s),
-            {});
+    const PreparedReport r = run(
+        u"SELECT code, sl, ondate, ssgc FROM materin WHERE ssgc = :ssgc AND code = :code AND ondate <= :date"_s.replace(
+            u":code"_s, u"'R1'"_s),
+        {});
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows[0].value(u"code"_s).toString(), u"R1"_s);

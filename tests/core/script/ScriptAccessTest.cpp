@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,7 +119,8 @@ TEST_F(ScriptAccessTest, ReadsNeedTheVisibilityRightOfTheirWindow)
         SCOPED_TRACE(step.toStdString());
         const QJsonObject r = run(step);
         EXPECT_FALSE(r.value(u"ok"_s).toBool());
-        EXPECT_TRUE(r.value(u"messages"_s).toArray().contains(kNoRightMessage)) << QJsonDocument(r).toJson().toStdString();
+        EXPECT_TRUE(r.value(u"messages"_s).toArray().contains(kNoRightMessage))
+            << QJsonDocument(r).toJson().toStdString();
     }
     EXPECT_FALSE(QFile::exists(pdf(u"r.pdf"_s)));
 }
@@ -128,9 +130,9 @@ TEST_F(ScriptAccessTest, AReportIsNeverWrittenOverTheProgramsOwnFiles)
     const QString home = m_tdb->home();
     QFile(QDir(home).filePath(u"login.ini"_s)).open(QIODevice::WriteOnly);
     QFile(QDir(home).filePath(u"默认.lmk"_s)).open(QIODevice::WriteOnly);
-    QStringList targets = {QDir(home).filePath(u"set.ini"_s), QDir(home).filePath(u"SET.INI"_s),
+    QStringList targets = {QDir(home).filePath(u"set.ini"_s),   QDir(home).filePath(u"SET.INI"_s),
                            QDir(home).filePath(u"login.ini"_s), QDir(home).filePath(u"reg.ini"_s),
-                           QDir(home).filePath(u"默认.lmk"_s), QDir(home).filePath(u"sub/../set.ini"_s)};
+                           QDir(home).filePath(u"默认.lmk"_s),  QDir(home).filePath(u"sub/../set.ini"_s)};
     // A link elsewhere that points at set.ini.
     const QString link = QDir(home).filePath(u"out/link.pdf"_s);
     QDir(home).mkpath(u"out"_s);
@@ -158,8 +160,8 @@ TEST_F(ScriptAccessTest, AReportIsNeverWrittenOverTheProgramsOwnFiles)
     EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM materin"_s).toInt(), 2);
 
     // A folder that cannot be written is an error, and no file is left behind.
-    const QJsonObject r = run(
-        uR"({"op": "report.pdf", "args": {"name": "库存表", "file": "%1"}})"_s.arg(QDir(home).filePath(u"none/r.pdf"_s)));
+    const QJsonObject r = run(uR"({"op": "report.pdf", "args": {"name": "库存表", "file": "%1"}})"_s.arg(
+        QDir(home).filePath(u"none/r.pdf"_s)));
     EXPECT_FALSE(r.value(u"ok"_s).toBool());
     EXPECT_FALSE(QFile::exists(QDir(home).filePath(u"none/r.pdf"_s)));
 }

@@ -20,8 +20,8 @@ protected:
     QJsonObject receipt(const QJsonValue& sl, const QJsonValue& sum1, const QJsonValue& yfje,
                         const QString& clid = u"101"_s)
     {
-        const QJsonObject line{{u"clid"_s, clid}, {u"name"_s, u"水泥"_s}, {u"dw"_s, u"吨"_s}, {u"sl"_s, sl},
-                               {u"sum1"_s, sum1}};
+        const QJsonObject line{
+            {u"clid"_s, clid}, {u"name"_s, u"水泥"_s}, {u"dw"_s, u"吨"_s}, {u"sl"_s, sl}, {u"sum1"_s, sum1}};
         return QJsonObject{{u"op"_s, u"stock.saveReceipt"_s},
                            {u"answers"_s, QJsonArray{false, false, false}},
                            {u"args"_s, QJsonObject{{u"supp"_s, u"青山建材"_s},
@@ -32,12 +32,14 @@ protected:
 
     QJsonObject issue(const QJsonValue& sl, const QString& clid = u"101"_s, const QString& ondate = {})
     {
-        QJsonObject args{{u"llr"_s, u"张三"_s},
-                         {u"lines"_s, QJsonArray{QJsonObject{{u"clid"_s, clid}, {u"name"_s, u"水泥"_s},
-                                                             {u"dw"_s, u"吨"_s}, {u"sl"_s, sl}}}}};
+        QJsonObject args{
+            {u"llr"_s, u"张三"_s},
+            {u"lines"_s,
+             QJsonArray{QJsonObject{{u"clid"_s, clid}, {u"name"_s, u"水泥"_s}, {u"dw"_s, u"吨"_s}, {u"sl"_s, sl}}}}};
         if (!ondate.isEmpty())
             args.insert(u"ondate"_s, ondate);
-        return QJsonObject{{u"op"_s, u"stock.saveIssue"_s}, {u"answers"_s, QJsonArray{false, false}}, {u"args"_s, args}};
+        return QJsonObject{
+            {u"op"_s, u"stock.saveIssue"_s}, {u"answers"_s, QJsonArray{false, false}}, {u"args"_s, args}};
     }
 
     void expectRefusedAndNothingWritten(const QJsonObject& step)
