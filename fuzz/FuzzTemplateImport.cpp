@@ -15,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         createSchema(*d);
         return d;
     }();
+    // No journal of an earlier input may lie beside the file.
+    for (const QString& side : {u"t.lmk-wal"_s, u"t.lmk-shm"_s, u"t.lmk-journal"_s})
+        QFile::remove(QDir(fuzz::scratch().path()).filePath(side));
     const QString file = QDir(fuzz::withFile(u"t.lmk"_s, data, size)).filePath(u"t.lmk"_s);
     const bool usable = isTemplateFile(file);
     try {

@@ -23,6 +23,8 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" >/dev/null
 export QT_QPA_PLATFORM=offscreen
+# Scratch files of the targets in memory where there is such a folder: the disk is not what is tested.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 for t in "${targets[@]}"; do
   [ -z "$only" ] || [ "$only" = "$t" ] || continue
   scratch="$(mktemp -d)"

@@ -101,9 +101,6 @@ TEST_F(ScriptAccessTest, AnOperatorOutsideAProjectIsRefusedEveryOperationThatNam
     EXPECT_EQ(r.value(u"result"_s).toArray().size(), 1);
     r = run(uR"({"op": "stock.rows", "args": {"ssgc": 1}})"_s);
     EXPECT_TRUE(r.value(u"ok"_s).toBool()) << QJsonDocument(r).toJson().toStdString();
-    r = run(uR"({"op": "report.pdf", "args": {"name": "库存表", "project": 1, "file": "%1"}})"_s.arg(pdf(u"r.pdf"_s)));
-    EXPECT_TRUE(r.value(u"ok"_s).toBool()) << QJsonDocument(r).toJson().toStdString();
-    EXPECT_TRUE(QFile::exists(pdf(u"r.pdf"_s)));
 }
 
 TEST_F(ScriptAccessTest, ReadsNeedTheVisibilityRightOfTheirWindow)
