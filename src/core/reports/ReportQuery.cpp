@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
+#include <initializer_list>
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -204,12 +206,18 @@ QString timeoutText(const ReadLimits& limits)
     return u"报表查询超过了 %1 秒的时间限制, 已被中止"_s.arg(limits.timeoutMs / 1000.0, 0, 'g', 3);
 }
 
-// The native handle behind a Qt connection or statement, when it is of the given type.
-template <typename T> T* nativeHandle(const QVariant& v, const char* typeName)
+// The native handle behind a Qt connection or statement, when it is of one of the given type names
+// (a typedef'd struct may be registered under either name).
+template <typename T> T* nativeHandle(const QVariant& v, std::initializer_list<const char*> typeNames)
 {
-    if (!v.isValid() || qstrcmp(v.typeName(), typeName) != 0)
+    if (!v.isValid())
         return nullptr;
-    return *static_cast<T* const*>(v.constData());
+    for (const char* name : typeNames) {
+        if (qstrcmp(v.typeName(), name) == 0)
+            return *static_cast<T* const*>(v.constData());
+    }
+    qWarning("unexpected driver handle type %s", v.typeName());
+    return nullptr;
 }
 
 // ---- SQLite ----
@@ -231,7 +239,7 @@ int stopAtDeadline(void* arg)
 ReadOutcome sqliteRows(Database& db, const BoundQuery& q, const ReadLimits& limits)
 {
     ReadOutcome out;
-    sqlite3* h = nativeHandle<sqlite3>(db.handle().driver()->handle(), "sqlite3*");
+    sqlite3* h = nativeHandle<sqlite3>(db.handle().driver()->handle(), {"sqlite3*"});
     if (!h) {
         out.error = u"报表查询无法在只读方式下运行"_s;
         return out;
@@ -266,7 +274,7 @@ ReadOutcome sqliteRows(Database& db, const BoundQuery& q, const ReadLimits& limi
         out.error = deadline.fired ? timeoutText(limits) : u"报表查询有错误, 无法运行"_s;
         return out;
     }
-    sqlite3_stmt* stmt = nativeHandle<sqlite3_stmt>(query.result()->handle(), "sqlite3_stmt*");
+    sqlite3_stmt* stmt = nativeHandle<sqlite3_stmt>(query.result()->handle(), {"sqlite3_stmt*"});
     if (!stmt || !sqlite3_stmt_readonly(stmt)) {
         out.error = kWritesRefused;
         return out;
@@ -380,7 +388,7 @@ QVariant pgValue(const PGresult* r, int row, int col)
 ReadOutcome postgresRows(Database& db, const BoundQuery& q, const ReadLimits& limits)
 {
     ReadOutcome out;
-    PGconn* conn = nativeHandle<PGconn>(db.handle().driver()->handle(), "PGconn*");
+    PGconn* conn = nativeHandle<PGconn>(db.handle().driver()->handle(), {"PGconn*", "pg_conn*"});
     if (!conn) {
         out.error = u"报表查询无法在只读方式下运行"_s;
         return out;
