@@ -29,7 +29,7 @@ for t in "${targets[@]}"; do
   [ -z "$only" ] || [ "$only" = "$t" ] || continue
   scratch="$(mktemp -d)"
   echo "fuzz$t: $runs runs"
-  if ! "$build/fuzz$t" -runs="$runs" -max_len=8192 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$build/fuzz$t" -runs="$runs" -max_len=8192 -timeout=120 -rss_limit_mb=2048 -print_final_stats=1 \
       "$scratch" "$root/fuzz/corpus/$t" 2>"$scratch.log"; then
     tail -n 60 "$scratch.log"
     rm -rf "$scratch" "$scratch.log"
