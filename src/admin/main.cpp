@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "setup/DatabaseSetup.h"
 #include "db/Schema.h"
+#include "projects/ProjectAccess.h"
 #include "reports/ReportPdf.h"
 #include "reports/ReportProject.h"
 #include "script/ScriptRunner.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,10 +35,12 @@ const char* kUsage =
     "  clgl-admin [--home DIR] init --admin NAME --password PW [--db-file FILE]\n"
     "  clgl-admin [--home DIR] init --network HOST[:PORT] --database NAME --login USER --db-password PW\n"
     "             --admin NAME --password PW\n"
-    "  clgl-admin [--home DIR] run --user NAME --password PW SCRIPT.json   (SCRIPT '-' reads standard input)\n"
-    "  clgl-admin [--home DIR] report --user NAME --password PW (--name NAME | --id ID) [--code CODE]\n"
+    "  clgl-admin [--home DIR] run --user NAME [PASSWORD] SCRIPT.json   (SCRIPT '-' reads standard input)\n"
+    "  clgl-admin [--home DIR] report --user NAME [PASSWORD] (--name NAME | --id ID) [--code CODE]\n"
     "             [--date1 YYYY-MM-DD --date2 YYYY-MM-DD] [--project XMID] --pdf FILE\n"
-    "  clgl-admin [--home DIR] operations\n";
+    "  clgl-admin [--home DIR] operations\n"
+    "PASSWORD of run and report: --password PW, or --password-stdin (the first line of standard input),\n"
+    "or the environment variable CLGL_PASSWORD; asked on the terminal when none is given.\n";
 
 QTextStream& out()
 {
@@ -82,7 +86,9 @@ Args parse(const QStringList& argv)
     Args a;
     for (int i = 1; i < argv.size(); ++i) {
         const QString& x = argv[i];
-        if (x.startsWith(u"--"_s)) {
+        if (x == u"--password-stdin"_s) {
+            a.opts.insert(x.mid(2), u"1"_s);
+        } else if (x.startsWith(u"--"_s)) {
             const QString k = x.mid(2);
             QString v;
             if (i + 1 < argv.size())
@@ -137,23 +143,88 @@ int cmdInit(const Args& a, const QString& home)
             return 1;
         }
     }
+    // A local database is built under a temporary name and takes its own name only when complete, so
+    // an init that is killed leaves no half-built file in the way of the next one.
+    ConnectionParams target = connectionParams(s, home);
+    const QString finalFile = target.file;
+    if (!s.network) {
+        target.file = finalFile + u".building"_s;
+        for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s})
+            QFile::remove(target.file + suffix);
+    }
     try {
-        auto db = Database::open(connectionParams(s, home));
+        auto db = Database::open(target);
         initDatabase(*db, {home, admin, password});
     } catch (const DbError& e) {
         err() << "初始化失败: " << e.message() << "\n";
         if (!s.network)
-            QFile::remove(connectionParams(s, home).file);
+            QFile::remove(target.file);
         return 1;
     }
-    if (!s.network)
-        QFile::setPermissions(connectionParams(s, home).file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!s.network) {
+        QFile::setPermissions(target.file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!QFile::rename(target.file, finalFile)) {
+            err() << "初始化失败: 无法建立数据库文件 " << QDir::toNativeSeparators(finalFile) << "\n";
+            QFile::remove(target.file);
+            return 1;
+        }
+    }
     if (!writeSetIni(home, s)) {
         err() << "无法写入 set.ini\n";
         return 1;
     }
     out() << "数据库已建立: " << QDir::toNativeSeparators(home) << "\n";
     return 0;
+}
+
+// The password of run and report: --password, else the first line of standard input with
+// --password-stdin, else CLGL_PASSWORD, else asked on the terminal.
+QString password(const Args& a)
+{
+    if (a.opts.contains(u"password"_s))
+        return a.opts.value(u"password"_s);
+    if (a.opts.contains(u"password-stdin"_s)) {
+        std::string line;
+        std::getline(std::cin, line);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return QString::fromStdString(line);
+    }
+    if (qEnvironmentVariableIsSet("CLGL_PASSWORD"))
+        return qEnvironmentVariable("CLGL_PASSWORD");
+    if (isatty(STDIN_FILENO))
+        return readLineFromTerminal(u"密码: "_s, true);
+    return {};
+}
+
+// Reads a script, refusing one longer than kMaxScriptBytes before holding it whole.
+std::optional<QByteArray> readScript(const QString& name)
+{
+    QByteArray text;
+    if (name == u"-"_s) {
+        // The password line (--password-stdin) has gone through std::cin already.
+        std::string rest;
+        char buf[65536];
+        while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
+            rest.append(buf, size_t(std::cin.gcount()));
+            if (qint64(rest.size()) > kMaxScriptBytes) {
+                err() << "script is larger than " << kMaxScriptBytes / (1024 * 1024) << " MB\n";
+                return std::nullopt;
+            }
+        }
+        return QByteArray::fromStdString(rest);
+    }
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) {
+        err() << "cannot read " << name << "\n";
+        return std::nullopt;
+    }
+    text = f.read(kMaxScriptBytes + 1);
+    if (text.size() > kMaxScriptBytes) {
+        err() << "script is larger than " << kMaxScriptBytes / (1024 * 1024) << " MB\n";
+        return std::nullopt;
+    }
+    return text;
 }
 
 // The connection and the signed-in operator of a command that works on the database.
@@ -173,7 +244,7 @@ struct SignedInTool {
             return false;
         }
         session = std::make_unique<Session>(*db, prompter, clock, home);
-        if (signIn(*session, a.opts.value(u"user"_s), a.opts.value(u"password"_s)) != SignInResult::Ok) {
+        if (signIn(*session, a.opts.value(u"user"_s), password(a)) != SignInResult::Ok) {
             const QString msg = prompter.lastText();
             err() << (msg.isEmpty() ? u"用户名或密码输入错误，请重新输入。"_s : msg) << "\n";
             return false;
@@ -189,35 +260,33 @@ int cmdRun(const Args& a, const QString& home)
         err() << kUsage;
         return 2;
     }
-    QByteArray scriptText;
-    if (a.positional.first() == u"-"_s) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly))
-            return 2;
-        scriptText = in.readAll();
-    } else {
-        QFile f(a.positional.first());
-        if (!f.open(QIODevice::ReadOnly)) {
-            err() << "cannot read " << a.positional.first() << "\n";
-            return 2;
-        }
-        scriptText = f.readAll();
-    }
+    // The password comes first: with --password-stdin it is the first line before the script.
+    const QString pw = password(a);
+    Args signIn = a;
+    signIn.opts.insert(u"password"_s, pw);
+    const std::optional<QByteArray> scriptText = readScript(a.positional.first());
+    if (!scriptText)
+        return 2;
     QJsonParseError pe{};
-    const QJsonDocument script = QJsonDocument::fromJson(scriptText, &pe);
+    const QJsonDocument script = QJsonDocument::fromJson(*scriptText, &pe);
     if (pe.error != QJsonParseError::NoError) {
         err() << "script is not valid JSON: " << pe.errorString() << "\n";
         return 2;
     }
+    QString why;
+    const std::optional<QJsonArray> steps = scriptSteps(script, &why);
+    if (!steps) {
+        err() << why << "\n";
+        return 2;
+    }
 
     SignedInTool tool;
-    if (!tool.start(a, home))
+    if (!tool.start(signIn, home))
         return 1;
     ScriptedPrompter& prompter = tool.prompter;
     Session& session = *tool.session;
     int failures = 0;
-    const QJsonArray steps = script.isArray() ? script.array() : script.object().value(u"operations"_s).toArray();
-    for (const QJsonValue& step : steps) {
+    for (const QJsonValue& step : *steps) {
         const QJsonObject r = runOperation(session, prompter, step.toObject());
         if (!r.value(u"ok"_s).toBool())
             ++failures;
@@ -266,6 +335,12 @@ int cmdReport(const Args& a, const QString& home)
     if (a.opts.contains(u"project"_s)) {
         bool ok = false;
         const int xmid = a.opts.value(u"project"_s).toInt(&ok);
+        if (ok) {
+            if (const QString why = refuseProjectAccess(session, xmid); !why.isEmpty()) {
+                err() << why << "\n";
+                return 1;
+            }
+        }
         if (!ok || !setReportProject(session, xmid)) {
             err() << "没有这个工程: " << a.opts.value(u"project"_s) << "\n";
             return 1;

@@ -6,7 +6,7 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 "$admin" --home "$home" init --admin boss --password 'Pw-1' >/dev/null
 cat >"$home/s.json" <<'JSON'
-[{"op": "numbering.next", "args": {"table": "materin", "ssgc": 1, "ssck": 1, "djsb": "0A01"}},
+[{"op": "numbering.next", "args": {"table": "materin", "djsb": "0A01"}},
  {"op": "numbering.next", "args": {"table": "no_such"}},
  {"op": "no.such.op"}]
 JSON
@@ -22,6 +22,33 @@ sed -n 3p <<<"$out" | grep -q 'unknown operation'
 if "$admin" --home "$home" run --user boss --password 'wrong' "$home/s.json" >/dev/null 2>&1; then
   echo "wrong password accepted"; exit 1
 fi
+# the password from the environment or from the first line of standard input
+out=$(CLGL_PASSWORD='Pw-1' "$admin" --home "$home" run --user boss "$home/s.json" || true)
+sed -n 1p <<<"$out" | grep -q '"ok":true'
+out=$(printf 'Pw-1\n[{"op": "numbering.next", "args": {"table": "materin", "djsb": "0A01"}}]' |
+  "$admin" --home "$home" run --user boss --password-stdin - || true)
+sed -n 1p <<<"$out" | grep -q '"ok":true'
+# a script that is neither an array nor an object with an "operations" array runs nothing: exit 2
+for bad in '{"steps": [{"op": "numbering.next"}]}' '{"operations": {"op": "x"}}' '42' '"x"'; do
+  set +e
+  out=$(printf '%s' "$bad" | "$admin" --home "$home" run --user boss --password 'Pw-1' - 2>/dev/null)
+  rc=$?
+  set -e
+  [ "$rc" = 2 ] || { echo "script $bad: exit $rc"; exit 1; }
+  [ -z "$out" ] || { echo "script $bad printed $out"; exit 1; }
+done
+# a script longer than 64 MB is refused before it is read whole
+set +e
+head -c 70000000 /dev/zero | tr '\0' ' ' | "$admin" --home "$home" run --user boss --password 'Pw-1' - >/dev/null 2>&1
+rc=$?
+set -e
+[ "$rc" = 2 ] || { echo "long script: exit $rc"; exit 1; }
+# init builds under a temporary name: a half-built file from a killed init is no obstacle
+fresh=$(mktemp -d)
+touch "$fresh/clgl.db.building"
+"$admin" --home "$fresh" init --admin boss --password 'Pw-1' >/dev/null
+[ -s "$fresh/clgl.db" ] && [ ! -e "$fresh/clgl.db.building" ]
+rm -rf "$fresh"
 # set.ini is readable by its owner only
 [ "$(stat -c %a "$home/set.ini")" = "600" ]
 # init on an empty PostgreSQL database writes the matching set.ini, and the scripting entry reaches it

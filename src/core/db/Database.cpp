@@ -18,6 +18,38 @@ DbError::DbError(const QString& message, const QString& sql)
 {
 }
 
+namespace {
+
+// The sentence of our own that leads a driver's failure text: what happened, in the operator's words.
+QString sentenceFor(const QString& driverText)
+{
+    const QString t = driverText.toLower();
+    auto has = [&](const char* w) { return t.contains(QLatin1StringView(w)); };
+    if (has("locked") || has("busy") || has("could not obtain lock") || has("deadlock"))
+        return u"数据库正被其他站点使用, 请稍后再试。"_s;
+    if (has("index row requires") || has("too long") || has("too big") || has("out of range"))
+        return u"数据太长或超出范围, 无法保存。"_s;
+    if (has("unique") || has("duplicate key"))
+        return u"数据与已有的记录重复, 无法保存。"_s;
+    if (has("connect") || has("connection") || has("server closed") || has("unable to open"))
+        return u"无法连接数据库。"_s;
+    if (has("read-only") || has("readonly") || has("read only"))
+        return u"数据库只能读取, 不能修改。"_s;
+    if (has("disk") || has("full") || has("no space"))
+        return u"磁盘空间不足, 数据库无法写入。"_s;
+    return u"数据库操作失败。"_s;
+}
+
+// A failure reported by the driver: its raw text goes to the log and follows our own sentence.
+DbError driverError(const QSqlError& e, const QString& sql = {})
+{
+    const QString raw = e.text().trimmed();
+    qWarning("database: %s%s%s", qPrintable(raw), sql.isEmpty() ? "" : " -- ", qPrintable(sql.left(300)));
+    return DbError(raw.isEmpty() ? sentenceFor(raw) : sentenceFor(raw) + u"(详细信息: "_s + raw + u")"_s, sql);
+}
+
+} // namespace
+
 QString Database::newConnectionName()
 {
     static QAtomicInt counter;
@@ -68,8 +100,8 @@ std::unique_ptr<Database> Database::open(const ConnectionParams& params)
         db.setConnectOptions(u"connect_timeout=10"_s);
     }
     if (!db.open()) {
-        const QString text = db.lastError().text();
-        throw DbError(text.isEmpty() ? u"cannot open database"_s : text);
+        const QSqlError e = db.lastError();
+        throw e.text().trimmed().isEmpty() ? DbError(u"无法连接数据库。"_s) : driverError(e);
     }
     if (params.engine == Engine::Sqlite) {
         self->exec(u"PRAGMA foreign_keys = OFF"_s);
@@ -90,7 +122,7 @@ void Database::prepareQuery(QSqlQuery& q, const QString& sql, const QVariantMap&
 {
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text(), sql);
+        throw driverError(q.lastError(), sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
         const QString key = it.key().startsWith(u':') ? it.key() : u":"_s + it.key();
         // Only bind placeholders the statement names; a missing one is an error of the caller.
@@ -104,12 +136,12 @@ QSqlQuery Database::exec(const QString& sql, const QVariantMap& binds)
     if (binds.isEmpty()) {
         q.setForwardOnly(true);
         if (!q.exec(sql))
-            throw DbError(q.lastError().text(), sql);
+            throw driverError(q.lastError(), sql);
         return q;
     }
     prepareQuery(q, sql, binds);
     if (!q.exec())
-        throw DbError(q.lastError().text(), sql);
+        throw driverError(q.lastError(), sql);
     return q;
 }
 
@@ -120,12 +152,12 @@ void Database::execMany(const QString& sql, const std::vector<QVariantMap>& rows
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text(), sql);
+        throw driverError(q.lastError(), sql);
     for (const auto& r : rows) {
         for (auto it = r.cbegin(); it != r.cend(); ++it)
             q.bindValue(it.key().startsWith(u':') ? it.key() : u":"_s + it.key(), it.value());
         if (!q.exec())
-            throw DbError(q.lastError().text(), sql);
+            throw driverError(q.lastError(), sql);
     }
 }
 

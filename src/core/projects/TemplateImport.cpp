@@ -50,6 +50,23 @@ public:
         }
         return false;
     }
+    // The table exists with the columns a catalogue row needs (id, pid, name), and none of its rows
+    // lacks an id.
+    bool hasUsableTable(const QString& t) const
+    {
+        if (!hasTable(t))
+            return false;
+        const QSqlRecord rec = handle().record(t);
+        for (const char* c : {"id", "pid", "name"}) {
+            if (rec.indexOf(QString::fromLatin1(c)) < 0)
+                return false;
+        }
+        QSqlQuery q(handle());
+        // t is one of the fixed table names of the caller.
+        return q.exec(u"SELECT count(*) FROM %1 WHERE id IS NULL OR trim(CAST(id AS TEXT)) = ''"_s.arg(t)) &&
+               q.next() && q.value(0).toInt() == 0;
+    }
+    bool isTemplate() const { return m_open && hasUsableTable(u"material"_s) && hasUsableTable(u"materialx"_s); }
 
 private:
     QString m_name;
@@ -121,8 +138,7 @@ bool templateInCatalogue(Database& db, int mbid)
 
 bool isTemplateFile(const QString& path)
 {
-    TemplateFile f(path);
-    return f.open() && f.hasTable(u"material"_s) && f.hasTable(u"materialx"_s);
+    return TemplateFile(path).isTemplate();
 }
 
 bool importTemplateFile(Database& db, const QString& path, int mbid, const std::function<void(int)>& progress)
@@ -132,7 +148,7 @@ bool importTemplateFile(Database& db, const QString& path, int mbid, const std::
             progress(p);
     };
     TemplateFile file(path);
-    if (!file.open() || !file.hasTable(u"material"_s) || !file.hasTable(u"materialx"_s))
+    if (!file.isTemplate())
         return false;
 
     Transaction tx(db);

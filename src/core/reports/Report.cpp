@@ -120,9 +120,10 @@ QVariantMap reportParameters(Session& s, const ReportTemplate& tpl, const Report
     return p;
 }
 
-void fetchReportRows(Session& s, PreparedReport& r)
+void fetchReportRows(Session& s, PreparedReport& r, const ReadLimits& limits)
 {
     r.rows.clear();
+    r.notice.clear();
     if (!r.error.isEmpty() || r.tpl.query.trimmed().isEmpty())
         return;
     if (const QString why = refuseUnlessSelect(r.tpl.query); !why.isEmpty()) {
@@ -134,11 +135,11 @@ void fetchReportRows(Session& s, PreparedReport& r)
         r.error = u"报表查询的参数多于五个, 未绑定: :"_s + q.leftOver.join(u", :"_s);
         return;
     }
-    try {
-        r.rows = s.db.rows(q.sql, q.binds);
-    } catch (const DbError& e) {
-        r.error = u"报表查询失败: "_s + e.message();
-    }
+    ReadOutcome read = readOnlyRows(s.db, q, limits);
+    r.rows = std::move(read.rows);
+    r.error = read.error;
+    if (read.truncated)
+        r.notice = u"报表只列出了前 %1 行, 其余的行没有读取"_s.arg(limits.maxRows);
 }
 
 PreparedReport prepareReport(Session& s, const ReportRequest& request)

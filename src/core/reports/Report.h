@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "reports/ReportQuery.h"
 #include "reports/ReportTemplate.h"
 
 #include <QDate>
@@ -46,9 +47,12 @@ struct PreparedReport {
     ReportTemplate tpl;
     QVariantMap params;
     std::vector<Row> rows;
-    QString error; // why the lines are empty: an invalid template or a refused or failed query
+    QString error;  // why the lines are empty: an invalid template or a refused or failed query
+    QString notice; // the lines were cut at the row cap: says so on the report
 
     bool ready() const { return status == Status::Ready; }
+    // The text shown in red above the lines: the error, else the notice.
+    QString banner() const { return error.isEmpty() ? notice : error; }
     QString pdfTitle() const { return tpl.title.isEmpty() ? bbmc : tpl.title; }
 };
 
@@ -57,9 +61,10 @@ PreparedReport loadReport(Session& s, const QString& key);
 // The report parameters: "项目名称", "仓库名称", "ssgc", "ssck", "czy", "date", "code", and those the
 // template declares of "date1", "date2", "qsdate", "jzdate", "add", "month1", "month2".
 QVariantMap reportParameters(Session& s, const ReportTemplate& tpl, const ReportRequest& request);
-// The template's lines: its SELECT run on the session's connection with bound parameters (a fed
-// template binds only its first five placeholders). Sets error and leaves rows empty on failure.
-void fetchReportRows(Session& s, PreparedReport& report);
+// The template's lines: its SELECT run read-only (readOnlyRows) on the session's connection with bound
+// parameters (a fed template binds only its first five placeholders). Sets error and leaves rows empty
+// on failure; sets notice when the row cap cut the lines.
+void fetchReportRows(Session& s, PreparedReport& report, const ReadLimits& limits = {});
 // All three steps.
 PreparedReport prepareReport(Session& s, const ReportRequest& request);
 

@@ -16,11 +16,18 @@ struct ReportPdfOutcome {
     QString error; // why ok is false
 };
 
+// An output file may not land on the program's own files: the database (and its journal files),
+// set.ini, login.ini, reg.ini and the catalogue templates (*.lmk) of the program folder. Empty when the
+// file may be written, else the reason.
+QString refuseOutputFile(const Session& s, const QString& file);
+
 // The template reads the open project (its query names :ssgc or :ssck).
 bool reportNeedsProject(const ReportTemplate& tpl);
 
 // Prepares the report of the request and writes it to a PDF file (the command line and the scripting
-// entry). Refused, with the reason, when there is no such report, its template cannot be read, it needs
+// entry). Refused, with the reason, when the operator may not see the report menu ("munview") or may not
+// open the session's project, when the file is one of the program's own (refuseOutputFile), when there
+// is no such report, its template cannot be read, it needs
 // a project and none is open, or its query was refused or failed (the file then shows the reason).
 ReportPdfOutcome renderReportPdf(Session& s, const ReportRequest& request, const QString& file);
 

@@ -5,6 +5,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextLayout>
 
 #include <cmath>
@@ -224,8 +225,8 @@ ReportRenderer::Metrics ReportRenderer::metricsFor(QPagedPaintDevice& device) co
             wrappedHeight(m.subtitle, m.area.width(), expandText(t.subtitle, m_report.params, first)) + m.mm(1);
     m.headerHeight += fieldsHeight(layoutFields(t.header, t.headerColumns, m_report.params, first), t.headerColumns,
                                    m.text, m.area.width(), m.mm(2));
-    if (!m_report.error.isEmpty())
-        m.headerHeight += wrappedHeight(m.text, m.area.width(), m_report.error) + m.mm(1);
+    if (!m_report.banner().isEmpty())
+        m.headerHeight += wrappedHeight(m.text, m.area.width(), m_report.banner()) + m.mm(1);
     m.headerHeight += m.mm(2);
 
     m.columnHeaderHeight = 0;
@@ -305,12 +306,12 @@ double ReportRenderer::paintHeader(QPainter& p, const Metrics& m, double y) cons
     }
     y = paintFields(p, layoutFields(t.header, t.headerColumns, m_report.params, first), t.headerColumns, m.text, m.area,
                     y, m.mm(2));
-    if (!m_report.error.isEmpty()) {
-        const double h = wrappedHeight(m.text, m.area.width(), m_report.error);
+    if (!m_report.banner().isEmpty()) {
+        const double h = wrappedHeight(m.text, m.area.width(), m_report.banner());
         p.save();
         p.setPen(Qt::red);
         p.setFont(m.text);
-        p.drawText(QRectF(m.area.left(), y, m.area.width(), h), m_report.error, wrapping(Qt::AlignLeft));
+        p.drawText(QRectF(m.area.left(), y, m.area.width(), h), m_report.banner(), wrapping(Qt::AlignLeft));
         p.restore();
         y += h + m.mm(1);
     }
@@ -434,14 +435,27 @@ int ReportRenderer::render(QPagedPaintDevice& device) const
 
 int writeReportPdf(const PreparedReport& report, const QString& file, QString* error)
 {
-    QPdfWriter pdf(file);
-    pdf.setResolution(kPdfResolution);
-    pdf.setPageLayout(reportPageLayout(report));
-    pdf.setTitle(report.pdfTitle());
-    pdf.setCreator(u"青杉工程项目材料管理"_s);
-    const int pages = ReportRenderer(report).render(pdf);
-    if (pages == 0 && error)
-        *error = u"无法写入文件: "_s + file;
+    // Written beside the target and renamed over it only when complete: a failed or cut-short write
+    // leaves the file that was there.
+    QSaveFile out(file);
+    int pages = 0;
+    if (out.open(QIODevice::WriteOnly)) {
+        QPdfWriter pdf(&out);
+        pdf.setResolution(kPdfResolution);
+        pdf.setPageLayout(reportPageLayout(report));
+        pdf.setTitle(report.pdfTitle());
+        pdf.setCreator(u"青杉工程项目材料管理"_s);
+        pages = ReportRenderer(report).render(pdf);
+    }
+    if (pages == 0)
+        out.cancelWriting();
+    if (pages == 0 || !out.commit()) {
+        if (out.error() != QFileDevice::NoError)
+            qWarning("report PDF not written to %s: %s", qPrintable(file), qPrintable(out.errorString()));
+        if (error)
+            *error = u"无法写入文件: "_s + file;
+        return 0;
+    }
     return pages;
 }
 

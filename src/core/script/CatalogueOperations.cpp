@@ -7,6 +7,7 @@
 #include "catalogue/MixRatioService.h"
 #include "catalogue/TemplateService.h"
 #include "db/Database.h"
+#include "projects/ProjectAccess.h"
 #include "script/Operations.h"
 #include "script/ScriptRunner.h"
 #include "session/Session.h"
@@ -28,17 +29,20 @@ public:
         : m_s(s)
         , m_old(s.project)
     {
-        if (args.contains(u"ssgc"_s))
-            s.project.ssgc = argInt(args, u"ssgc"_s);
-        if (args.contains(u"ssck"_s))
-            s.project.ssck = int(argNumber(args, u"ssck"_s));
+        // A project or warehouse named here is checked as opening the project checks it.
+        if (args.contains(u"ssgc"_s) || args.contains(u"ssck"_s)) {
+            const int xmid = args.contains(u"ssgc"_s) ? argInt(args, u"ssgc"_s) : s.project.ssgc;
+            const int ckid = args.contains(u"ssck"_s) ? argInt(args, u"ssck"_s) : 0;
+            if (const QString why = refuseProjectAccess(s, xmid, ckid); !why.isEmpty())
+                throw ScriptError(why);
+            s.project.ssgc = xmid;
+            if (ckid != 0)
+                s.project.ssck = ckid;
+        }
         if (args.contains(u"mbid"_s))
             s.project.mbid = argInt(args, u"mbid"_s);
     }
-    ~ProjectScope()
-    {
-        m_s.project = m_old;
-    }
+    ~ProjectScope() { m_s.project = m_old; }
 
 private:
     Session& m_s;

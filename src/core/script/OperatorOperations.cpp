@@ -1,6 +1,7 @@
 // Operations of the operators and account types, and the menu build of an account type.
 #include "operators/AccountTypeService.h"
 #include "operators/OperatorService.h"
+#include "projects/ProjectAccess.h"
 #include "script/Operations.h"
 #include "script/ScriptRunner.h"
 #include "session/MenuSet.h"
@@ -51,6 +52,8 @@ OpOutcome operatorDelete(Session& s, const QJsonObject& a)
 
 OpOutcome operatorList(Session& s, const QJsonObject&)
 {
+    if (checkqx(s, u"mifczy"_s, u"xs"_s) == 0)
+        return {false, kNoRightMessage};
     QJsonArray out;
     for (const OperatorNode& n : listOperators(s))
         out.append(QJsonObject{{u"zhid"_s, n.zhid}, {u"zh"_s, n.zh}});
@@ -77,7 +80,10 @@ OpOutcome projectOperatorsSet(Session& s, const QJsonObject& a)
         p.cwgn = argBool(o, u"cwgn"_s);
         rows.push_back(p);
     }
-    return {saveProjectOperators(s, argInt(a, u"xmid"_s), rows), {}};
+    const int xmid = argInt(a, u"xmid"_s);
+    if (const QString why = refuseProjectAccess(s, xmid); !why.isEmpty())
+        return {false, why};
+    return {saveProjectOperators(s, xmid, rows), {}};
 }
 
 OpOutcome accountTypeAdd(Session& s, const QJsonObject& a)

@@ -1,6 +1,7 @@
 // Operations of projects, warehouses, suppliers, staff and departments.
 #include "parties/Departments.h"
 #include "parties/Payees.h"
+#include "projects/ProjectAccess.h"
 #include "projects/ProjectDetails.h"
 #include "projects/ProjectOpening.h"
 #include "projects/Projects.h"
@@ -80,6 +81,8 @@ OpOutcome projectCreate(Session& s, const QJsonObject& a)
 OpOutcome projectUpdate(Session& s, const QJsonObject& a)
 {
     const int xmid = argInt(a, u"xmid"_s);
+    if (const QString why = refuseProjectAccess(s, xmid); !why.isEmpty())
+        return {false, why};
     ProjectDetails d = loadProjectDetails(s.db, xmid);
     const ProjectDetails given = detailsFrom(a);
     for (auto it = given.text.cbegin(); it != given.text.cend(); ++it)
@@ -92,7 +95,10 @@ OpOutcome projectUpdate(Session& s, const QJsonObject& a)
 
 OpOutcome projectOpen(Session& s, const QJsonObject& a)
 {
-    const OpenOutcome o = openProject(s, argInt(a, u"xmid"_s));
+    const int xmid = argInt(a, u"xmid"_s);
+    if (!findProject(s.db, xmid))
+        return {false, QJsonObject{{u"opened"_s, false}, {u"reason"_s, u"没有这个工程: "_s + QString::number(xmid)}}};
+    const OpenOutcome o = openProject(s, xmid);
     QJsonObject r{{u"opened"_s, o.opened}};
     if (o.opened) {
         const ReminderOutcome rem = runReminders(s);
@@ -120,7 +126,10 @@ template <typename F> OpOutcome inProject(Session& s, const QJsonObject& a, F wo
 {
     const OpenProject old = s.project;
     if (a.contains(u"xmid"_s)) {
-        const auto p = findProject(s.db, argInt(a, u"xmid"_s));
+        const int xmid = argInt(a, u"xmid"_s);
+        if (const QString why = refuseProjectAccess(s, xmid); !why.isEmpty())
+            throw ScriptError(why);
+        const auto p = findProject(s.db, xmid);
         if (!p)
             throw ScriptError(u"no such project"_s);
         s.project.ssgc = p->xmid;

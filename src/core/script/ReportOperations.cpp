@@ -1,3 +1,4 @@
+#include "projects/ProjectAccess.h"
 #include "reports/ReportPdf.h"
 #include "reports/ReportProject.h"
 #include "script/Operations.h"
@@ -38,7 +39,9 @@ OpOutcome reportPdf(Session& s, const QJsonObject& args)
     r.jzdate = argDate(args, u"jzdate"_s);
     const QString file = argString(args, u"file"_s);
     if (args.contains(u"project"_s)) {
-        const int xmid = int(argNumber(args, u"project"_s));
+        const int xmid = argInt(args, u"project"_s);
+        if (const QString why = refuseProjectAccess(s, xmid); !why.isEmpty())
+            throw ScriptError(why);
         if (!setReportProject(s, xmid))
             throw ScriptError(u"没有这个工程: "_s + QString::number(xmid));
     }

@@ -70,64 +70,10 @@ QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObje
 
 QJsonArray runScript(Session& s, ScriptedPrompter& prompter, const QJsonDocument& script)
 {
-    QJsonArray steps = script.isArray() ? script.array() : script.object().value(u"operations"_s).toArray();
     QJsonArray results;
-    for (const QJsonValue& v : steps)
+    for (const QJsonValue& v : scriptSteps(script).value_or(QJsonArray()))
         results.append(runOperation(s, prompter, v.toObject()));
     return results;
-}
-
-QString argString(const QJsonObject& args, const QString& key, bool required)
-{
-    const QJsonValue v = args.value(key);
-    if (v.isUndefined() || v.isNull()) {
-        if (required)
-            throw ScriptError(u"missing argument: "_s + key);
-        return {};
-    }
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    if (v.isBool())
-        return v.toBool() ? u"1"_s : u"0"_s;
-    if (!v.isString())
-        throw ScriptError(u"argument must be text: "_s + key);
-    return v.toString();
-}
-
-double argNumber(const QJsonObject& args, const QString& key, bool required, double fallback)
-{
-    const QJsonValue v = args.value(key);
-    if (v.isUndefined() || v.isNull()) {
-        if (required)
-            throw ScriptError(u"missing argument: "_s + key);
-        return fallback;
-    }
-    if (v.isDouble())
-        return v.toDouble();
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    if (!ok)
-        throw ScriptError(u"argument must be a number: "_s + key);
-    return d;
-}
-
-int argInt(const QJsonObject& args, const QString& key, bool required, int fallback)
-{
-    const double d = argNumber(args, key, required, fallback);
-    if (d != std::trunc(d) || d < double(std::numeric_limits<int>::min()) ||
-        d > double(std::numeric_limits<int>::max()))
-        throw ScriptError(u"argument must be a whole number: "_s + key);
-    return int(d);
-}
-
-bool argBool(const QJsonObject& args, const QString& key, bool fallback)
-{
-    const QJsonValue v = args.value(key);
-    if (v.isBool())
-        return v.toBool();
-    if (v.isDouble())
-        return v.toDouble() != 0;
-    return fallback;
 }
 
 } // namespace clgl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/ScriptSteps.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -7,26 +9,13 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace clgl {
 
 struct Session;
 class ScriptedPrompter;
-
-// A script operation refused its arguments (missing or malformed); reported as ok = false.
-class ScriptError : public std::runtime_error {
-public:
-    explicit ScriptError(const QString& message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // What one operation gives back: ok = the service did what was asked (not refused).
 struct OpOutcome {
@@ -57,14 +46,8 @@ const OperationRegistry& operations();
 // Returns {"op", "ok", "messages", "result"}.
 QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObject& step);
 
-// Runs a script: either an array of steps or an object with "operations". One result per step.
+// Runs a script (see scriptSteps). One result per step; a refused script runs nothing and gives an
+// empty list.
 QJsonArray runScript(Session& s, ScriptedPrompter& prompter, const QJsonDocument& script);
-
-// Argument helpers that throw ScriptError with a clear text.
-QString argString(const QJsonObject& args, const QString& key, bool required = true);
-double argNumber(const QJsonObject& args, const QString& key, bool required = true, double fallback = 0);
-// A whole number (an id): refused when it is not one or does not fit an int.
-int argInt(const QJsonObject& args, const QString& key, bool required = true, int fallback = 0);
-bool argBool(const QJsonObject& args, const QString& key, bool fallback = false);
 
 } // namespace clgl

@@ -1,7 +1,9 @@
 // Operations of the stock documents: saving receipts and issues, reading stock rows and document lines.
 #include "db/Database.h"
+#include "projects/ProjectAccess.h"
 #include "script/Operations.h"
 #include "script/ScriptRunner.h"
+#include "session/Rights.h"
 #include "session/Session.h"
 #include "stock/Issue.h"
 #include "stock/Receipt.h"
@@ -25,15 +27,15 @@ QString text(const QJsonObject& o, QStringView key)
 void useProject(Session& s, const QJsonObject& args)
 {
     if (args.contains(u"ssgc"_s)) {
-        const int xmid = argString(args, u"ssgc"_s).toInt();
+        const int xmid = argInt(args, u"ssgc"_s);
+        const int named = args.contains(u"ssck"_s) ? argInt(args, u"ssck"_s) : 0;
+        if (const QString why = refuseProjectAccess(s, xmid, named); !why.isEmpty())
+            throw ScriptError(why);
         const auto project = s.db.row(u"SELECT xmmc FROM xmb WHERE xmid = :x"_s, {{u"x"_s, xmid}});
         if (!project)
             throw ScriptError(u"unknown project: "_s + argString(args, u"ssgc"_s));
-        int ckid = 0;
-        if (args.contains(u"ssck"_s))
-            ckid = int(argNumber(args, u"ssck"_s));
-        else
-            ckid = s.db.scalar(u"SELECT ckid FROM xmsy WHERE xmid = :x"_s, {{u"x"_s, xmid}}).toInt();
+        const int ckid =
+            named != 0 ? named : s.db.scalar(u"SELECT ckid FROM xmsy WHERE xmid = :x"_s, {{u"x"_s, xmid}}).toInt();
         auto detail = [&](const QString& bl) {
             return s.db
                 .scalar(u"SELECT nr FROM xmgcxx WHERE xmid = :x AND bl = :bl ORDER BY id"_s,
@@ -156,8 +158,12 @@ OpOutcome saveIssueOp(Session& s, const QJsonObject& args)
     return outcomeOf(s, saveIssue(s, is));
 }
 
+// Reads check what the window that shows them checks: its command key's visibility right, and that the
+// operator may open the project read.
 OpOutcome stockRowsOp(Session& s, const QJsonObject& args)
 {
+    if (checkqx(s, u"mifckc"_s, u"xs"_s) == 0)
+        return {false, kNoRightMessage};
     useProject(s, args);
     return {true, jsonRows(stockRows(s))};
 }
@@ -165,8 +171,18 @@ OpOutcome stockRowsOp(Session& s, const QJsonObject& args)
 OpOutcome documentLinesOp(Session& s, const QJsonObject& args)
 {
     const QString code = argString(args, u"code"_s);
-    if (documentTable(code).isEmpty())
+    const QString table = documentTable(code);
+    if (table.isEmpty())
         throw ScriptError(u"not a stock document number: "_s + code);
+    if (checkqx(s, u"mifcd"_s, u"xs"_s) == 0)
+        return {false, kNoRightMessage};
+    // documentTable names one of the fixed document tables.
+    const auto where = s.db.row(u"SELECT ssgc, ssck FROM %1 WHERE code = :c"_s.arg(table), {{u"c"_s, code.trimmed()}});
+    if (!where)
+        return {false, u"没有这张单据: "_s + code};
+    if (const QString why = refuseProjectAccess(s, where->value(u"ssgc"_s).toInt(), where->value(u"ssck"_s).toInt());
+        !why.isEmpty())
+        return {false, why};
     return {true, jsonRows(documentLines(s, code))};
 }
 

@@ -1,5 +1,6 @@
 // Operations of the shell: numbering and the schema.
 #include "db/Schema.h"
+#include "projects/ProjectAccess.h"
 #include "script/Operations.h"
 #include "script/ScriptRunner.h"
 #include "session/Numbering.h"
@@ -20,10 +21,15 @@ OpOutcome numberingNext(Session& s, const QJsonObject& args)
     // A caller may name the project, warehouse and prefix; otherwise the open project's are used.
     Session& x = s;
     const OpenProject old = x.project;
-    if (args.contains(u"ssgc"_s))
-        x.project.ssgc = argInt(args, u"ssgc"_s);
-    if (args.contains(u"ssck"_s))
-        x.project.ssck = int(argNumber(args, u"ssck"_s));
+    if (args.contains(u"ssgc"_s) || args.contains(u"ssck"_s)) {
+        const int xmid = args.contains(u"ssgc"_s) ? argInt(args, u"ssgc"_s) : s.project.ssgc;
+        const int ckid = args.contains(u"ssck"_s) ? argInt(args, u"ssck"_s) : 0;
+        if (const QString why = refuseProjectAccess(s, xmid, ckid); !why.isEmpty())
+            throw ScriptError(why);
+        x.project.ssgc = xmid;
+        if (ckid != 0)
+            x.project.ssck = ckid;
+    }
     if (args.contains(u"djsb"_s))
         x.project.djsb = argString(args, u"djsb"_s);
     const DocNumber n =

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace clgl {
+
+// A script operation refused its arguments (missing or malformed); reported as ok = false.
+class ScriptError : public std::runtime_error {
+public:
+    explicit ScriptError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The largest script read: a longer input is refused before it is read whole.
+inline constexpr qint64 kMaxScriptBytes = 64LL * 1024 * 1024;
+
+// The steps of a script: an array of steps, or an object whose "operations" is one. Anything else
+// (an object without an "operations" array, a bare value) is refused: nothing, and why.
+std::optional<QJsonArray> scriptSteps(const QJsonDocument& script, QString* why = nullptr);
+
+// Argument helpers that throw ScriptError with a clear text.
+QString argString(const QJsonObject& args, const QString& key, bool required = true);
+double argNumber(const QJsonObject& args, const QString& key, bool required = true, double fallback = 0);
+// A whole number (an id): refused when it is not one or does not fit an int.
+int argInt(const QJsonObject& args, const QString& key, bool required = true, int fallback = 0);
+bool argBool(const QJsonObject& args, const QString& key, bool fallback = false);
+
+} // namespace clgl
