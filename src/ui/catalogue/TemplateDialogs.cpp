@@ -1,6 +1,7 @@
 #include "ui/catalogue/TemplateDialogs.h"
 
 #include "session/Session.h"
+#include "ui/widgets/PickerField.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -49,7 +50,7 @@ TemplateNameDialog::TemplateNameDialog(Session& s, int mbid, QWidget* parent)
     m_name = new QLineEdit(this);
     m_name->setValidator(noSpaces(m_name));
     m_file = new QLineEdit(this);
-    m_file->setReadOnly(true);
+    markPickerOnly(m_file);
     m_file->setMinimumWidth(320);
     auto* browse = new QToolButton(this);
     browse->setText(u"..."_s);
