@@ -9,17 +9,21 @@
 #include "projects/Warehouses.h"
 #include "session/MenuLayout.h"
 #include "session/SignIn.h"
+#include "ui/projects/FrmXM.h"
 #include "ui/projects/ProjectOpener.h"
 #include "ui/session/Commands.h"
 #include "ui/session/LoginWindow.h"
 #include "ui/session/MainWindow.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +67,11 @@ protected:
         ASSERT_TRUE(o.saved);
         m_project = o.xmid;
         ASSERT_TRUE(saveProjectOperators(admin, m_project, {{zhid, r.zh, true, true, true}}));
+
+        // the site file of an installation: the home-page command opens its address
+        QFile reg(QDir(m_tdb->home()).filePath(u"reg.ini"_s));
+        ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
+        reg.write(u"\n\nhttp://example.cn/\nhttp://kf.example.cn/\n电话\n地址\n"_s.toUtf8());
     }
 
     void signInAs(const QString& name, const QString& password)
@@ -227,6 +236,16 @@ TEST_F(CommandWalkTest, KeysWithoutACommandAreHiddenAndShowOnceRegistered)
         mw->setCommandFilter([&](const QString& key) { return commands.contains(key); });
         EXPECT_FALSE(mw->tool(missing)->isVisible());
     }
+}
+
+TEST_F(CommandWalkTest, TheProjectWindowOpensTheProjectOperatorsWindow)
+{
+    signInAs(kAdminName, kAdminPassword);
+    FrmXM w(*m_app->session(), m_app.get(), m_app->mainWindow());
+    w.selectProject(m_project);
+    ModalCloser closer;
+    w.button(u"operators"_s)->click();
+    EXPECT_EQ(closer.seen(), QStringList{u"frmczypz"_s});
 }
 
 TEST_F(CommandWalkTest, AWindowCommandBuildsItsWindowOnlyWhenNoneIsOpen)
