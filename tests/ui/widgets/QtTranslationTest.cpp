@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace clgl::test {
