@@ -231,9 +231,10 @@ TEST_F(CommandWalkTest, KeysWithoutACommandAreHiddenAndShowOnceRegistered)
         return QString();
     }();
     if (!missing.isEmpty()) {
-        mw->setCommandFilter([&](const QString& key) { return key == missing || commands.contains(key); });
+        mw->setCommandFilter(
+            [missing](const QString& key) { return key == missing || programCommands().contains(key); });
         EXPECT_TRUE(mw->tool(missing)->isVisible()) << missing.toStdString();
-        mw->setCommandFilter([&](const QString& key) { return commands.contains(key); });
+        mw->setCommandFilter([](const QString& key) { return programCommands().contains(key); });
         EXPECT_FALSE(mw->tool(missing)->isVisible());
     }
 }
