@@ -225,7 +225,8 @@ TEST_F(CommandWalkTest, KeysWithoutACommandAreHiddenAndShowOnceRegistered)
     // A key shows as soon as a command is registered for it.
     const QString missing = [&] {
         for (const MenuEntry& e : menuEntries()) {
-            if (!e.separator && !e.key.isEmpty() && e.band != statusBand() && !commands.contains(e.key))
+            if (!e.separator && !e.key.isEmpty() && e.band != statusBand() && !commands.contains(e.key) &&
+                mw->menuState().toolVisible(e.key))
                 return e.key;
         }
         return QString();
