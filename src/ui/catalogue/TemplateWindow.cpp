@@ -25,11 +25,6 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kMaterialRole = Qt::UserRole + 1;
 
-QString numberText(const QVariant& v)
-{
-    return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
-}
-
 // Prices: two decimals; a price never set stays empty.
 QString money(const QVariant& v)
 {
