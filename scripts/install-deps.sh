@@ -10,7 +10,7 @@ packages=(
   postgresql
   xvfb xauth x11-apps imagemagick fonts-wqy-microhei fonts-noto-cjk
   poppler-utils unzip
-  ccache qt6-translations-l10n
+  ccache qt6-translations-l10n libqt6svg6 adwaita-icon-theme
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 #include "session/AppPaths.h"
 #include "ui/session/Application.h"
 #include "ui/widgets/Guard.h"
+#include "ui/widgets/QtTranslation.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(u"clgl"_s);
     // Dates are shown in the short form "yyyy-M-d" throughout the program.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Qt's own texts (standard buttons, dialogs) in Chinese like the rest of the program.
+    clgl::installQtTranslation();
     QString home;
     const QStringList args = app.arguments();
     const int i = args.indexOf(u"--home"_s);

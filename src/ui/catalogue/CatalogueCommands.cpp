@@ -6,28 +6,24 @@
 #include "ui/session/Commands.h"
 #include "ui/session/MainWindow.h"
 
-#include <QMdiSubWindow>
-
 using namespace Qt::StringLiterals;
 
 namespace clgl {
 
 void registerCatalogueCommands(CommandRegistry& r)
 {
-    r.add(u"mifcl"_s, [](Application& app) { app.showMdiChild(new MaterialWindow(*app.session())); });
-    r.add(u"miffl"_s, [](Application& app) {
-        ClassWindow w(*app.session(), app.mainWindow());
+    r.addWindow(u"mifcl"_s, Needs::Session,
+                {u"MaterialWindow"_s, [](Application&, Session& s) { return new MaterialWindow(s); }});
+    r.add(u"miffl"_s, Needs::Session, [](Application& app, Session& s) {
+        ClassWindow w(s, app.mainWindow());
         w.exec();
     });
-    r.add(u"mifpb"_s, [](Application& app) {
-        MixRatioWindow w(*app.session(), app.mainWindow());
+    r.add(u"mifpb"_s, Needs::Session, [](Application& app, Session& s) {
+        MixRatioWindow w(s, app.mainWindow());
         w.exec();
     });
-    r.add(u"mifmb"_s, [](Application& app) {
-        QWidget* w = app.showMdiChild(new TemplateWindow(*app.session()));
-        if (w && w->parentWidget())
-            w->parentWidget()->showMaximized();
-    });
+    r.addWindow(u"mifmb"_s, Needs::Session,
+                {u"TemplateWindow"_s, [](Application&, Session& s) { return new TemplateWindow(s); }, true});
 }
 
 } // namespace clgl

@@ -1,5 +1,6 @@
 #include "ui/catalogue/MaterialGridModel.h"
 
+#include "catalogue/ClassService.h"
 #include "session/Session.h"
 
 #include <QColor>
@@ -34,6 +35,9 @@ void MaterialGridModel::setRows(std::vector<MaterialRecord> rows, const QString&
     beginResetModel();
     m_rows = std::move(rows);
     m_category = category;
+    m_classNames.clear();
+    for (const MaterialClass& c : materialClasses(m_s))
+        m_classNames.insert(c.id, c.mc);
     endResetModel();
 }
 
@@ -107,6 +111,14 @@ QVariant MaterialGridModel::data(const QModelIndex& index, int role) const
         return {};
     if (index.column() == Line)
         return index.row() + 1;
+    if (index.column() == Class && !m->flbh.isNull()) {
+        // the grid shows the class's name; its editor starts from "id:name" like its drop-down
+        const int id = m->flbh.toInt();
+        const QString name = m_classNames.value(id);
+        if (role == Qt::EditRole)
+            return u"%1:%2"_s.arg(id).arg(name);
+        return name.isEmpty() ? QString::number(id) : name;
+    }
     return cellText(*m, index.column());
 }
 

@@ -3,6 +3,7 @@
 #include "catalogue/MaterialService.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 namespace clgl {
 
@@ -36,6 +37,7 @@ private:
     Session& m_s;
     QString m_category;
     std::vector<MaterialRecord> m_rows;
+    QHash<int, QString> m_classNames; // class names by id, read with the rows
 };
 
 } // namespace clgl

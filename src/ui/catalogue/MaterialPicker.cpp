@@ -3,6 +3,7 @@
 #include "catalogue/MaterialPickerQuery.h"
 #include "session/Session.h"
 #include "ui/catalogue/PickerModel.h"
+#include "ui/widgets/GridExport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -104,6 +105,7 @@ MaterialPicker::MaterialPicker(Session& s, QWidget* parent)
     m_model = new PickerModel(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(u"materialGrid"_s);
+    GridExport::install(m_grid, m_s);
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -148,6 +150,7 @@ MaterialPicker::MaterialPicker(Session& s, QWidget* parent)
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, this, [this] { reload(m_options); });
     m_search->installEventFilter(this);
+    m_grid->installEventFilter(this);
 }
 
 MaterialPicker::~MaterialPicker() = default;
@@ -336,6 +339,14 @@ bool MaterialPicker::eventFilter(QObject* watched, QEvent* event)
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Space)
             return true;
+    }
+    // Enter on a row picks it as a double-click does, so the keyboard alone can pick.
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_grid->currentIndex().isValid()) {
+            pickRow(m_grid->currentIndex().row());
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include "session/Session.h"
 #include "ui/catalogue/MaterialGridModel.h"
 #include "ui/catalogue/NameDialog.h"
+#include "ui/widgets/GridExport.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -134,6 +135,7 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
     m_model = new MaterialGridModel(s, this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(u"materialGrid"_s);
+    GridExport::install(m_grid, m_s);
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new MaterialDelegate(classChoices(s), m_grid));
     m_grid->setColumnHidden(MaterialGridModel::Id, true);

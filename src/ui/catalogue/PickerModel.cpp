@@ -1,5 +1,7 @@
 #include "ui/catalogue/PickerModel.h"
 
+#include "ui/widgets/NumberFormat.h"
+
 #include <QColor>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +61,10 @@ QVariant PickerModel::data(const QModelIndex& index, int role) const
         return index.row() % 2 == 1 ? QVariant(QColor(255, 250, 230)) : QVariant();
     if (role == Qt::ToolTipRole)
         return u"双击表格内容进行选择"_s;
+    if (role == Qt::TextAlignmentRole) {
+        const int c = index.column();
+        return c == Price || c == Hsxs || c == Quantity ? QVariant(numfmt::kNumberAlignment) : QVariant();
+    }
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -77,7 +83,7 @@ QVariant PickerModel::data(const QModelIndex& index, int role) const
     case Id:
         return r->id;
     case Price:
-        return numberText(r->price);
+        return r->price.isNull() ? QString() : numfmt::money(r->price.toDouble());
     case Pid:
         return r->pid;
     case Quantity:

@@ -1,6 +1,8 @@
 #include "ui/catalogue/TemplateDialogs.h"
 
 #include "session/Session.h"
+#include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/PickerField.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -49,7 +51,7 @@ TemplateNameDialog::TemplateNameDialog(Session& s, int mbid, QWidget* parent)
     m_name = new QLineEdit(this);
     m_name->setValidator(noSpaces(m_name));
     m_file = new QLineEdit(this);
-    m_file->setReadOnly(true);
+    markPickerOnly(m_file);
     m_file->setMinimumWidth(320);
     auto* browse = new QToolButton(this);
     browse->setText(u"..."_s);
@@ -128,9 +130,10 @@ const QStringList kKeys = {u"name"_s, u"unit"_s, u"spec"_s, u"price"_s, u"dedj"_
 const QStringList kLabels = {u"材料名称:"_s, u"单位:"_s,     u"型号规格:"_s,
                              u"市场单价:"_s, u"定额单价:"_s, u"内部单价:"_s};
 
-QString numberText(const QVariant& v)
+// Prices: two decimals; a price never set stays empty.
+QString money(const QVariant& v)
 {
-    return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+    return v.isNull() ? QString() : numfmt::money(v.toDouble());
 }
 } // namespace
 
@@ -168,11 +171,13 @@ TemplateMaterialDialog::TemplateMaterialDialog(Session& s, TemplateFile& file, c
         m_boxes[0]->setText(existing->name);
         m_boxes[1]->setText(existing->unit);
         m_boxes[2]->setText(existing->spec.trimmed());
-        m_boxes[3]->setText(numberText(existing->price));
-        m_boxes[4]->setText(numberText(existing->dedj));
-        m_boxes[5]->setText(numberText(existing->nbdj));
+        m_boxes[3]->setText(money(existing->price));
+        m_boxes[4]->setText(money(existing->dedj));
+        m_boxes[5]->setText(money(existing->nbdj));
         m_note->setPlainText(existing->note.trimmed());
     }
+    for (int i = 3; i <= 5; ++i)
+        numfmt::alignNumber(m_boxes[i]);
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(u"材料信息编辑"_s, this);
     heading->setStyleSheet(u"font-weight: bold"_s);

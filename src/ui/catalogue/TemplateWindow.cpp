@@ -2,6 +2,8 @@
 
 #include "session/Session.h"
 #include "ui/catalogue/TemplateDialogs.h"
+#include "ui/widgets/GridExport.h"
+#include "ui/widgets/NumberFormat.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,9 +25,10 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kMaterialRole = Qt::UserRole + 1;
 
-QString numberText(const QVariant& v)
+// Prices: two decimals; a price never set stays empty.
+QString money(const QVariant& v)
 {
-    return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+    return v.isNull() ? QString() : numfmt::money(v.toDouble());
 }
 
 QWidget* column(QWidget* parent, const QString& heading, QWidget* body, QLayout* extra = nullptr)
@@ -70,6 +73,7 @@ TemplateWindow::TemplateWindow(Session& s, QWidget* parent)
 
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(u"templateGrid"_s);
+    GridExport::install(m_grid, m_s);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSortingEnabled(true);
@@ -217,10 +221,14 @@ void TemplateWindow::showMaterials(const std::vector<TemplateMaterial>& rows)
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         const TemplateMaterial& m = rows[size_t(r)];
-        const QStringList cells = {
-            m.id, m.pid, m.name, m.unit, m.spec, numberText(m.price), numberText(m.dedj), numberText(m.nbdj), m.note};
-        for (int c = 0; c < cells.size(); ++c)
-            m_grid->setItem(r, c, new QTableWidgetItem(cells[c]));
+        const QStringList cells = {m.id,           m.pid,         m.name,        m.unit, m.spec,
+                                   money(m.price), money(m.dedj), money(m.nbdj), m.note};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (c >= 5 && c <= 7)
+                numfmt::alignNumber(item);
+            m_grid->setItem(r, c, item);
+        }
     }
     m_grid->resizeColumnsToContents();
     m_grid->setSortingEnabled(true);

@@ -3,6 +3,7 @@
 #include "projects/ProjectOpening.h"
 #include "projects/Projects.h"
 #include "session/Session.h"
+#include "ui/operators/ProjectOperatorsWindow.h"
 #include "ui/projects/Frminf.h"
 #include "ui/projects/ProjectOpener.h"
 #include "ui/projects/ProjectTree.h"
@@ -19,16 +20,22 @@ using namespace Qt::StringLiterals;
 namespace clgl {
 
 namespace {
+void projectOperators(QWidget* parent, Session& s, int xmid, const QString& name)
+{
+    ProjectOperatorsWindow w(s, xmid, name, parent);
+    w.exec();
+}
+
 FrmXM::OperatorsWindow& operatorsHook()
 {
-    static FrmXM::OperatorsWindow hook;
+    static FrmXM::OperatorsWindow hook = projectOperators;
     return hook;
 }
 } // namespace
 
 void FrmXM::setOperatorsWindow(OperatorsWindow w)
 {
-    operatorsHook() = std::move(w);
+    operatorsHook() = w ? std::move(w) : projectOperators;
 }
 
 const FrmXM::OperatorsWindow& FrmXM::operatorsWindow()

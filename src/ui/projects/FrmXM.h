@@ -21,7 +21,8 @@ public:
     // app may be null (no main window to rebuild): opening then only sets the session.
     FrmXM(Session& s, Application* app, QWidget* parent = nullptr);
 
-    // The operators-of-a-project window, supplied by the operators subsystem: (parent, session, xmid, name).
+    // The operators-of-a-project window (parent, session, xmid, name): the project-operators window;
+    // tests put their own in its place, an empty function puts it back.
     using OperatorsWindow = std::function<void(QWidget*, Session&, int, const QString&)>;
     static void setOperatorsWindow(OperatorsWindow w);
     static const OperatorsWindow& operatorsWindow();

@@ -8,6 +8,7 @@
 #include "ui/projects/ProjectOpener.h"
 #include "ui/session/Application.h"
 #include "ui/session/MainWindow.h"
+#include "ui/widgets/PickerField.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -143,7 +144,7 @@ void Frminf::build()
         }
         case DetailKind::Warehouse: {
             auto* box = new QLineEdit(u"选择隶属仓库"_s, this);
-            box->setReadOnly(true);
+            markPickerOnly(box);
             m_warehouseId = new QLineEdit(this);
             m_warehouseId->setVisible(false);
             m_pickWarehouse = new QPushButton(u"..."_s, this);

@@ -1,6 +1,7 @@
 #include "ui/projects/ProjectOpener.h"
 
 #include "projects/ProjectOpening.h"
+#include "session/MenuLayout.h"
 #include "session/Session.h"
 #include "ui/projects/FrmXM.h"
 #include "ui/session/Application.h"
@@ -21,8 +22,7 @@ void applyProjectRights(MainWindow* main, const ProjectRights& r)
         return;
     main->setToolVisible(u"popfile"_s, u"mifnew"_s, r.xjgc);
     main->setToolVisible(u"popfile"_s, u"mifsave"_s, r.xjgc);
-    if (QAction* finance = main->menuBarTool(u"mnufile10"_s))
-        finance->setVisible(r.cwgn);
+    main->setToolVisible(menuBarBand(), u"mnufile10"_s, r.cwgn);
 }
 
 bool toolVisible(MainWindow* main, const QString& key)

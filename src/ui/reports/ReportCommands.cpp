@@ -1,7 +1,17 @@
+#include "ui/reports/ReportPreview.h"
+#include "ui/session/Application.h"
 #include "ui/session/Commands.h"
+#include "ui/session/MainWindow.h"
+
+using namespace Qt::StringLiterals;
 
 namespace clgl {
 
-void registerReportCommands(CommandRegistry&) {}
+void registerReportCommands(CommandRegistry& r)
+{
+    // The entries of "报表输出": "Report-" + the report's id.
+    r.addPrefix(u"Report-"_s, Needs::Project,
+                [](Application& app, Session& s, const QString& id) { showReportPreview(app.mainWindow(), s, id); });
+}
 
 } // namespace clgl

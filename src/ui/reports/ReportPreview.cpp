@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -71,11 +72,21 @@ ReportPreview::ReportPreview(Session& s, PreparedReport report, QWidget* parent)
     layout->addWidget(bar);
     layout->addWidget(m_view, 1);
     m_view->updatePreview();
-    m_view->fitToWidth();
+    m_view->fitInView();
     updatePageLabel();
 }
 
 ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The view lays its pages out once it has its size; only then can it show page 1 whole.
+    QTimer::singleShot(0, this, [this] {
+        m_view->fitInView();
+        setCurrentPage(1);
+    });
+}
 
 int ReportPreview::pageCount() const
 {

@@ -39,6 +39,10 @@ public:
     bool exportPdf(const QString& file);
     QAction* action(const QString& objectName) const;
 
+protected:
+    // Opens on the top of page 1 with the whole page in view.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void print();
     void askAndExportPdf();

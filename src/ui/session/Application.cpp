@@ -9,6 +9,7 @@
 #include "ui/session/LoginWindow.h"
 #include "ui/session/MainWindow.h"
 #include "ui/session/SplashWindow.h"
+#include "ui/widgets/AppIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,8 +32,10 @@ Application::Application(QString home, QObject* parent)
     , m_main(std::make_unique<MainWindow>())
     , m_openUrl([](const QUrl& u) { return QDesktopServices::openUrl(u); })
 {
+    m_main->setWindowIcon(AppIcons::appIcon());
     m_boxes.setParentWidget(m_main.get());
     m_main->startupState();
+    m_main->setCommandFilter([](const QString& key) { return programCommands().contains(key); });
     connect(m_main.get(), &MainWindow::commandTriggered, this, &Application::dispatch);
     connect(m_main.get(), &MainWindow::closing, this, &Application::mainClosing);
     if (QCoreApplication::instance())
@@ -70,7 +73,8 @@ void Application::applySiteFile()
     if (m_session)
         m_session->appTitle = title;
     m_boxes.setAppTitle(title);
-    QGuiApplication::setApplicationDisplayName(title);
+    // The application display name is left unset: the window system would append it to every caption,
+    // and the main window's caption already carries the title.
     if (!m_site.title.isEmpty())
         m_main->setWindowTitle(title);
 }
@@ -151,28 +155,9 @@ void Application::mainClosing(QCloseEvent*)
     QCoreApplication::quit();
 }
 
-namespace {
-const CommandRegistry& commands()
-{
-    static const CommandRegistry r = [] {
-        CommandRegistry c;
-        registerAllCommands(c);
-        return c;
-    }();
-    return r;
-}
-} // namespace
-
 void Application::dispatch(const QString& key)
 {
-    const QString reportId = reportIdOfKey(key);
-    if (!reportId.isEmpty()) {
-        if (m_session)
-            showReportPreview(m_main.get(), *m_session, reportId);
-        return;
-    }
-    if (const CommandHandler* h = commands().find(key))
-        guard(prompter(), [&] { (*h)(*this); });
+    guard(prompter(), [&] { programCommands().run(key, *this); });
 }
 
 QWidget* Application::findMdiChild(const QString& objectName) const
@@ -184,21 +169,50 @@ QWidget* Application::findMdiChild(const QString& objectName) const
     return nullptr;
 }
 
+void Application::bringForward(QWidget* open)
+{
+    auto* sw = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+    if (sw && !sw->isMinimized()) {
+        sw->show();
+        m_main->mdiArea()->setActiveSubWindow(sw);
+    }
+}
+
 QWidget* Application::showMdiChild(QWidget* window)
 {
     if (QWidget* open = findMdiChild(window->objectName())) {
         delete window;
-        if (!open->parentWidget()->isMinimized()) {
-            open->parentWidget()->show();
-            m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
-        }
+        bringForward(open);
         return open;
     }
     QMdiSubWindow* sw = m_main->mdiArea()->addSubWindow(window);
     sw->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     sw->show();
+    m_main->mdiArea()->setActiveSubWindow(sw);
     return window;
+}
+
+QWidget* Application::showWindow(const MdiWindow& w)
+{
+    QWidget* shown = findMdiChild(w.objectName);
+    if (shown) {
+        bringForward(shown);
+    } else {
+        if (!m_session || !w.create)
+            return nullptr;
+        QWidget* window = w.create(*this, *m_session);
+        if (!window)
+            return nullptr;
+        if (window->objectName() != w.objectName) {
+            qWarning("window %s registered as %s", qPrintable(window->objectName()), qPrintable(w.objectName));
+            window->setObjectName(w.objectName);
+        }
+        shown = showMdiChild(window);
+    }
+    if (w.maximised && shown->parentWidget())
+        shown->parentWidget()->showMaximized();
+    return shown;
 }
 
 void Application::projectOpened()

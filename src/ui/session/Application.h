@@ -6,6 +6,7 @@
 #include "session/PrintCommand.h"
 #include "session/Session.h"
 #include "session/SiteFile.h"
+#include "ui/session/Commands.h"
 #include "ui/widgets/MessageBoxPrompter.h"
 
 #include <QHash>
@@ -55,10 +56,13 @@ public:
     // The sign-out: login = 0, the connection closed. Nothing when nobody has signed in.
     void signOut();
 
-    // Runs the command of a menu or tool-bar key ("Report-" + id opens that report).
+    // Runs the command of a menu or tool-bar key; nothing when none is registered for it.
     void dispatch(const QString& key);
-    // Shows a window as an MDI child (or brings the open one of the same objectName to the front).
+    // Shows a window as an MDI child (or brings the open one of the same objectName to the front and
+    // deletes the new one). Commands register an MdiWindow instead, which builds nothing when open.
     QWidget* showMdiChild(QWidget* window);
+    // The window of a command: the open child of its object name, else a new one from its factory.
+    QWidget* showWindow(const MdiWindow& w);
     QWidget* findMdiChild(const QString& objectName) const;
     // Called by the project opening once the session holds the new project: menus form 2, report menu,
     // caption.
@@ -82,6 +86,7 @@ signals:
     void signingOut();
 
 private:
+    void bringForward(QWidget* open);
     void mainClosing(QCloseEvent* e);
 
     struct PrintProvider {

@@ -1,6 +1,7 @@
 #include "ui/session/MainWindow.h"
 
 #include "session/MenuLayout.h"
+#include "ui/widgets/AppIcons.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,6 +23,7 @@ QString MainWindow::formCaption()
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
+    AppIcons::install(); // the icon theme before the first tool-bar icon
     setObjectName(u"MDIfrm"_s);
     m_mdi = new QMdiArea(this);
     m_mdi->setViewMode(QMdiArea::SubWindowView);
@@ -29,7 +31,8 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(m_mdi);
     m_toolBar = addToolBar(u"tolbar"_s);
     m_toolBar->setObjectName(toolBarBand());
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(24, 24));
     m_toolBar->setMovable(false);
     m_status = new QLabel(this);
     m_status->setObjectName(statusBand());
@@ -53,8 +56,10 @@ void MainWindow::buildMenus()
         if (e.band == toolBarBand()) {
             a = e.separator ? m_toolBar->addSeparator()
                             : m_toolBar->addAction(e.buttonText.isEmpty() ? e.caption : e.buttonText);
-            if (!e.separator)
+            if (!e.separator) {
                 a->setToolTip(e.caption);
+                a->setIcon(AppIcons::toolIcon(e.key));
+            }
         } else if (e.band == statusBand()) {
             a = new QAction(this);
         } else if (QMenu* menu = m_bands.value(e.band)) {
@@ -76,6 +81,12 @@ void MainWindow::buildMenus()
     }
 }
 
+void MainWindow::setCommandFilter(std::function<bool(const QString&)> hasCommand)
+{
+    m_hasCommand = std::move(hasCommand);
+    applyMenuState(m_state);
+}
+
 void MainWindow::applyMenuState(const MenuState& st)
 {
     m_state = st;
@@ -83,17 +94,57 @@ void MainWindow::applyMenuState(const MenuState& st)
     for (size_t i = 0; i < entries.size() && i < m_tools.size(); ++i) {
         QAction* a = m_tools[i];
         const MenuEntry& e = entries[i];
-        a->setVisible(i < st.tools.size() && st.tools[i]);
+        const bool command = e.separator || e.band == statusBand() || hasCommand(e.key);
+        a->setVisible(i < st.tools.size() && st.tools[i] && command);
         if (!e.separator && !e.key.isEmpty() && e.band != toolBarBand())
             a->setText(st.captions.value(e.key, e.caption));
     }
-    for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it)
-        it.value()->setVisible(st.menuVisible(it.key()));
+    hideStraySeparators();
+    updateMenuVisibility();
     m_toolBar->setVisible(st.toolBar);
     if (QAction* status = m_byId.value(statusToolId()))
         m_status->setVisible(status->isVisible());
     if (!st.windowCaption.isEmpty())
         setWindowTitle(st.windowCaption);
+}
+
+// A tool-bar separator stands only between two visible buttons.
+void MainWindow::hideStraySeparators()
+{
+    const auto& entries = menuEntries();
+    QAction* pending = nullptr; // a separator after the last visible button
+    bool button = false;
+    for (size_t i = 0; i < entries.size() && i < m_tools.size(); ++i) {
+        if (entries[i].band != toolBarBand())
+            continue;
+        QAction* a = m_tools[i];
+        if (entries[i].separator) {
+            const bool wanted = a->isVisible();
+            a->setVisible(false);
+            if (wanted && button && !pending)
+                pending = a;
+        } else if (a->isVisible()) {
+            if (pending)
+                pending->setVisible(true);
+            pending = nullptr;
+            button = true;
+        }
+    }
+}
+
+// A menu of the menu bar shows when the build shows it and it has a visible entry.
+void MainWindow::updateMenuVisibility()
+{
+    for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
+        bool entry = false;
+        if (const MenuBarItem* m = findMenuBarItem(it.key())) {
+            if (QMenu* menu = m_bands.value(m->band)) {
+                for (const QAction* a : menu->actions())
+                    entry = entry || (!a->isSeparator() && a->isVisible());
+            }
+        }
+        it.value()->setVisible(m_state.menuVisible(it.key()) && entry);
+    }
 }
 
 void MainWindow::setToolVisible(const QString& bandName, const QString& key, bool visible)
@@ -159,10 +210,11 @@ void MainWindow::setReportMenu(const std::vector<ReportMenuItem>& items)
     for (const ReportMenuItem& r : items) {
         QAction* a = menu->addAction(r.caption);
         a->setObjectName(r.key);
-        a->setVisible(true);
+        a->setVisible(hasCommand(r.key));
         const QString key = r.key;
         connect(a, &QAction::triggered, this, [this, key] { emit commandTriggered(key); });
     }
+    updateMenuVisibility();
 }
 
 void MainWindow::startupState()

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
 #include <vector>
 
 class QMdiArea;
@@ -32,6 +33,10 @@ public:
     QAction* menuBarTool(const QString& key) const { return m_menus.value(key); }
     QMenu* band(const QString& name) const { return m_bands.value(name); }
 
+    // Which command keys have a command: a tool whose key has none is hidden whatever the menu build
+    // says, and so is a menu left without a visible entry. Without a filter every key counts.
+    void setCommandFilter(std::function<bool(const QString&)> hasCommand);
+
     // Applies the menu build: tools, menus, tool bar, status tool, changed captions, window caption.
     void applyMenuState(const MenuState& state);
     const MenuState& menuState() const { return m_state; }
@@ -56,6 +61,9 @@ protected:
 
 private:
     void buildMenus();
+    bool hasCommand(const QString& key) const { return !m_hasCommand || m_hasCommand(key); }
+    void hideStraySeparators();
+    void updateMenuVisibility();
     QMdiArea* m_mdi;
     QToolBar* m_toolBar;
     QLabel* m_status;
@@ -65,6 +73,7 @@ private:
     QHash<int, QAction*> m_byId;
     QHash<QString, QAction*> m_menus; // menu-bar tools by key
     QHash<QString, QMenu*> m_bands;
+    std::function<bool(const QString&)> m_hasCommand;
 };
 
 } // namespace clgl

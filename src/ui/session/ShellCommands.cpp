@@ -14,9 +14,8 @@ namespace clgl {
 
 void registerShellCommands(CommandRegistry& r)
 {
-    auto exit = [](Application& app) { app.exitCommand(); };
-    r.add(u"mifexit"_s, exit);
-    r.add(u"tolexit"_s, exit);
+    r.add(
+        u"mifexit"_s, [](Application& app) { app.exitCommand(); }, u"tolexit"_s);
 
     for (int n = 1; n <= 4; ++n) {
         r.add(u"tolsp%1"_s.arg(n),
@@ -33,25 +32,18 @@ void registerShellCommands(CommandRegistry& r)
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
     });
-    r.add(u"Tolpri"_s, [](Application& app) { app.printPreview(); });
+    r.add(u"Tolpri"_s, Needs::Session, [](Application& app, Session&) { app.printPreview(); });
 
-    r.add(u"mifgmm"_s, [](Application& app) {
-        if (!app.session())
-            return;
-        PasswordWindow w(*app.session(), app.mainWindow());
+    r.add(u"mifgmm"_s, Needs::Session, [](Application& app, Session& s) {
+        PasswordWindow w(s, app.mainWindow());
         w.exec();
     });
-    r.add(u"mifczy"_s, [](Application& app) {
-        if (!app.session())
-            return;
-        OperatorsWindow w(*app.session(), app.mainWindow());
+    r.add(u"mifczy"_s, Needs::Session, [](Application& app, Session& s) {
+        OperatorsWindow w(s, app.mainWindow());
         w.exec();
     });
-    r.add(u"mifzhlx"_s, [](Application& app) {
-        if (!app.session())
-            return;
-        app.showMdiChild(new AccountTypeWindow(*app.session()));
-    });
+    r.addWindow(u"mifzhlx"_s, Needs::Session,
+                {u"Frmzh"_s, [](Application&, Session& s) { return new AccountTypeWindow(s); }});
 }
 
 } // namespace clgl

@@ -7,24 +7,13 @@ using namespace Qt::StringLiterals;
 
 namespace clgl {
 
-namespace {
-// Document windows open maximised inside the main window.
-void showMaximised(Application& app, QWidget* window)
-{
-    QWidget* w = app.showMdiChild(window);
-    if (w && w->parentWidget())
-        w->parentWidget()->showMaximized();
-}
-} // namespace
-
 void registerStockCommands(CommandRegistry& r)
 {
-    auto receipt = [](Application& app) { showMaximised(app, new ReceiptWindow(*app.session())); };
-    auto issue = [](Application& app) { showMaximised(app, new IssueWindow(*app.session())); };
-    r.add(u"mifrkd"_s, receipt);
-    r.add(u"tolrkd"_s, receipt);
-    r.add(u"mifckd"_s, issue);
-    r.add(u"tolckd"_s, issue);
+    // Document windows open maximised inside the main window.
+    r.addWindow(u"mifrkd"_s, Needs::Project,
+                {u"FrmRKD"_s, [](Application&, Session& s) { return new ReceiptWindow(s); }, true}, u"tolrkd"_s);
+    r.addWindow(u"mifckd"_s, Needs::Project,
+                {u"FrmCKD"_s, [](Application&, Session& s) { return new IssueWindow(s); }, true}, u"tolckd"_s);
 }
 
 } // namespace clgl

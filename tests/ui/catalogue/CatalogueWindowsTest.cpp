@@ -1,4 +1,5 @@
 #include "core/catalogue/CatalogueFixture.h"
+#include "support/XlsxReader.h"
 #include "ui/catalogue/ClassWindow.h"
 #include "ui/catalogue/MaterialGridModel.h"
 #include "ui/catalogue/MaterialPicker.h"
@@ -7,8 +8,10 @@
 #include "ui/catalogue/NameDialog.h"
 #include "ui/catalogue/TemplateDialogs.h"
 #include "ui/catalogue/TemplateWindow.h"
+#include "util/XlsxExport.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QTableView>
@@ -83,7 +86,8 @@ TEST_F(CatalogueWindowsTest, MaterialWindowMainPath)
     const QString id = w.model()->index(row, MaterialGridModel::Id).data().toString();
     EXPECT_EQ(id, u"5"_s);
     ASSERT_TRUE(w.model()->setData(w.model()->index(row, MaterialGridModel::Class), u"2:钢材类"_s));
-    EXPECT_EQ(w.model()->index(row, MaterialGridModel::Class).data().toString(), u"2"_s);
+    EXPECT_EQ(w.model()->index(row, MaterialGridModel::Class).data().toString(), u"钢材类"_s);
+    EXPECT_EQ(w.model()->index(row, MaterialGridModel::Class).data(Qt::EditRole).toString(), u"2:钢材类"_s);
     EXPECT_EQ(column(u"SELECT pid || '/' || flbh FROM materialx WHERE id = '5'"_s), QStringList({u"3/2"_s}));
 
     // a category under the selected one through the name dialog
@@ -118,6 +122,35 @@ TEST_F(CatalogueWindowsTest, MaterialWindowMainPath)
     ASSERT_TRUE(w.selectCategoryById(u"3"_s));
     w.resize(1000, 560);
     snapshot(w, u"catalogue.png"_s);
+}
+
+TEST_F(CatalogueWindowsTest, TheGridsContextMenuExportsItWithItsHeaderRow)
+{
+    m_db->exec(u"UPDATE materialx SET flbh = 2 WHERE id = '1'"_s);
+    MaterialWindow w(*m_s);
+    ASSERT_TRUE(w.selectCategoryById(u"3"_s));
+    auto* grid = w.findChild<QTableView*>(u"materialGrid"_s);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QAction* exportExcel = grid->findChild<QAction*>(u"exportExcel"_s);
+    ASSERT_TRUE(exportExcel);
+    EXPECT_EQ(exportExcel->text(), u"导出EXCEL"_s);
+    EXPECT_TRUE(grid->actions().contains(exportExcel));
+
+    m_prompt.setAnswers({false}); // exported; not opened
+    exportExcel->trigger();
+    EXPECT_TRUE(m_prompt.lastText().startsWith(u"已经成功导出至文件"_s)) << m_prompt.lastText().toStdString();
+    const auto rows = readXlsx(exportFilePath(m_s->home));
+    ASSERT_EQ(rows.size(), 3u);
+    QStringList header;
+    for (int c = 0; c < w.model()->columnCount(); ++c) {
+        if (!grid->isColumnHidden(c))
+            header << w.model()->headerData(c, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(rows[0], header);
+    EXPECT_TRUE(rows[1].contains(u"HRB400 Φ12"_s)) << rows[1].join(u'|').toStdString();
+    EXPECT_TRUE(rows[1].contains(u"钢材类"_s)) << rows[1].join(u'|').toStdString(); // the class's name, not its id
+    EXPECT_TRUE(rows[2].contains(u"HRB400 Φ16"_s));
 }
 
 TEST_F(CatalogueWindowsTest, ClassWindowAddsAndRenames)

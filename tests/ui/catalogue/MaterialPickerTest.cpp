@@ -3,6 +3,7 @@
 #include "ui/catalogue/PickerModel.h"
 
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace clgl::test {
@@ -48,6 +49,26 @@ TEST_F(MaterialPickerTest, MultiPickCallsAfterselForEachPickAndStaysOpen)
     EXPECT_EQ(p.statusText(), u"已选材料: 螺纹钢  规格:Φ14"_s);
     EXPECT_TRUE(p.picked().name.isEmpty());
     EXPECT_EQ(p.picked().pid, u"0"_s);
+}
+
+TEST_F(MaterialPickerTest, EnterOnARowPicksItAndPricesShowAsMoney)
+{
+    MaterialPicker p(*m_s);
+    p.reload({PickMode::Catalogue, false, false, u"材料入库"_s});
+    QStringList got;
+    p.setCaller([&](const PickedMaterial& m) { got << m.id; });
+    p.search(u"圆"_s);
+    ASSERT_EQ(p.model()->rowCount(), 1);
+    const QModelIndex price = p.model()->index(0, PickerModel::Price);
+    EXPECT_EQ(price.data().toString(), u"4200.00"_s);
+    EXPECT_EQ(Qt::Alignment(price.data(Qt::TextAlignmentRole).toInt()), Qt::AlignRight | Qt::AlignVCenter);
+
+    p.show();
+    p.grid()->setFocus();
+    p.grid()->setCurrentIndex(p.model()->index(0, PickerModel::Name));
+    QTest::keyClick(p.grid(), Qt::Key_Return);
+    QTest::keyClick(p.grid(), Qt::Key_Enter);
+    EXPECT_EQ(got, QStringList({u"1"_s, u"1"_s}));
 }
 
 TEST_F(MaterialPickerTest, SinglePickHandsBackThroughTheSharedInstance)

@@ -1,4 +1,5 @@
 #include "core/projects/ProjectFixture.h"
+#include "projects/ProjectOpening.h"
 #include "projects/Projects.h"
 #include "ui/projects/FrmCK.h"
 #include "ui/projects/FrmXCK.h"
@@ -8,7 +9,6 @@
 #include "ui/projects/ProjectTree.h"
 #include "ui/projects/WarehouseTree.h"
 #include "ui/session/ShellTestSupport.h"
-#include "projects/ProjectOpening.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -128,6 +128,10 @@ TEST_F(ProjectWindowsTest, DetailsWindowCreatesAProjectWithItsInputRules)
     EXPECT_EQ(w.windowTitle(), u"工程项目详细信息"_s);
     EXPECT_EQ(w.date(u"kgrq"_s)->date(), m_clock.today());
     EXPECT_EQ(w.text(u"ckmc"_s)->text(), u"选择隶属仓库"_s);
+    // filled only by the warehouse picker: read-only, looks it, and says so
+    EXPECT_TRUE(w.text(u"ckmc"_s)->isReadOnly());
+    EXPECT_FALSE(w.text(u"ckmc"_s)->toolTip().isEmpty());
+    EXPECT_EQ(w.text(u"ckmc"_s)->palette().color(QPalette::Base), w.text(u"ckmc"_s)->palette().color(QPalette::Window));
     EXPECT_FALSE(w.combo(u"gclx"_s)->isEditable());
     EXPECT_EQ(w.combo(u"mbmc"_s)->itemText(0), u"默认"_s);
 

@@ -8,11 +8,15 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QTest>
 
 #include <memory>
 
@@ -174,6 +178,31 @@ TEST_F(ReportRendering, ThePreviewShowsThePagesAndExportsThem)
     EXPECT_EQ(pdfPages(file(u"exported.pdf"_s)).size(), preview->pageCount());
     EXPECT_FALSE(preview->exportPdf(file(u"no-such-dir/x.pdf"_s)));
     EXPECT_FALSE(m_prompt.texts().isEmpty());
+}
+
+TEST_F(ReportRendering, ThePreviewOpensOnTheWholeFirstPage)
+{
+    addReceipt(u"BIG"_s, 120);
+    std::unique_ptr<ReportPreview> preview(createReportPreview(nullptr, *m_s, {u"1"_s, u"BIG"_s}));
+    ASSERT_TRUE(preview);
+    preview->resize(900, 700);
+    preview->show();
+    QTest::qWait(50);
+    EXPECT_EQ(preview->currentPage(), 1);
+    auto* view = preview->findChild<QGraphicsView*>();
+    ASSERT_TRUE(view);
+    // The first page is the topmost item of the scene; all of it lies inside the visible area.
+    QRectF first;
+    for (const QGraphicsItem* item : view->scene()->items()) {
+        const QRectF r = item->sceneBoundingRect();
+        if (first.isNull() || r.top() < first.top() || (r.top() == first.top() && r.height() > first.height()))
+            first = r;
+    }
+    ASSERT_FALSE(first.isNull());
+    const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
+    EXPECT_TRUE(visible.adjusted(-1, -1, 1, 1).contains(first))
+        << "visible " << visible.top() << ".." << visible.bottom() << ", page " << first.top() << ".."
+        << first.bottom();
 }
 
 TEST_F(ReportRendering, AMissingFileShowsNoPreviewAndAMissingRowAnEmptyOne)

@@ -113,7 +113,7 @@ TEST_F(LoginWindowTest, AdministratorGetsItsMenusAndNoProjectWindow)
     ASSERT_EQ(signInWith(kAdminName, kAdminPassword, false, &modals), 1);
     EXPECT_TRUE(modals.isEmpty()) << modals.join(u',').toStdString();
     MainWindow* mw = m_app->mainWindow();
-    EXPECT_EQ(mw->visibleKeys(), visibleKeysFor(*m_app->database(), 0, 1));
+    EXPECT_EQ(mw->visibleKeys(), withCommands(visibleKeysFor(*m_app->database(), 0, 1)));
     EXPECT_TRUE(mw->visibleKeys().contains(u"mifczy"_s));
     EXPECT_EQ(mw->windowTitle(), u"青杉工程项目材料管理--系统管理员操作"_s);
     EXPECT_EQ(mw->tool(u"mifopen"_s)->text(), u"工程管理"_s);

@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, ProjectOpenedAppliesForm2ReportMenuAndCaption)
     s.project.name = u"一号楼"_s;
     m_app->projectOpened();
     MainWindow* mw = m_app->mainWindow();
-    EXPECT_EQ(mw->visibleKeys(), visibleKeysFor(*m_app->database(), lb, 2));
+    EXPECT_EQ(mw->visibleKeys(), withCommands(visibleKeysFor(*m_app->database(), lb, 2), true));
     EXPECT_TRUE(mw->visibleKeys().contains(u"tolbar:Tolpri"_s));
     EXPECT_EQ(mw->windowTitle(), u"青杉工程项目材料管理 当前工程:(一号楼)"_s);
     QStringList reports;

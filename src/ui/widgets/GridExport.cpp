@@ -1,0 +1,70 @@
+#include "ui/widgets/GridExport.h"
+
+#include "session/Session.h"
+#include "util/XlsxExport.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace clgl {
+
+namespace {
+QHeaderView* columnsOf(const QAbstractItemView& grid)
+{
+    if (auto* t = qobject_cast<const QTableView*>(&grid))
+        return t->horizontalHeader();
+    if (auto* t = qobject_cast<const QTreeView*>(&grid))
+        return t->header();
+    return nullptr;
+}
+} // namespace
+
+TableData GridExport::tableData(const QAbstractItemView& grid)
+{
+    TableData out;
+    const QAbstractItemModel* model = grid.model();
+    if (!model)
+        return out;
+    QHeaderView* header = columnsOf(grid);
+    QList<int> columns; // logical indexes in the order shown
+    for (int v = 0; v < model->columnCount(); ++v) {
+        const int c = header ? header->logicalIndex(v) : v;
+        if (!header || !header->isSectionHidden(c))
+            columns << c;
+    }
+    QStringList captions;
+    for (int c : columns)
+        captions << model->headerData(c, Qt::Horizontal).toString();
+    out.headerRows.push_back(captions);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QVariantList row;
+        for (int c : columns)
+            row << model->index(r, c).data(Qt::DisplayRole);
+        out.rows.push_back(row);
+    }
+    return out;
+}
+
+QAction* GridExport::install(QAbstractItemView* grid, Session& s, Opener open)
+{
+    auto* a = new QAction(u"导出EXCEL"_s, grid);
+    a->setObjectName(u"exportExcel"_s);
+    grid->addAction(a);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    if (!open)
+        open = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
+    QObject::connect(a, &QAction::triggered, grid, [grid, &s, open] {
+        const QString path = exportxls(s, tableData(*grid));
+        if (!path.isEmpty())
+            open(QUrl::fromLocalFile(path));
+    });
+    return a;
+}
+
+} // namespace clgl
