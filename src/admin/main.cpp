@@ -6,6 +6,8 @@
 #include "reports/ReportPdf.h"
 #include "reports/ReportProject.h"
 #include "script/ScriptRunner.h"
+#include "services/Backup.h"
+#include "services/Restore.h"
 #include "session/AppPaths.h"
 #include "session/ConnectionSettings.h"
 #include "session/Prompter.h"
@@ -38,8 +40,10 @@ const char* kUsage =
     "  clgl-admin [--home DIR] run --user NAME [PASSWORD] SCRIPT.json   (SCRIPT '-' reads standard input)\n"
     "  clgl-admin [--home DIR] report --user NAME [PASSWORD] (--name NAME | --id ID) [--code CODE]\n"
     "             [--date1 YYYY-MM-DD --date2 YYYY-MM-DD] [--project XMID] --pdf FILE\n"
+    "  clgl-admin [--home DIR] backup --user NAME [PASSWORD] (--file FILE | --folder DIR)\n"
+    "  clgl-admin [--home DIR] restore --file FILE\n"
     "  clgl-admin [--home DIR] operations\n"
-    "PASSWORD of run and report: --password PW, or --password-stdin (the first line of standard input),\n"
+    "PASSWORD of run, report and backup: --password PW, or --password-stdin (the first line of standard input),\n"
     "or the environment variable CLGL_PASSWORD; asked on the terminal when none is given.\n";
 
 QTextStream& out()
@@ -354,6 +358,45 @@ int cmdReport(const Args& a, const QString& home)
     return o.ok ? 0 : 1;
 }
 
+// A verified backup of the database set.ini names, by an operator who may back it up.
+int cmdBackup(const Args& a, const QString& home)
+{
+    const QString file = a.opts.value(u"file"_s);
+    const QString folder = a.opts.value(u"folder"_s);
+    if (file.isEmpty() == folder.isEmpty()) {
+        err() << kUsage;
+        return 2;
+    }
+    SignedInTool tool;
+    if (!tool.start(a, home))
+        return 1;
+    Backup backup(*tool.session);
+    const BackupOutcome o = file.isEmpty() ? backup.toFolder(folder) : backup.toFile(file);
+    for (const QString& t : tool.prompter.texts())
+        (o.ok ? out() : err()) << t << "\n";
+    if (o.ok)
+        out() << QDir::toNativeSeparators(o.file) << "\n";
+    return o.ok ? 0 : 1;
+}
+
+// Restores a backup into a new database and switches set.ini to it; the database in use is left as it
+// was. Needs no sign-in: the database set.ini names may be the one that is lost.
+int cmdRestore(const Args& a, const QString& home)
+{
+    const QString file = a.opts.value(u"file"_s);
+    if (file.isEmpty()) {
+        err() << kUsage;
+        return 2;
+    }
+    const RestoreOutcome o = Restore(home).fromFile(file, Clock().now());
+    if (!o.ok) {
+        err() << "数据库恢复失败: " << o.error << "\n";
+        return 1;
+    }
+    out() << "数据库已恢复: " << o.database << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -374,6 +417,10 @@ int main(int argc, char** argv)
         return cmdRun(a, home);
     if (a.command == u"report"_s)
         return cmdReport(a, home);
+    if (a.command == u"backup"_s)
+        return cmdBackup(a, home);
+    if (a.command == u"restore"_s)
+        return cmdRestore(a, home);
     if (a.command == u"operations"_s) {
         for (const QString& n : operations().names())
             out() << n << "\n";

@@ -51,6 +51,23 @@ touch "$fresh/clgl.db.building"
 rm -rf "$fresh"
 # set.ini is readable by its owner only
 [ "$(stat -c %a "$home/set.ini")" = "600" ]
+# backup and restore: a verified backup that never overwrites, restored into a new database that set.ini
+# then names; the old database file stays
+"$admin" --home "$home" backup --user boss --password 'Pw-1' --file "$home/b1.db" | grep -q '数据库备份成功!'
+if "$admin" --home "$home" backup --user boss --password 'Pw-1' --file "$home/b1.db" >/dev/null 2>&1; then
+  echo "backup overwrote an existing file"; exit 1
+fi
+if "$admin" --home "$home" backup --user boss --password 'wrong' --folder "$home" >/dev/null 2>&1; then
+  echo "backup without a sign-in"; exit 1
+fi
+old_set=$(cat "$home/set.ini")
+"$admin" --home "$home" restore --file "$home/b1.db" | grep -q '数据库已恢复'
+[ "$(cat "$home/set.ini")" != "$old_set" ]
+[ -f "$home/clgl.db" ]
+"$admin" --home "$home" run --user boss --password 'Pw-1' "$home/s.json" | sed -n 1p | grep -q '"ok":true'
+if "$admin" --home "$home" restore --file "$home/s.json" >/dev/null 2>&1; then
+  echo "restore took a file that is no backup"; exit 1
+fi
 # init on an empty PostgreSQL database writes the matching set.ini, and the scripting entry reaches it
 if [ -n "${CLGL_TEST_PG:-}" ]; then
   db="clgl_admin_$$"
@@ -65,5 +82,12 @@ if [ -n "${CLGL_TEST_PG:-}" ]; then
   [ "$(psql "$CLGL_TEST_PG dbname=$db" -tAc "SELECT count(*) FROM stcd")" -gt 50 ]
   netout=$("$admin" --home "$net" run --user boss --password 'Pw-2' "$home/s.json" || true)
   sed -n 1p <<<"$netout" | grep -q '"ok":true'
+  "$admin" --home "$net" backup --user boss --password 'Pw-2' --folder "$net" >/dev/null
+  dump=$(ls "$net"/"$db"-*.backup)
+  restored=$("$admin" --home "$net" restore --file "$dump" | sed -n 's/^数据库已恢复: //p')
+  trap 'for d in "$db" "$restored"; do psql "$CLGL_TEST_PG dbname=postgres" -qc "DROP DATABASE IF EXISTS \"$d\" WITH (FORCE)" >/dev/null 2>&1; done; rm -rf "$home"' EXIT
+  [ -n "$restored" ]
+  [ "$(psql "$CLGL_TEST_PG dbname=$restored" -tAc "SELECT count(*) FROM stcd")" -gt 50 ]
+  "$admin" --home "$net" run --user boss --password 'Pw-2' "$home/s.json" | sed -n 1p | grep -q '"ok":true'
 fi
 echo "admin script test passed"

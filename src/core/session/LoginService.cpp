@@ -43,6 +43,4 @@ bool isLocalInstallation(const QString& home)
     return lines && !lines->isEmpty() && !lines->first().toUpper().contains(u"UID"_s);
 }
 
-void weeklyLocalMaintenance(const QString&) {}
-
 } // namespace clgl

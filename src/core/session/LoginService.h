@@ -8,6 +8,8 @@
 namespace clgl {
 
 struct Session;
+class Prompter;
+class Clock;
 
 // What the login window hands to the sign-in: the two boxes, "记住密码", and the token of login.ini
 // that was put into the password box when the window loaded (empty when none was).
@@ -30,8 +32,7 @@ void signOut(Session& s);
 // True when set.ini names a local database file (its first line has no "UID").
 bool isLocalInstallation(const QString& home);
 // The weekly maintenance of the local database file, run by the login window of a local installation
-// before it connects. The maintenance itself belongs to the backup services; until they are in place
-// this does nothing.
-void weeklyLocalMaintenance(const QString& home);
+// before it connects (services/WeeklyMaintenance.h); errors are told through prompt.
+void weeklyLocalMaintenance(const QString& home, Prompter& prompt, const Clock& clock);
 
 } // namespace clgl

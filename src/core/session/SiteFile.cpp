@@ -32,6 +32,7 @@ SiteTexts parseSiteFile(const QString& content)
     t.phone = field(5);
     t.address = field(6);
     t.relayHost = field(7);
+    t.updateBase = field(8);
     return t;
 }
 

@@ -5,7 +5,7 @@
 namespace clgl {
 
 // reg.ini: the site's own texts and addresses, one field a line (a comma also separates fields).
-// Fields 1, 8 and 9 are not used; a missing field is empty.
+// Fields 1 and 9 are not used; a missing field is empty.
 struct SiteTexts {
     QString title;      // field 2: the application title; empty = the built-in title
     QString homePage;   // field 3: "访问青杉官方网站", "官方网址:" of the about window
@@ -13,6 +13,7 @@ struct SiteTexts {
     QString phone;      // field 5: "咨询电话:"
     QString address;    // field 6: "公司地址:"
     QString relayHost;  // field 7: host of the relay's message server; empty = the database server
+    QString updateBase; // field 8: address of the update directory; empty = no version check
 
     // The application title these texts give: field 2, else the built-in title.
     QString appTitle() const;

@@ -5,6 +5,7 @@
 #include "session/MenuSet.h"
 #include "session/SignIn.h"
 #include "ui/reports/ReportPreview.h"
+#include "ui/services/UpdateNotifier.h"
 #include "ui/session/Commands.h"
 #include "ui/session/LoginWindow.h"
 #include "ui/session/MainWindow.h"
@@ -110,6 +111,11 @@ void Application::signedIn()
     if (m_splashMs > 0) {
         SplashWindow splash(m_session->appTitle, m_splashMs, m_main.get());
         splash.exec();
+    }
+    // The version check runs once per start, after the sign-in, without asking.
+    if (!property("updateChecked").toBool()) {
+        setProperty("updateChecked", true);
+        QTimer::singleShot(0, this, [this] { UpdateNotifier::run(*this); });
     }
     if (m_session->qslb != 0)
         dispatch(u"mifopen"_s);

@@ -119,6 +119,7 @@ void registerAllCommands(CommandRegistry& r)
     registerCatalogueCommands(r);
     registerStockCommands(r);
     registerReportCommands(r);
+    registerServiceCommands(r);
 }
 
 } // namespace clgl

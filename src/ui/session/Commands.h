@@ -85,5 +85,6 @@ void registerProjectCommands(CommandRegistry& r);   // projects, warehouses, par
 void registerCatalogueCommands(CommandRegistry& r); // catalogue, templates, mix ratios
 void registerStockCommands(CommandRegistry& r);     // receipts, issues
 void registerReportCommands(CommandRegistry& r);    // reports
+void registerServiceCommands(CommandRegistry& r);   // backup
 
 } // namespace clgl

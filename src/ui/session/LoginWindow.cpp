@@ -114,7 +114,7 @@ void LoginWindow::load()
         m_remember->setChecked(true);
     }
     if (isLocalInstallation(m_app.home()))
-        weeklyLocalMaintenance(m_app.home());
+        weeklyLocalMaintenance(m_app.home(), m_app.prompter(), Clock());
     if (!m_app.connected())
         m_app.connectdb();
     if (Session* s = m_app.session()) {
