@@ -8,6 +8,7 @@ void registerAllCommands(CommandRegistry& r)
     registerProjectCommands(r);
     registerCatalogueCommands(r);
     registerStockCommands(r);
+    registerReturnCommands(r);
     registerReportCommands(r);
 }
 
