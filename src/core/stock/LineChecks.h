@@ -22,14 +22,14 @@ std::optional<QDate> cellDate(const QString& text);
 SaveOutcome refusedSave(Session& s, const QString& message, int line = -1);
 
 // The component of a mix material and its quantity per unit of the mix.
-struct MixComponent {
+struct MixPart {
     QString clid;
     QString clmc;
     double ratio = 0;
 };
 // The mix ratios of the open project and warehouse among these materials: material id → components
 // (one ratio per material: the first).
-using MixRatios = QHash<QString, std::vector<MixComponent>>;
+using MixRatios = QHash<QString, std::vector<MixPart>>;
 MixRatios loadMixRatios(Session& s, const QStringList& clids);
 
 } // namespace clgl

@@ -118,7 +118,7 @@ SaveOutcome saveReturnToStore(Session& s, const ReturnToStore& doc)
             const auto mix = mixes.constFind(c.clid);
             if (mix != mixes.cend()) {
                 // A mix material comes back as its components; a component without a stock row stays so.
-                for (const MixComponent& comp : *mix)
+                for (const MixPart& comp : *mix)
                     moves.push_back({.event = StockEvent::MixReturn, .clid = comp.clid, .quantity = l.sl * comp.ratio});
             } else {
                 moves.push_back({.event = StockEvent::Return, .clid = c.clid, .quantity = l.sl, .unit = c.dw});
