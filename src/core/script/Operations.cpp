@@ -9,6 +9,7 @@ void registerAllOperations(OperationRegistry& r)
     registerSystemOperations(r);
     registerReportOperations(r);
     registerStockOperations(r);
+    registerReturnOperations(r);
     registerCatalogueOperations(r);
     registerProjectOperations(r);
     registerOperatorOperations(r);

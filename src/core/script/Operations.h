@@ -9,6 +9,7 @@ void registerAllOperations(OperationRegistry& r);
 void registerSystemOperations(OperationRegistry& r);
 void registerReportOperations(OperationRegistry& r);    // reports
 void registerStockOperations(OperationRegistry& r);     // receipts, issues and stock
+void registerReturnOperations(OperationRegistry& r);    // returns to store, transfers, returns to suppliers
 void registerCatalogueOperations(OperationRegistry& r); // the materials catalogue, templates, mix ratios
 void registerProjectOperations(OperationRegistry& r);   // projects, warehouses, suppliers, staff, departments
 void registerOperatorOperations(OperationRegistry& r);  // operators: accounts, passwords, account types, rights, menus

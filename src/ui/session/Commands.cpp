@@ -118,6 +118,7 @@ void registerAllCommands(CommandRegistry& r)
     registerProjectCommands(r);
     registerCatalogueCommands(r);
     registerStockCommands(r);
+    registerReturnCommands(r);
     registerReportCommands(r);
     registerServiceCommands(r);
 }

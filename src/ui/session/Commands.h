@@ -84,6 +84,7 @@ void registerShellCommands(CommandRegistry& r);     // file, help, operators, ac
 void registerProjectCommands(CommandRegistry& r);   // projects, warehouses, parties
 void registerCatalogueCommands(CommandRegistry& r); // catalogue, templates, mix ratios
 void registerStockCommands(CommandRegistry& r);     // receipts, issues
+void registerReturnCommands(CommandRegistry& r);    // returns to store, transfers, returns to suppliers
 void registerReportCommands(CommandRegistry& r);    // reports
 void registerServiceCommands(CommandRegistry& r);   // backup
 

@@ -1,0 +1,35 @@
+#include "session/PrintCommand.h"
+#include "ui/session/Application.h"
+#include "ui/session/Commands.h"
+#include "ui/stock/ReturnToStoreWindow.h"
+#include "ui/stock/SupplierReturnWindow.h"
+#include "ui/stock/TransferWindow.h"
+
+using namespace Qt::StringLiterals;
+
+namespace clgl {
+
+namespace {
+// Document windows open maximised inside the main window.
+void showMaximised(Application& app, QWidget* window)
+{
+    QWidget* w = app.showMdiChild(window);
+    if (w && w->parentWidget())
+        w->parentWidget()->showMaximized();
+}
+} // namespace
+
+void registerReturnCommands(CommandRegistry& r)
+{
+    auto returnToStore = [](Application& app) { showMaximised(app, new ReturnToStoreWindow(*app.session())); };
+    r.add(u"miffkd"_s, returnToStore);
+    r.add(u"tolfkd"_s, returnToStore);
+    r.add(u"mifdb"_s, [](Application& app) {
+        auto* w = new TransferWindow(*app.session());
+        app.setPrintSource(kPrintTransfer, w, [w] { return w->printSource(); });
+        showMaximised(app, w);
+    });
+    r.add(u"mifth"_s, [](Application& app) { showMaximised(app, new SupplierReturnWindow(*app.session())); });
+}
+
+} // namespace clgl
