@@ -12,6 +12,7 @@ void registerAllOperations(OperationRegistry& r)
     registerCatalogueOperations(r);
     registerProjectOperations(r);
     registerOperatorOperations(r);
+    registerRentalOperations(r);
 }
 
 } // namespace clgl
