@@ -14,6 +14,7 @@ void registerAllOperations(OperationRegistry& r)
     registerProjectOperations(r);
     registerOperatorOperations(r);
     registerServiceOperations(r);
+    registerRentalOperations(r);
 }
 
 } // namespace clgl

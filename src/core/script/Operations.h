@@ -14,5 +14,6 @@ void registerCatalogueOperations(OperationRegistry& r); // the materials catalog
 void registerProjectOperations(OperationRegistry& r);   // projects, warehouses, suppliers, staff, departments
 void registerOperatorOperations(OperationRegistry& r);  // operators: accounts, passwords, account types, rights, menus
 void registerServiceOperations(OperationRegistry& r);   // backup, weekly maintenance, version check
+void registerRentalOperations(OperationRegistry& r);    // rental documents, returns and their modification
 
 } // namespace clgl
