@@ -35,17 +35,20 @@ const QString kName = u"name"_s, kSpec = u"spec"_s, kDw = u"dw"_s, kIssued = u"l
 
 std::vector<GridColumn> columns()
 {
-    return {{u"材料名称"_s, kName, EntryKind::Picker, 150}, {u"材料规格"_s, kSpec, EntryKind::Computed, 100},
-            {u"单位"_s, kDw, EntryKind::Computed, 60},      {u"领出数量"_s, kIssued, EntryKind::Computed, 80},
+    return {{u"材料名称"_s, kName, EntryKind::Picker, 150}, {u"材料规格"_s, kSpec, EntryKind::Typed, 100},
+            {u"单位"_s, kDw, EntryKind::Typed, 60},         {u"领出数量"_s, kIssued, EntryKind::Computed, 80},
             {u"返库数量"_s, kSl, EntryKind::Digits, 80},    {u"备注"_s, kNote, EntryKind::Typed, 160},
             {u"材料ID"_s, kClid, EntryKind::Hidden}};
 }
 
+// Name, spec and unit come from the picker or the copied issue only.
 void lockNames(EditorGrid& g)
 {
     for (int r = 0; r < g.lineCount(); ++r) {
-        if (QTableWidgetItem* it = g.item(r, g.columnOf(kName)))
-            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        for (const QString& key : {kName, kSpec, kDw}) {
+            if (QTableWidgetItem* it = g.item(r, g.columnOf(key)))
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        }
     }
 }
 

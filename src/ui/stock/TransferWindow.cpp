@@ -32,9 +32,9 @@ const QString kName = u"name"_s, kSpec = u"spec"_s, kSl = u"sl"_s, kDw = u"dw"_s
 
 std::vector<GridColumn> columns()
 {
-    return {{u"材料名称"_s, kName, EntryKind::Picker, 150}, {u"材料规格"_s, kSpec, EntryKind::Typed, 100},
+    return {{u"材料名称"_s, kName, EntryKind::Picker, 120}, {u"材料规格"_s, kSpec, EntryKind::Typed, 90},
             {u"拨出数量"_s, kSl, EntryKind::Digits, 80},    {u"单位"_s, kDw, EntryKind::Typed, 60},
-            {u"备注"_s, kNote, EntryKind::Typed, 140},      {u"调拨日期"_s, kDate, EntryKind::Date, 90},
+            {u"备注"_s, kNote, EntryKind::Typed, 90},       {u"调拨日期"_s, kDate, EntryKind::Date, 90},
             {u"材料ID"_s, kClid, EntryKind::Hidden}};
 }
 
@@ -134,7 +134,7 @@ TransferWindow::TransferWindow(Session& s, QWidget* parent)
     split->addWidget(incoming);
     split->addWidget(sending);
     split->setStretchFactor(1, 1);
-    split->setSizes({520, 760});
+    split->setSizes({628, 628});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
     reset();
