@@ -1,6 +1,7 @@
 #include "core/stock/StockFixture.h"
 
 #include "db/Schema.h"
+#include "script/ScriptRunner.h"
 #include "services/Backup.h"
 #include "services/Restore.h"
 #include "session/ConnectionSettings.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -200,6 +203,39 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNotABackupAndKeepsSetIni)
     m_prompt.clear();
     EXPECT_FALSE(Restore::run(*m_s, junk.fileName()).ok);
     EXPECT_EQ(m_prompt.texts(), QStringList{kNoRightMessage});
+}
+
+TEST_F(BackupTest, ScriptOperationsCheckWhatTheWindowsCheck)
+{
+    auto run = [this](const char* op, const QJsonObject& args) {
+        return runOperation(*m_s, m_prompt, QJsonObject{{u"op"_s, QString::fromLatin1(op)}, {u"args"_s, args}});
+    };
+    QJsonObject r = run("backup.run", {{u"folder"_s, m_out.path()}});
+    ASSERT_TRUE(r.value(u"ok"_s).toBool());
+    EXPECT_TRUE(QFileInfo(r.value(u"result"_s).toObject().value(u"file"_s).toString()).isFile());
+    EXPECT_EQ(r.value(u"messages"_s).toArray().at(0).toString(), kBackupSuccess);
+    EXPECT_FALSE(run("backup.run", {}).value(u"ok"_s).toBool());
+    EXPECT_FALSE(run("backup.run", {{u"folder"_s, u"/proc"_s}}).value(u"ok"_s).toBool());
+
+    r = run("maintenance.weekly", {{u"date"_s, u"2026-08-31"_s}});
+    EXPECT_TRUE(r.value(u"ok"_s).toBool());
+    EXPECT_EQ(r.value(u"result"_s).toObject().value(u"state"_s).toString(),
+              testEngine() == Engine::Sqlite ? u"done"_s : u"notLocal"_s);
+    EXPECT_FALSE(run("maintenance.weekly", {{u"date"_s, u"31.8.2026"_s}}).value(u"ok"_s).toBool());
+
+    r = run("update.check", {});
+    EXPECT_TRUE(r.value(u"ok"_s).toBool());
+    EXPECT_EQ(r.value(u"result"_s).toObject().value(u"ownVersion"_s).toString(), u"V1.0"_s);
+    EXPECT_FALSE(run("update.check", {{u"base"_s, u"file:///etc/"_s}}).value(u"ok"_s).toBool());
+
+    // An account type without the backup right is refused here as in the window.
+    m_s->qslb = 5;
+    for (const char* op : {"backup.run", "maintenance.weekly"}) {
+        SCOPED_TRACE(op);
+        r = run(op, {{u"folder"_s, m_out.path()}});
+        EXPECT_FALSE(r.value(u"ok"_s).toBool());
+        EXPECT_EQ(r.value(u"messages"_s).toArray().at(0).toString(), kNoRightMessage);
+    }
 }
 
 } // namespace clgl::test
