@@ -12,5 +12,6 @@ void registerStockOperations(OperationRegistry& r);     // receipts, issues and 
 void registerCatalogueOperations(OperationRegistry& r); // the materials catalogue, templates, mix ratios
 void registerProjectOperations(OperationRegistry& r);   // projects, warehouses, suppliers, staff, departments
 void registerOperatorOperations(OperationRegistry& r);  // operators: accounts, passwords, account types, rights, menus
+void registerPlanOperations(OperationRegistry& r);      // budget, purchase and stock-level plans
 
 } // namespace clgl
