@@ -15,6 +15,7 @@ void registerAllOperations(OperationRegistry& r)
     registerOperatorOperations(r);
     registerServiceOperations(r);
     registerRentalOperations(r);
+    registerPlanOperations(r);
 }
 
 } // namespace clgl

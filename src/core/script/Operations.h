@@ -15,5 +15,6 @@ void registerProjectOperations(OperationRegistry& r);   // projects, warehouses,
 void registerOperatorOperations(OperationRegistry& r);  // operators: accounts, passwords, account types, rights, menus
 void registerServiceOperations(OperationRegistry& r);   // backup, weekly maintenance, version check
 void registerRentalOperations(OperationRegistry& r);    // rental documents, returns and their modification
+void registerPlanOperations(OperationRegistry& r);      // budget, purchase and stock-level plans
 
 } // namespace clgl
