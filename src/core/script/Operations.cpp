@@ -12,6 +12,7 @@ void registerAllOperations(OperationRegistry& r)
     registerCatalogueOperations(r);
     registerProjectOperations(r);
     registerOperatorOperations(r);
+    registerAnalysisOperations(r);
 }
 
 } // namespace clgl
