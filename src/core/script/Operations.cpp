@@ -16,6 +16,7 @@ void registerAllOperations(OperationRegistry& r)
     registerServiceOperations(r);
     registerRentalOperations(r);
     registerPlanOperations(r);
+    registerAnalysisOperations(r);
 }
 
 } // namespace clgl

@@ -42,6 +42,10 @@ Rule ruleOf(StockEvent e)
         return {"dbrc", +1, Rounding::Result, true, false};
     case StockEvent::SupplierReturn:
         return {"thsl", -1, Rounding::Quantity, false, true};
+    case StockEvent::CountSurplus:
+        return {"pysl", +1, Rounding::Result, false, false};
+    case StockEvent::CountShortage:
+        return {"pksl", +1, Rounding::Result, false, false};
     }
     return {"jcsl", +1, Rounding::Result, false, false};
 }
@@ -196,6 +200,18 @@ void StockRules::applyAll(const std::vector<StockMove>& moves)
     lock(clids);
     for (const StockMove& m : moves)
         apply(m);
+}
+
+int StockRules::clearNegative()
+{
+    QSqlQuery& q = m_sql.exec(u"UPDATE kc SET kcsl = 0 WHERE ssgc = :g AND ssck = :k AND kcsl < 0"_s,
+                              {{u"g"_s, m_ssgc}, {u"k"_s, m_ssck}});
+    const int n = q.numRowsAffected();
+    for (StockLevel& l : m_levels) {
+        if (l.exists && l.kcsl < 0)
+            l.kcsl = 0;
+    }
+    return n;
 }
 
 bool StockRules::create(const StockMove& m, double q)

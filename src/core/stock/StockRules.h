@@ -25,6 +25,8 @@ enum class StockEvent {
     TransferOut,    // transfer confirmed, sending side: kcsl down, dbck up
     TransferIn,     // transfer confirmed, receiving side: kcsl and dbrc up; creates the row (dj 0)
     SupplierReturn, // return-to-supplier line: kcsl down, thsl up
+    CountSurplus,   // stocktaking above stock: kcsl and pysl up by the (positive) difference
+    CountShortage,  // stocktaking below stock: kcsl and pksl change by the (negative) difference
 };
 
 struct StockMove {
@@ -73,6 +75,8 @@ public:
     void apply(const StockMove& m);
     // Applies a document's moves in their order, after locking all their rows with one statement.
     void applyAll(const std::vector<StockMove>& moves);
+    // Sets every negative stock row of the project and warehouse to 0; returns how many changed.
+    int clearNegative();
 
     // Refusal texts of outgoing documents.
     static QString noStockText(const QString& name);

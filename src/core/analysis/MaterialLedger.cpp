@@ -1,0 +1,136 @@
+// The material ledger: every movement of one material gathered into clls by one statement.
+#include "analysis/MaterialLedger.h"
+
+#include "analysis/AnalysisAccess.h"
+#include "db/Database.h"
+#include "session/Session.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace clgl {
+
+MaterialLedger::MaterialLedger(Session& s, QString clid)
+    : m_s(s)
+    , m_clid(clid.trimmed())
+{
+}
+
+bool MaterialLedger::open()
+{
+    if (m_clid.isEmpty() || !mayQuery(m_s, keys::kStockQuery))
+        return false;
+    const QString live = u"clid = :c AND COALESCE(zf, 0) <> 1"_s;
+    const QString here = u"ssgc = :g AND ssck = :k AND "_s + live;
+    // code, ondate, name, spec, dw, sl, writer, clid, lb, supp, llr, llbm, flr, flbm, drckmc, drgcmc, ssgc, thyy, gysid
+    // Empty text and number columns, typed so that every engine reads the union alike.
+    const QString n = u"CAST(NULL AS TEXT)"_s;
+    const QString i = u"CAST(NULL AS INTEGER)"_s;
+    auto part = [&](const QString& lb, const QString& own, const QString& from) {
+        return u"SELECT code, ondate, name, spec, dw, sl, writer, clid, '%1', %2 FROM %3"_s.arg(lb, own, from);
+    };
+    const QStringList parts = {
+        part(u"进仓"_s, u"supp, %1, %1, %1, %1, %1, %1, %2, %1, %2"_s.arg(n, i), u"materin WHERE "_s + here),
+        part(u"出仓"_s, u"%1, llr, llbm, %1, %1, %1, %1, %2, %1, %2"_s.arg(n, i), u"materout WHERE "_s + here),
+        part(u"返仓"_s, u"%1, %1, %1, flr, flbm, %1, %1, %2, %1, %2"_s.arg(n, i), u"materre WHERE "_s + here),
+        part(u"调拨出库"_s, u"%1, %1, %1, %1, %1, drckmc, drgcmc, ssgc, %1, %2"_s.arg(n, i),
+             u"materall WHERE zt = 1 AND "_s + here),
+        part(u"调拨入库"_s, u"%1, %1, %1, %1, %1, drckmc, drgcmc, ssgc, %1, %2"_s.arg(n, i),
+             u"materall WHERE zt = 1 AND drgc = :g AND drck = :k AND "_s + live),
+        part(u"退货"_s, u"supp, %1, %1, %1, %1, %1, %1, %2, thyy, gysid"_s.arg(n, i), u"materth WHERE "_s + here),
+    };
+    Transaction tx(m_s.db);
+    m_s.db.exec(m_s.db.dialect().emptyTable(u"clls"_s));
+    m_s.db.exec(u"INSERT INTO clls (code, ondate, name, spec, dw, sl, writer, clid, lb, supp, llr, llbm, flr, flbm, "
+                "drckmc, drgcmc, ssgc, thyy, gysid) "_s +
+                    parts.join(u" UNION ALL "_s),
+                {{u"c"_s, m_clid}, {u"g"_s, m_s.project.ssgc}, {u"k"_s, m_s.project.ssck}});
+    tx.commit();
+    return true;
+}
+
+ResultTable MaterialLedger::summary() const
+{
+    return readTable(m_s.db,
+                     u"SELECT clmc, dj, dw, gg, jcsl, ccsl, fcsl, dbrc, dbck, thsl, kcsl, kcje FROM kc "
+                     "WHERE clid = :c AND ssgc = :g AND ssck = :k"_s,
+                     {{u"c"_s, m_clid}, {u"g"_s, m_s.project.ssgc}, {u"k"_s, m_s.project.ssck}});
+}
+
+QStringList MaterialLedger::fields(LedgerFilter f)
+{
+    const QStringList head = {u"ondate"_s, u"name"_s, u"spec"_s, u"dw"_s, u"lb"_s, u"sl"_s};
+    const QStringList tail = {u"code"_s, u"writer"_s};
+    switch (f) {
+    case LedgerFilter::All:
+        return head +
+               QStringList{u"supp"_s, u"llr"_s, u"llbm"_s, u"flr"_s, u"flbm"_s, u"drckmc"_s, u"drgcmc"_s, u"thyy"_s} +
+               tail;
+    case LedgerFilter::Receipts:
+        return head + QStringList{u"supp"_s} + tail;
+    case LedgerFilter::Issues:
+        return head + QStringList{u"llr"_s, u"llbm"_s} + tail;
+    case LedgerFilter::Returns:
+        return head + QStringList{u"flr"_s, u"flbm"_s} + tail;
+    case LedgerFilter::Transfers:
+        return head + QStringList{u"drckmc"_s, u"drgcmc"_s} + tail;
+    case LedgerFilter::SupplierReturns:
+        return head + QStringList{u"thyy"_s} + tail;
+    }
+    return head + tail;
+}
+
+QStringList MaterialLedger::captions(LedgerFilter f)
+{
+    static const QHash<QString, QString> c = {
+        {u"ondate"_s, u"操作日期"_s}, {u"name"_s, u"材料名称"_s}, {u"spec"_s, u"规格"_s},
+        {u"dw"_s, u"单位"_s},         {u"lb"_s, u"操作类型"_s},   {u"sl"_s, u"数量"_s},
+        {u"supp"_s, u"供应商"_s},     {u"llr"_s, u"领料人"_s},    {u"llbm"_s, u"领料部门"_s},
+        {u"flr"_s, u"返料人"_s},      {u"flbm"_s, u"返料部门"_s}, {u"drckmc"_s, u"调入仓库"_s},
+        {u"drgcmc"_s, u"调入工程"_s}, {u"thyy"_s, u"退货原因"_s}, {u"code"_s, u"所属单号"_s},
+        {u"writer"_s, u"操作员"_s}};
+    QStringList out;
+    for (const QString& f2 : fields(f))
+        out << c.value(f2);
+    return out;
+}
+
+QString MaterialLedger::reportName(bool withPeriod)
+{
+    return withPeriod ? u"材料流水副表"_s : u"材料流水表"_s;
+}
+
+ResultTable MaterialLedger::movements(LedgerFilter f, std::optional<std::pair<QDate, QDate>> period) const
+{
+    QVariantMap b{{u"c"_s, m_clid}};
+    QString cond = u"clid = :c"_s;
+    switch (f) {
+    case LedgerFilter::All:
+        break;
+    case LedgerFilter::Receipts:
+        cond += u" AND lb = '进仓'"_s;
+        break;
+    case LedgerFilter::Issues:
+        cond += u" AND lb = '出仓'"_s;
+        break;
+    case LedgerFilter::Returns:
+        cond += u" AND lb = '返仓'"_s;
+        break;
+    case LedgerFilter::Transfers:
+        cond += u" AND COALESCE(ssgc, 0) <> 0"_s;
+        break;
+    case LedgerFilter::SupplierReturns:
+        cond += u" AND lb = '退货'"_s;
+        break;
+    }
+    if (period) {
+        cond += u" AND ondate BETWEEN :a AND :b"_s;
+        b.insert(u"a"_s, m_s.db.dialect().dateValue(period->first));
+        b.insert(u"b"_s, m_s.db.dialect().dateValue(period->second));
+    }
+    return readTable(m_s.db,
+                     u"SELECT %1 FROM clls WHERE %2 ORDER BY ondate, lb, code"_s.arg(fields(f).join(u", "_s), cond), b);
+}
+
+} // namespace clgl

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "analysis/ResultTable.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace clgl {
+
+struct Session;
+
+// Which movements of the ledger are listed.
+enum class LedgerFilter { All, Receipts, Issues, Returns, Transfers, SupplierReturns };
+
+// The ledger of one material in the open project and warehouse: open() refills clls on this connection
+// with every movement that is not voided (confirmed transfers only), each with its kind in lb.
+class MaterialLedger {
+public:
+    MaterialLedger(Session& s, QString clid);
+
+    // Fills clls; false when refused (no right or no material).
+    bool open();
+    // The material's stock row: clmc, dj, dw, gg, jcsl, ccsl, fcsl, dbrc, dbck, thsl, kcsl, kcje.
+    ResultTable summary() const;
+    // The movements in date order, narrowed to a kind and, when given, to a period (both ends included).
+    ResultTable movements(LedgerFilter f, std::optional<std::pair<QDate, QDate>> period = std::nullopt) const;
+    // The captions of the fields a filter shows, and those fields.
+    static QStringList captions(LedgerFilter f);
+    static QStringList fields(LedgerFilter f);
+    // The report that prints the ledger: "材料流水表", or "材料流水副表" with a period.
+    static QString reportName(bool withPeriod);
+
+    const QString& clid() const { return m_clid; }
+
+private:
+    Session& m_s;
+    QString m_clid;
+};
+
+} // namespace clgl

@@ -1,0 +1,185 @@
+// The stock query: valuation of the stock rows and the five queries.
+#include "analysis/StockQuery.h"
+
+#include "analysis/AnalysisAccess.h"
+#include "db/Database.h"
+#include "session/Session.h"
+#include "util/Numbers.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace clgl {
+
+namespace {
+
+// Average receipt price per material, project and warehouse, for receipts that are not voided.
+const QString kAveragePrice = u"SELECT CASE WHEN sum(m.sl) <> 0 AND sum(m.sum2) <> 0 THEN sum(m.sum2) / sum(m.sl) "
+                              "END FROM materin m WHERE m.clid = kc.clid AND m.ssgc = kc.ssgc AND m.ssck = kc.ssck "
+                              "AND COALESCE(m.zf, 0) <> 1"_s;
+
+QString columnsOf(StockQueryKind kind)
+{
+    if (kind == StockQueryKind::Zero)
+        return u"clmc, dj, dw, gg, jcsl, ccsl, fcsl, dbrc, dbck, kcsl, thsl, pysl, pksl, kcje, clid"_s;
+    return u"clmc, dj, dw, gg, jcsl, ccsl, fcsl, dbrc, dbck, thsl, pysl, pksl, kcsl, kcje, clid"_s;
+}
+
+// Quantities are kept to six decimals: a typed quantity matches a stock within half of the last one.
+const QString kEqualsQuantity = u"ABS(COALESCE(kcsl, 0) - :q) < 0.0000005"_s;
+
+} // namespace
+
+StockColour stockColour(double kcsl, double zdyj, double jhyj, double zxyj)
+{
+    // Later rules win: below the minimum over above the planned level over above the maximum.
+    if (zxyj > 0 && kcsl < zxyj)
+        return StockColour::Yellow;
+    if (jhyj > 0 && kcsl > jhyj)
+        return StockColour::Green;
+    if (zdyj > 0 && kcsl > zdyj)
+        return StockColour::Red;
+    return StockColour::None;
+}
+
+void valueProjectStock(Session& s)
+{
+    const Dialect& dl = s.db.dialect();
+    s.db.exec(u"UPDATE kc SET dj = COALESCE(%1, 0) WHERE ssgc = :g AND ssck = :k"_s.arg(
+                  dl.roundTo(u"(%1)"_s.arg(kAveragePrice), 4)),
+              {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
+}
+
+void refreshStockAmounts(Session& s)
+{
+    s.db.exec(u"UPDATE kc SET kcje = %1 WHERE ssgc = :g AND ssck = :k"_s.arg(
+                  s.db.dialect().roundTo(u"COALESCE(dj, 0) * COALESCE(kcsl, 0)"_s, 2)),
+              {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
+}
+
+void valueAllStock(Session& s)
+{
+    const Dialect& dl = s.db.dialect();
+    Transaction tx(s.db);
+    s.db.exec(u"UPDATE kc SET dj = %1, kcje = %2 FROM (SELECT clid, ssgc, ssck, sum(sum2) / sum(sl) AS p "
+              "FROM materin WHERE COALESCE(zf, 0) <> 1 GROUP BY clid, ssgc, ssck "
+              "HAVING sum(sl) <> 0 AND sum(sum2) <> 0) v "
+              "WHERE kc.clid = v.clid AND kc.ssgc = v.ssgc AND kc.ssck = v.ssck"_s.arg(
+                  dl.roundTo(u"v.p"_s, 4), dl.roundTo(u"COALESCE(kc.kcsl, 0) * v.p"_s, 4)));
+    tx.commit();
+}
+
+QString stockCaption(const QString& field)
+{
+    static const QHash<QString, QString> captions = {
+        {u"clmc"_s, u"材料名称"_s}, {u"dj"_s, u"材料单价"_s},   {u"dw"_s, u"单位"_s},       {u"gg"_s, u"规格"_s},
+        {u"jcsl"_s, u"累计进仓"_s}, {u"ccsl"_s, u"累计出仓"_s}, {u"fcsl"_s, u"累计返仓"_s}, {u"dbrc"_s, u"调拨入库"_s},
+        {u"dbck"_s, u"调拨出库"_s}, {u"thsl"_s, u"累计退货"_s}, {u"pysl"_s, u"累计盘赢"_s}, {u"pksl"_s, u"累计盘亏"_s},
+        {u"kcsl"_s, u"库存数量"_s}, {u"kcje"_s, u"库存金额"_s}, {u"clid"_s, u"CLID"_s}};
+    return captions.value(field);
+}
+
+StockQuery::StockQuery(Session& s)
+    : m_s(s)
+{
+}
+
+std::optional<StockQueryResult> StockQuery::run(const StockQueryRequest& r)
+{
+    if (!mayQuery(m_s, keys::kStockQuery))
+        return std::nullopt;
+
+    // The query's own condition, checked before anything is written.
+    QVariantMap b{{u"g"_s, m_s.project.ssgc}, {u"k"_s, m_s.project.ssck}};
+    QString cond;
+    QString none;
+    switch (r.kind) {
+    case StockQueryKind::All:
+        cond = u"COALESCE(kcsl, 0) <> 0"_s;
+        none = u"该项工程暂无材料库存,请查实!"_s;
+        break;
+    case StockQueryKind::Material:
+        if (r.clid.trimmed().isEmpty()) {
+            m_s.prompt.warn(u"请选择要查询的材料名称"_s);
+            return std::nullopt;
+        }
+        cond = u"clid = :c"_s;
+        b.insert(u"c"_s, r.clid.trimmed());
+        none = u"该材料暂无库存,请查实。"_s;
+        break;
+    case StockQueryKind::Zero:
+        cond = kEqualsQuantity;
+        b.insert(u"q"_s, 0.0);
+        none = u"本项工程没有零库存材料。"_s;
+        break;
+    case StockQueryKind::Quantity: {
+        const std::optional<double> q = numberValue(r.quantity, kAmountRule);
+        if (!q) {
+            m_s.prompt.warn(u"请输入查询数量。"_s);
+            return std::nullopt;
+        }
+        cond = kEqualsQuantity;
+        b.insert(u"q"_s, *q);
+        none = u"没有查询到符合条件材料."_s;
+        break;
+    }
+    case StockQueryKind::Category:
+        if (!r.flbh) {
+            m_s.prompt.info(u"请选择要查询的材料分类"_s);
+            return std::nullopt;
+        }
+        cond = u"EXISTS (SELECT 1 FROM materialx x WHERE x.id = kc.clid AND x.mbid = :mb AND x.flbh = :fl)"_s;
+        b.insert(u"mb"_s, m_s.project.mbid);
+        b.insert(u"fl"_s, *r.flbh);
+        none = u"没有查询到符合条件材料."_s;
+        break;
+    }
+
+    {
+        // A failure rolls both back: no price changes unless all of them do.
+        Transaction tx(m_s.db);
+        if (!m_valued)
+            valueProjectStock(m_s);
+        refreshStockAmounts(m_s);
+        tx.commit();
+    }
+    m_valued = true;
+
+    StockQueryResult out;
+    out.table = readTable(m_s.db,
+                          u"SELECT %1 FROM kc WHERE ssgc = :g AND ssck = :k AND %2 ORDER BY clmc, gg, clid"_s.arg(
+                              columnsOf(r.kind), cond),
+                          b);
+    if (out.table.empty()) {
+        m_s.prompt.warn(none);
+        return out;
+    }
+
+    // The stock-level plans of the project's stock, read once.
+    struct Levels {
+        double zdyj, jhyj, zxyj;
+    };
+    QHash<QString, Levels> plans;
+    for (const Row& p : m_s.db.rows(u"SELECT j.clid, j.zdyj, j.jhyj, j.zxyj FROM cljh j JOIN kc k ON k.clid = j.clid "
+                                    "AND k.ssgc = j.ssgc AND k.ssck = j.ssck WHERE j.ssgc = :g AND j.ssck = :k"_s,
+                                    {{u"g"_s, m_s.project.ssgc}, {u"k"_s, m_s.project.ssck}})) {
+        const QString clid = p.value(u"clid"_s).toString();
+        if (!plans.contains(clid))
+            plans.insert(clid,
+                         {p.value(u"zdyj"_s).toDouble(), p.value(u"jhyj"_s).toDouble(), p.value(u"zxyj"_s).toDouble()});
+    }
+    const int cClid = out.table.fields.indexOf(u"clid"_s);
+    const int cKcsl = out.table.fields.indexOf(u"kcsl"_s);
+    const int cKcje = out.table.fields.indexOf(u"kcje"_s);
+    out.colours.reserve(out.table.rows.size());
+    for (const QVariantList& row : out.table.rows) {
+        const auto p = plans.constFind(row.value(cClid).toString());
+        out.colours.push_back(p == plans.cend() ? StockColour::None
+                                                : stockColour(row.value(cKcsl).toDouble(), p->zdyj, p->jhyj, p->zxyj));
+        out.total += row.value(cKcje).toDouble();
+    }
+    return out;
+}
+
+} // namespace clgl

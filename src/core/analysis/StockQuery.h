@@ -1,0 +1,63 @@
+#pragma once
+
+#include "analysis/ResultTable.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace clgl {
+
+struct Session;
+
+// The five queries of the stock query window.
+enum class StockQueryKind { All, Material, Zero, Quantity, Category };
+
+struct StockQueryRequest {
+    StockQueryKind kind = StockQueryKind::All;
+    QString clid;            // Material: the picked material
+    QString quantity;        // Quantity: the typed number
+    std::optional<int> flbh; // Category: the chosen class (stfl.id)
+};
+
+// A stock row measured against the material's stock-level plan.
+enum class StockColour { None, Red, Green, Yellow };
+StockColour stockColour(double kcsl, double zdyj, double jhyj, double zxyj);
+
+struct StockQueryResult {
+    // Fields: clmc, dj, dw, gg, jcsl, ccsl, fcsl, dbrc, dbck, thsl, pysl, pksl, kcsl, kcje, clid (the zero
+    // query puts kcsl right after dbck).
+    ResultTable table;
+    std::vector<StockColour> colours; // one per row
+    double total = 0;                 // the sum of kcje
+};
+
+// The stock query of one window: the first query values the stock rows of the open project and
+// warehouse, every query refreshes their amounts. Not found = the query's message was shown and the
+// result is empty; refused = nothing ran.
+class StockQuery {
+public:
+    explicit StockQuery(Session& s);
+    std::optional<StockQueryResult> run(const StockQueryRequest& r);
+    bool valued() const { return m_valued; }
+
+private:
+    Session& m_s;
+    bool m_valued = false;
+};
+
+// Sets dj of every stock row of the open project and warehouse to the average price of the material's
+// receipts there that are not voided (sum of amounts ÷ sum of quantities, four decimals), 0 when either
+// sum is 0 or there is none. One statement; it writes dj only.
+void valueProjectStock(Session& s);
+// kcje = round(dj × kcsl, 2) for every stock row of the open project and warehouse.
+void refreshStockAmounts(Session& s);
+// The same valuation over every stock row of the database (the administrator query): rows whose sums
+// cannot be divided keep their values; kcje = kcsl × the price to four decimals. One statement.
+void valueAllStock(Session& s);
+
+// Column captions of the stock result, by field.
+QString stockCaption(const QString& field);
+
+} // namespace clgl

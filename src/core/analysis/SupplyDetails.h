@@ -1,0 +1,59 @@
+#pragma once
+
+#include "analysis/ResultTable.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace clgl {
+
+struct Session;
+
+struct SupplyQuery {
+    std::optional<int> gysid; // "指定供应商"
+    bool supplierChosen = false;
+    QString clid; // "指定材料"
+    bool materialChosen = false;
+    std::optional<std::pair<QDate, QDate>> period; // "查询时间段"
+};
+
+// The supply details: dz refilled on this connection with every line of each receipt document that has
+// a line matching the query (paid and owed on the document's first line only), then one row per
+// document with an amount: gys, ondate, zje (paid + owed), yfje, qkje, czy, code.
+struct SupplyResult {
+    ResultTable table;
+    double zje = 0, yfje = 0, qkje = 0; // "总金额:", "已付金额:", "应付金额:"
+};
+std::optional<SupplyResult> supplyDetails(Session& s, const SupplyQuery& q);
+// Empties dz (the window closes).
+void clearSupplyDetails(Session& s);
+// The statement report of a query: "对帐单", or "对帐单副" for one supplier.
+QString supplyReportName(const SupplyQuery& q);
+
+// The debt list: lines of receipts not voided whose owed amount is not 0, with one condition.
+struct DebtQuery {
+    enum class By { All, Supplier, Code, SupplierCode, Date, Owed, Paid };
+    By by = By::All;
+    QString text;  // Code, SupplierCode, Owed, Paid: the typed text
+    int gysid = 0; // Supplier
+    QDate date;    // Date
+};
+// Fields: ondate, supp, code, zje, yfje, qkje, ysdh, note, gysid. Empty when the condition is missing or
+// not a number.
+ResultTable debtList(Session& s, const DebtQuery& q);
+
+// "尚欠金额" as the window shows it for a debt and a payment (an empty payment counts as 0).
+double remainingDebt(double owed, double payment);
+
+struct PaymentOutcome {
+    bool paid = false;
+    double zje = 0, yfje = 0, qkje = 0; // the document afterwards
+};
+// Pays part or all of a receipt document's debt: the right "new" on "mifqk", a payment above 0 and not
+// above the debt read under lock; lowers qkje and raises yfje on every line of the document in this
+// project and warehouse and records the payment in zfmx, in one transaction; "支付成功" after commit.
+PaymentOutcome payDebt(Session& s, const QString& code, const QString& payment, const QDate& date);
+
+} // namespace clgl
