@@ -9,6 +9,7 @@ void registerAllCommands(CommandRegistry& r)
     registerCatalogueCommands(r);
     registerStockCommands(r);
     registerReportCommands(r);
+    registerRentalCommands(r);
 }
 
 } // namespace clgl

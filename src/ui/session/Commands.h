@@ -34,5 +34,6 @@ void registerProjectCommands(CommandRegistry& r);   // projects, warehouses, par
 void registerCatalogueCommands(CommandRegistry& r); // catalogue, templates, mix ratios
 void registerStockCommands(CommandRegistry& r);     // receipts, issues
 void registerReportCommands(CommandRegistry& r);    // reports
+void registerRentalCommands(CommandRegistry& r);    // leases, returns, the rental query
 
 } // namespace clgl
