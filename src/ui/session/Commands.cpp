@@ -121,6 +121,7 @@ void registerAllCommands(CommandRegistry& r)
     registerReturnCommands(r);
     registerReportCommands(r);
     registerServiceCommands(r);
+    registerRentalCommands(r);
 }
 
 } // namespace clgl

@@ -87,5 +87,6 @@ void registerStockCommands(CommandRegistry& r);     // receipts, issues
 void registerReturnCommands(CommandRegistry& r);    // returns to store, transfers, returns to suppliers
 void registerReportCommands(CommandRegistry& r);    // reports
 void registerServiceCommands(CommandRegistry& r);   // backup
+void registerRentalCommands(CommandRegistry& r);    // leases, returns, the rental query
 
 } // namespace clgl
