@@ -61,9 +61,7 @@ const std::vector<QJsonValue> kBadNumbers = {
     -1, u"-1"_s, 1e308, u"1e308"_s, u"inf"_s, u"nan"_s, u"abc"_s, u"1,000"_s, u"5吨"_s,
 };
 
-// Fails until the receipt and issue saves take their numbers and material ids through the shared
-// number parser and the catalogue check.
-TEST_F(NumberInputTest, DISABLED_BadQuantitiesPricesAndPaidAmountsAreRefusedWithNothingWritten)
+TEST_F(NumberInputTest, BadQuantitiesPricesAndPaidAmountsAreRefusedWithNothingWritten)
 {
     stockUp(u"101"_s, 50);
     for (const QJsonValue& bad : kBadNumbers) {
@@ -90,16 +88,15 @@ TEST_F(NumberInputTest, DISABLED_BadQuantitiesPricesAndPaidAmountsAreRefusedWith
     expectRefusedAndNothingWritten(issue(0));
 }
 
-// Fails until the saves check the material id against the project's template.
-TEST_F(NumberInputTest, DISABLED_AMaterialIdOutsideTheCatalogueIsRefused)
+TEST_F(NumberInputTest, AMaterialIdOutsideTheCatalogueIsRefused)
 {
     expectRefusedAndNothingWritten(receipt(2, 1, u"0"_s, u"999"_s));
     expectRefusedAndNothingWritten(issue(1, u"999"_s));
     EXPECT_TRUE(kc(u"999"_s).isEmpty());
 }
 
-// Fails until the saves refuse empty or malformed line lists and an issue parses its date strictly.
-TEST_F(NumberInputTest, DISABLED_NothingToSaveOrABadDateIsNotASuccess)
+// Empty or malformed line lists and a date nobody can read are refused, never taken for a success.
+TEST_F(NumberInputTest, NothingToSaveOrABadDateIsNotASuccess)
 {
     stockUp(u"101"_s, 5);
     QJsonObject step = receipt(2, 1, u"0"_s);
