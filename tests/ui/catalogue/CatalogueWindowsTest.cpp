@@ -128,6 +128,7 @@ TEST_F(CatalogueWindowsTest, TheGridsContextMenuExportsItWithItsHeaderRow)
 {
     m_db->exec(u"UPDATE materialx SET flbh = 2 WHERE id = '1'"_s);
     MaterialWindow w(*m_s);
+    ASSERT_TRUE(w.selectCategoryById(u"1"_s));
     ASSERT_TRUE(w.selectCategoryById(u"3"_s));
     auto* grid = w.findChild<QTableView*>(u"materialGrid"_s);
     ASSERT_TRUE(grid);
