@@ -98,10 +98,10 @@ std::optional<QString> checkLeaseLine(const LeaseLine& line, CheckedLeaseLine& o
         return u"请录入租赁数量!"_s;
     if (c.zldw.isEmpty() && c.zlr.isEmpty())
         return u"请录入租赁单位或租赁人!"_s;
-    out.zlrq = cellDate(line.zlrq);
+    out.zlrq = rentDate(line.zlrq);
     if (!out.zlrq.isValid())
         return u"请录入租赁时间!"_s;
-    out.ghrq = cellDate(line.ghrq);
+    out.ghrq = rentDate(line.ghrq);
     if (!out.ghrq.isValid())
         return u"请录入归还时间!"_s;
     const ParsedNumber rent = parseNumber(line.cldj, kPriceRule);

@@ -22,7 +22,7 @@ double rentAmount(double quantity, double days, double rent)
     return quantity * days * rent;
 }
 
-QDate cellDate(const QString& text)
+QDate rentDate(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())

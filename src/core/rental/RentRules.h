@@ -26,7 +26,7 @@ std::optional<int> rentDays(const QString& method, const QDate& leaseDate, const
 double rentAmount(double quantity, double days, double rent);
 
 // A date typed into a date cell ("2026-8-1", "2026-08-01"); invalid for anything else.
-QDate cellDate(const QString& text);
+QDate rentDate(const QString& text);
 // The short form a date cell shows.
 QString dateCellText(const QDate& d);
 

@@ -323,7 +323,7 @@ SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<Retu
             return refuse(s, u"请输入损耗数量"_s, i);
         if (c.ghdw.trimmed().isEmpty() && c.ghr.trimmed().isEmpty())
             return refuse(s, u"请录入归还单位或归还人!"_s, i);
-        p.ondate = cellDate(c.ondate);
+        p.ondate = rentDate(c.ondate);
         if (!p.ondate.isValid())
             return refuse(s, u"请录入归还日期!"_s, i);
         const ParsedNumber amount = parseNumber(c.ghje, kAmountRule);

@@ -129,7 +129,7 @@ SaveOutcome saveReturn(Session& s, const RentalReturn& ret)
         }
         if (p.cells.ghdw.isEmpty() && p.cells.ghr.isEmpty())
             return refuse(s, u"请录入归还人或归还单位!"_s, i);
-        p.ondate = cellDate(c.ondate);
+        p.ondate = rentDate(c.ondate);
         if (!p.ondate.isValid())
             return refuse(s, u"请录入实际归还时间!"_s, i);
         if (!c.zjts.trimmed().isEmpty()) {

@@ -58,7 +58,7 @@ void afterEdit(Session& s, EditorGrid& g, int row, const QString& key)
 {
     const bool blocked = g.blockSignals(true);
     if (key == kZlrq || key == kGhrq || key == kJsfc) {
-        const QDate from = cellDate(g.text(row, kZlrq)), to = cellDate(g.text(row, kGhrq));
+        const QDate from = rentDate(g.text(row, kZlrq)), to = rentDate(g.text(row, kGhrq));
         if (from.isValid() && to.isValid()) {
             if (to < from) {
                 g.blockSignals(blocked);

@@ -314,7 +314,7 @@ void RentalReturnWindow::onLineEdited(int row, const QString& key)
                lost = numberValue(m_grid->text(row, kShsl));
     if (q && back && lost)
         m_grid->setText(row, kSysl, leasegrid::numberText(roundQuantity(*q - *back - *lost)));
-    const QDate from = cellDate(m_grid->text(row, kZlrq)), to = cellDate(m_grid->text(row, kOndate));
+    const QDate from = rentDate(m_grid->text(row, kZlrq)), to = rentDate(m_grid->text(row, kOndate));
     if (from.isValid() && to.isValid() && from.daysTo(to) >= 1) {
         if (const auto days = rentDays(m_grid->text(row, kJsfc), from, to))
             m_grid->setText(row, kZjts, QString::number(*days));

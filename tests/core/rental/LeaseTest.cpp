@@ -30,10 +30,10 @@ TEST(RentRules, DaysByMethod)
     }
     EXPECT_EQ(rentDays(u"按月"_s, {2026, 8, 1}, {2026, 8, 5}), std::nullopt);
     EXPECT_EQ(rentAmount(2, 3, 1.5), 9);
-    EXPECT_EQ(cellDate(u"2026-8-1"_s), QDate(2026, 8, 1));
-    EXPECT_EQ(cellDate(u"2026-08-01"_s), QDate(2026, 8, 1));
-    EXPECT_FALSE(cellDate(u"2026-2-30"_s).isValid());
-    EXPECT_FALSE(cellDate(u"8月1日"_s).isValid());
+    EXPECT_EQ(rentDate(u"2026-8-1"_s), QDate(2026, 8, 1));
+    EXPECT_EQ(rentDate(u"2026-08-01"_s), QDate(2026, 8, 1));
+    EXPECT_FALSE(rentDate(u"2026-2-30"_s).isValid());
+    EXPECT_FALSE(rentDate(u"8月1日"_s).isValid());
 }
 
 TEST_F(RentalTest, LeaseInLinksTypedNamesAndLeavesStockAlone)
