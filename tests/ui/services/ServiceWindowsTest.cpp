@@ -133,7 +133,8 @@ TEST(NoticeWindowTest, NoticeShowsPlainTextAndClosesAfterThirtySecondsOrAClick)
     auto* n = new NoticeWindow(&main);
     n->showNotice(u"V2.4"_s, u"修正库存查询"_s, u"<b>新版本增加了数据备份</b>\n欢迎使用\n"_s);
     EXPECT_EQ(n->leftHeading()->text(), u"V2.4"_s);
-    EXPECT_EQ(n->newsBox()->toPlainText(), u"<b>新版本增加了数据备份</b>\n欢迎使用"_s);
+    EXPECT_EQ(n->newsBox()->toPlainText(),
+              u"<b>新版本增加了数据备份</b>\n欢迎使用\n"_s); // shown as typed, never as markup
     EXPECT_EQ(n->newsBox()->toolTip(), u"点击关闭本窗口"_s);
     EXPECT_FALSE(n->stopButton()->isVisible());
     QTest::qWait(400); // slides in
