@@ -22,7 +22,7 @@ QString levelColumnName(LevelColumn c)
     return u"jhyj"_s;
 }
 
-std::vector<StockLevel> stockLevels(Session& s, const QString& nameText)
+std::vector<PlanLevels> stockLevels(Session& s, const QString& nameText)
 {
     QVariantMap b{{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
     QString where;
@@ -32,7 +32,7 @@ std::vector<StockLevel> stockLevels(Session& s, const QString& nameText)
         b.insert(u"t"_s, u'%' + t + u'%');
         where = u" AND clmc LIKE :t ESCAPE '\\'"_s;
     }
-    std::vector<StockLevel> out;
+    std::vector<PlanLevels> out;
     for (const Row& r : s.db.rows(u"SELECT clid, clmc, spec, unit, zdyj, zxyj, jhyj FROM cljh WHERE ssgc = :g AND "
                                   "ssck = :k%1 ORDER BY clmc, clid"_s.arg(where),
                                   b)) {

@@ -14,7 +14,7 @@ struct Session;
 inline const QString kStockLevelKey = u"mifjh"_s;
 
 // One row of the stock-level plan (`cljh`) of the open project and warehouse.
-struct StockLevel {
+struct PlanLevels {
     QString clid;
     QString clmc;
     QString spec;
@@ -29,7 +29,7 @@ enum class LevelColumn { Max, Min, Planned };
 QString levelColumnName(LevelColumn c); // zdyj, zxyj, jhyj
 
 // The plan rows of the open project and warehouse whose name contains the text (all for an empty text).
-std::vector<StockLevel> stockLevels(Session& s, const QString& nameText = {});
+std::vector<PlanLevels> stockLevels(Session& s, const QString& nameText = {});
 
 // Stores a plan row without levels for a picked material (right `mifjh`/"new"); refused with
 // "该材料已经设置了预警计划" when the material has one, and when it is not in the project's template.

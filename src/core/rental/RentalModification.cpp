@@ -290,7 +290,7 @@ SaveOutcome modifyLease(Session& s, const QString& code, const std::vector<Lease
     return saved(code, written);
 }
 
-SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<ReturnLine>& lines)
+SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<RentalReturnLine>& lines)
 {
     if (!mayModifyRentalDocuments(s))
         return refuse(s, {});
@@ -300,7 +300,7 @@ SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<Retu
         return {};
 
     struct Prepared {
-        ReturnLine cells;
+        RentalReturnLine cells;
         int index = 0;
         int ghh = 0;
         double ghsl = 0, shsl = 0, zjts = 0, ghje = 0;
@@ -308,7 +308,7 @@ SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<Retu
     };
     std::vector<Prepared> named;
     for (int i = 0; i < int(lines.size()); ++i) {
-        const ReturnLine& c = lines[size_t(i)];
+        const RentalReturnLine& c = lines[size_t(i)];
         if (c.name.trimmed().isEmpty())
             continue;
         Prepared p;
@@ -383,7 +383,7 @@ SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<Retu
 
     const Dialect& dl = s.db.dialect();
     for (Prepared* p : changes) {
-        const ReturnLine& c = p->cells;
+        const RentalReturnLine& c = p->cells;
         QVariantMap b = docKey(s, code);
         b.insert(u"h"_s, p->ghh);
         b.insert(u"ghsl"_s, p->ghsl);

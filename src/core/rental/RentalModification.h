@@ -41,7 +41,7 @@ SaveOutcome modifyLease(Session& s, const QString& code, const std::vector<Lease
 // Modifies a return document as one transaction: right "mifghd"/"edit"; every named line checked;
 // returned plus lost never above what its rental line has available; the rental lines' quantities and
 // states follow and the remaining quantities of their returns form a running balance again.
-SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<ReturnLine>& lines);
+SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<RentalReturnLine>& lines);
 
 // Voids a rental or return document after "确定要作废本单吗？": a rental document only while none of its
 // lines has a return ("已有归还记录，不能作废本单"); a return document gives its quantities back to

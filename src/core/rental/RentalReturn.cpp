@@ -30,7 +30,7 @@ SaveOutcome refuse(Session& s, const QString& text, int line = -1)
 }
 
 struct Prepared {
-    ReturnLine cells;
+    RentalReturnLine cells;
     int index = 0;
     int zlh = 0;
     double ghsl = 0;
@@ -108,7 +108,7 @@ SaveOutcome saveReturn(Session& s, const RentalReturn& ret)
 
     std::vector<Prepared> lines;
     for (int i = 0; i < int(ret.lines.size()); ++i) {
-        const ReturnLine& c = ret.lines[size_t(i)];
+        const RentalReturnLine& c = ret.lines[size_t(i)];
         if (c.name.trimmed().isEmpty())
             continue;
         Prepared p;
@@ -196,7 +196,7 @@ SaveOutcome saveReturn(Session& s, const RentalReturn& ret)
                       {u"z"_s, p.zlh},
                       {u"g"_s, s.project.ssgc},
                       {u"k"_s, s.project.ssck}});
-            const ReturnLine& c = p.cells;
+            const RentalReturnLine& c = p.cells;
             rows.push_back({n.docNo,
                             n.seqNo,
                             ++ghh,

@@ -13,7 +13,7 @@ namespace clgl {
 struct Session;
 
 // One return line as cell texts; each field names the `materle` column it fills.
-struct ReturnLine {
+struct RentalReturnLine {
     QString name;
     QString spec;
     QString dw;
@@ -32,7 +32,7 @@ struct ReturnLine {
 
 struct RentalReturn {
     QString code; // the number shown; the save draws the number it uses under lock
-    std::vector<ReturnLine> lines;
+    std::vector<RentalReturnLine> lines;
 };
 
 // A rental line as a return reads it under lock.

@@ -252,7 +252,7 @@ OpOutcome stockLevelsOp(Session& s, const QJsonObject& args)
     if (checkqx(s, kStockLevelKey, u"xs"_s) == 0)
         return refusedRead();
     QJsonArray out;
-    for (const StockLevel& l : stockLevels(s, text(args, "clmc"))) {
+    for (const PlanLevels& l : stockLevels(s, text(args, "clmc"))) {
         out.append(QJsonObject{{u"clid"_s, l.clid},
                                {u"clmc"_s, l.clmc},
                                {u"spec"_s, l.spec},

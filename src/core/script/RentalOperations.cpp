@@ -103,9 +103,9 @@ std::vector<LeaseLine> leaseLines(const QJsonObject& args)
     return out;
 }
 
-std::vector<ReturnLine> returnLines(const QJsonObject& args)
+std::vector<RentalReturnLine> returnLines(const QJsonObject& args)
 {
-    std::vector<ReturnLine> out;
+    std::vector<RentalReturnLine> out;
     for (const QJsonValue& v : linesArg(args)) {
         const QJsonObject o = v.toObject();
         out.push_back({text(o, "name"), text(o, "spec"), text(o, "dw"), text(o, "ghsl"), text(o, "shsl"),

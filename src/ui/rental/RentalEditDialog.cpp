@@ -197,9 +197,9 @@ void RentalEditDialog::deleteLines()
         m_grid->removeLine(r);
 }
 
-std::vector<ReturnLine> RentalEditDialog::returnLines() const
+std::vector<RentalReturnLine> RentalEditDialog::returnLines() const
 {
-    std::vector<ReturnLine> out;
+    std::vector<RentalReturnLine> out;
     for (int i = 0; i < m_grid->lineCount(); ++i) {
         const auto t = [&](const QString& k) { return m_grid->text(i, k); };
         out.push_back({t(leasegrid::kName), t(leasegrid::kSpec), t(leasegrid::kDw), t(kGhsl), t(kShsl), t(kGhdw),

@@ -35,7 +35,7 @@ public:
 
 private:
     void onLineEdited(int row, const QString& key);
-    std::vector<ReturnLine> returnLines() const;
+    std::vector<RentalReturnLine> returnLines() const;
 
     Session& m_s;
     QString m_code;

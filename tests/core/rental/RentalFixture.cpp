@@ -39,10 +39,10 @@ QString RentalTest::saveLeased(int lb, std::vector<LeaseLine> lines)
     return o.code;
 }
 
-ReturnLine RentalTest::returnLine(const QString& zldh, int zlh, const QString& ghsl, const QString& shsl)
+RentalReturnLine RentalTest::returnLine(const QString& zldh, int zlh, const QString& ghsl, const QString& shsl)
 {
     const Row r = leased(zldh, zlh);
-    ReturnLine l;
+    RentalReturnLine l;
     l.name = r.value(u"name"_s).toString();
     l.spec = r.value(u"spec"_s).toString();
     l.dw = r.value(u"dw"_s).toString();
@@ -58,7 +58,7 @@ ReturnLine RentalTest::returnLine(const QString& zldh, int zlh, const QString& g
     return l;
 }
 
-SaveOutcome RentalTest::returnLines(std::vector<ReturnLine> lines)
+SaveOutcome RentalTest::returnLines(std::vector<RentalReturnLine> lines)
 {
     RentalReturn r;
     r.lines = std::move(lines);

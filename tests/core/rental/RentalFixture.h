@@ -23,8 +23,8 @@ protected:
     QString saveLeased(int lb, std::vector<LeaseLine> lines);
 
     // A return line against a rental line, returned 5 August by "李四".
-    ReturnLine returnLine(const QString& zldh, int zlh, const QString& ghsl, const QString& shsl = u"0"_s);
-    SaveOutcome returnLines(std::vector<ReturnLine> lines);
+    RentalReturnLine returnLine(const QString& zldh, int zlh, const QString& ghsl, const QString& shsl = u"0"_s);
+    SaveOutcome returnLines(std::vector<RentalReturnLine> lines);
 
     // materio's row of a rental line.
     Row leased(const QString& code, int zlh);

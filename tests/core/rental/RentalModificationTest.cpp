@@ -21,9 +21,9 @@ protected:
         }
         return out;
     }
-    std::vector<ReturnLine> returnCells(const QString& code)
+    std::vector<RentalReturnLine> returnCells(const QString& code)
     {
-        std::vector<ReturnLine> out;
+        std::vector<RentalReturnLine> out;
         for (const Row& r : returnDocumentLines(*m_s, code)) {
             auto t = [&](const char* k) { return r.value(QString::fromLatin1(k)).toString(); };
             out.push_back({t("name"),
@@ -62,7 +62,7 @@ TEST_F(RentalModificationTest, RaisingAReturnMovesTheRentalLine)
     const QString code = saveLeased(kLeaseIn, {leaseLine(u"101"_s, u"10"_s)});
     const QString ret = returned(code, u"4"_s);
     EXPECT_EQ(rentalDocumentKind(*m_s, ret), RentalDocumentKind::Return);
-    std::vector<ReturnLine> cells = returnCells(ret);
+    std::vector<RentalReturnLine> cells = returnCells(ret);
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(returnDocumentLines(*m_s, ret)[0].value(u"kysl"_s).toDouble(), 10);
 

@@ -74,7 +74,7 @@ TEST_F(RentalTest, ReturnOfALeaseOutLineAndAnEmptyAmount)
         saveLease(*m_s, this->lease(kLeaseOut, {leaseLine(u"101"_s, u"5"_s), leaseLine(u"102"_s, u"5"_s)}));
     ASSERT_TRUE(lease.saved());
     m_prompt.clear();
-    ReturnLine noAmount = returnLine(lease.code, 1, u"2"_s);
+    RentalReturnLine noAmount = returnLine(lease.code, 1, u"2"_s);
     noAmount.ghje = u" "_s;
     const SaveOutcome o = returnLines({noAmount, returnLine(lease.code, 2, u"5"_s)});
     ASSERT_TRUE(o.saved());
@@ -95,26 +95,26 @@ TEST_F(RentalTest, ReturnChecksWriteNothing)
     const QString code = saveLeased(kLeaseIn, {leaseLine(u"101"_s, u"10"_s)});
     struct Case {
         const char* what;
-        std::function<void(ReturnLine&)> change;
+        std::function<void(RentalReturnLine&)> change;
         QString message;
     };
     const std::vector<Case> cases = {
-        {"no quantity", [](ReturnLine& l) { l.ghsl.clear(); }, u"请录入归还数量!"_s},
-        {"quantity 0", [](ReturnLine& l) { l.ghsl = u"0"_s; }, u"请录入归还数量!"_s},
-        {"quantity not a number", [](ReturnLine& l) { l.ghsl = u"1e1"_s; }, u"请录入归还数量!"_s},
-        {"negative loss", [](ReturnLine& l) { l.shsl = u"-1"_s; }, u"请输入损耗数量"_s},
-        {"no party", [](ReturnLine& l) { l.ghr.clear(); }, u"请录入归还人或归还单位!"_s},
-        {"no date", [](ReturnLine& l) { l.ondate.clear(); }, u"请录入实际归还时间!"_s},
-        {"invalid date", [](ReturnLine& l) { l.ondate = u"2026-13-1"_s; }, u"请录入实际归还时间!"_s},
-        {"days not a number", [](ReturnLine& l) { l.zjts = u"x"_s; }, u"请录入租借天数!"_s},
-        {"amount not a number", [](ReturnLine& l) { l.ghje = u"7x"_s; }, u"请录入实际归还金额"_s},
-        {"more than is out", [](ReturnLine& l) { l.ghsl = u"10.5"_s; }, u"归还数量大于剩余数量"_s},
-        {"with the loss more than is out", [](ReturnLine& l) { l.shsl = u"9"_s; }, u"归还数量大于剩余数量"_s},
-        {"an unknown rental line", [](ReturnLine& l) { l.zlh = u"2"_s; }, u"归还数量大于剩余数量"_s},
+        {"no quantity", [](RentalReturnLine& l) { l.ghsl.clear(); }, u"请录入归还数量!"_s},
+        {"quantity 0", [](RentalReturnLine& l) { l.ghsl = u"0"_s; }, u"请录入归还数量!"_s},
+        {"quantity not a number", [](RentalReturnLine& l) { l.ghsl = u"1e1"_s; }, u"请录入归还数量!"_s},
+        {"negative loss", [](RentalReturnLine& l) { l.shsl = u"-1"_s; }, u"请输入损耗数量"_s},
+        {"no party", [](RentalReturnLine& l) { l.ghr.clear(); }, u"请录入归还人或归还单位!"_s},
+        {"no date", [](RentalReturnLine& l) { l.ondate.clear(); }, u"请录入实际归还时间!"_s},
+        {"invalid date", [](RentalReturnLine& l) { l.ondate = u"2026-13-1"_s; }, u"请录入实际归还时间!"_s},
+        {"days not a number", [](RentalReturnLine& l) { l.zjts = u"x"_s; }, u"请录入租借天数!"_s},
+        {"amount not a number", [](RentalReturnLine& l) { l.ghje = u"7x"_s; }, u"请录入实际归还金额"_s},
+        {"more than is out", [](RentalReturnLine& l) { l.ghsl = u"10.5"_s; }, u"归还数量大于剩余数量"_s},
+        {"with the loss more than is out", [](RentalReturnLine& l) { l.shsl = u"9"_s; }, u"归还数量大于剩余数量"_s},
+        {"an unknown rental line", [](RentalReturnLine& l) { l.zlh = u"2"_s; }, u"归还数量大于剩余数量"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ReturnLine l = returnLine(code, 1, u"2"_s);
+        RentalReturnLine l = returnLine(code, 1, u"2"_s);
         c.change(l);
         m_prompt.clear();
         const SaveOutcome o = returnLines({returnLine(code, 1, u"1"_s), l});
