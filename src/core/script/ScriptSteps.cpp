@@ -26,8 +26,17 @@ QString argString(const QJsonObject& args, const QString& key, bool required)
             throw ScriptError(u"missing argument: "_s + key);
         return {};
     }
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
+    if (v.isDouble()) {
+        // Written out in plain decimals, as a cell holds them: 0.0000004, never 4e-07.
+        QString t = QString::number(v.toDouble(), 'f', 15);
+        if (t.contains(u'.')) {
+            while (t.endsWith(u'0'))
+                t.chop(1);
+            if (t.endsWith(u'.'))
+                t.chop(1);
+        }
+        return t == u"-0"_s ? u"0"_s : t;
+    }
     if (v.isBool())
         return v.toBool() ? u"1"_s : u"0"_s;
     if (!v.isString())

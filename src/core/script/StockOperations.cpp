@@ -113,11 +113,13 @@ template <typename Line> std::vector<Line> linesArg(const QJsonObject& args, Lin
 
 OpOutcome outcomeOf(Session& s, const SaveOutcome& o)
 {
+    // Nothing written is never a success.
+    if (o.status == SaveOutcome::Status::Empty)
+        throw ScriptError(u"no line with a material name: nothing was saved"_s);
     QJsonObject r;
     static constexpr QStringView names[] = {u"saved", u"empty", u"refused"};
     r.insert(u"status"_s, names[int(o.status)].toString());
-    if (o.status == SaveOutcome::Status::Empty)
-        r.insert(u"reason"_s, u"no line with a material name: nothing was saved"_s);
+
     r.insert(u"code"_s, o.code);
     r.insert(u"print"_s, o.print);
     if (o.failedLine >= 0)

@@ -14,30 +14,17 @@ ParsedNumber parseNumber(QStringView text, const NumberRule& rule)
     qsizetype i = 0;
     if (!rule.plain && t.at(0) == u'-')
         ++i;
-    // digits with at most one ".", then an optional exponent (a script's 4e-07); never a unit or separator
+    // digits with at most one "."; never a sign, exponent, unit or separator
     int digits = 0, dots = 0;
-    qsizetype k = i;
-    for (; k < t.size(); ++k) {
+    for (qsizetype k = i; k < t.size(); ++k) {
         const QChar c = t.at(k);
         if (c >= u'0' && c <= u'9')
             ++digits;
         else if (c == u'.' && ++dots == 1)
             continue;
         else
-            break;
-    }
-    if (k < t.size() && digits > 0 && (t.at(k) == u'e' || t.at(k) == u'E')) {
-        ++k;
-        if (k < t.size() && (t.at(k) == u'-' || t.at(k) == u'+'))
-            ++k;
-        const qsizetype expStart = k;
-        while (k < t.size() && t.at(k) >= u'0' && t.at(k) <= u'9')
-            ++k;
-        if (k == expStart)
             return out;
     }
-    if (k != t.size())
-        return out;
     if (digits == 0)
         return out;
     bool ok = false;

@@ -8,8 +8,7 @@
 namespace clgl {
 
 // What a number cell or argument accepts. Cells whose key rules let through only digits and "."
-// (quantities, prices, paid amounts) are `plain`: no sign, no group separator, no unit (a script may write
-// an exponent, 4e-07; the range then still holds).
+// (quantities, prices, paid amounts) are `plain`: no sign, no exponent, no group separator, no unit.
 struct NumberRule {
     bool plain = true;       // digits with at most one "."; otherwise an optional leading "-" too
     bool zeroAllowed = true; // 0 is a value (a price of 0); false for quantities that must move stock

@@ -21,9 +21,8 @@ void showMaximised(Application& app, QWidget* window)
 
 void registerReturnCommands(CommandRegistry& r)
 {
-    auto returnToStore = [](Application& app) { showMaximised(app, new ReturnToStoreWindow(*app.session())); };
-    r.add(u"miffkd"_s, returnToStore);
-    r.add(u"tolfkd"_s, returnToStore);
+    r.addWindow(u"miffkd"_s, Needs::Project,
+                {u"FrmFLHK"_s, [](Application&, Session& s) { return new ReturnToStoreWindow(s); }, true}, u"tolfkd"_s);
     r.add(u"mifdb"_s, [](Application& app) {
         auto* w = new TransferWindow(*app.session());
         app.setPrintSource(kPrintTransfer, w, [w] { return w->printSource(); });

@@ -146,7 +146,7 @@ Issue StockTest::issue(std::vector<IssueLine> lines)
 void StockTest::stockUp(const QString& clid, double q)
 {
     m_prompt.setAnswers({false});
-    ASSERT_TRUE(saveReceipt(*m_s, receipt({line(clid, QString::number(q, 'g', 15))})).saved());
+    ASSERT_TRUE(saveReceipt(*m_s, receipt({line(clid, QString::number(q, 'f', 7))})).saved());
     m_prompt.clear();
 }
 

@@ -2,6 +2,7 @@
 // (or asks, or tells), and one whose command does not exist yet is hidden. Window commands build their
 // window once.
 #include "ShellTestSupport.h"
+#include "session/PrintCommand.h"
 
 #include "operators/AccountTypeService.h"
 #include "operators/OperatorService.h"
@@ -125,6 +126,10 @@ protected:
                     topsBefore << w;
             }
 
+            // A printable window whose list is empty prints nothing, as it should; the walk asks the print
+            // preview with no printable window in front, where it must answer.
+            if (key == u"Tolpri"_s)
+                m_app->session()->printTarget = kPrintNone;
             a->trigger();
             QApplication::processEvents();
 
