@@ -19,7 +19,7 @@ class StatementCache;
 // quantity 计划用量 (`jhl`), the purchase plan 计划采购量 (`jhsl`).
 struct PlanLine {
     QString mc;       // material name
-    QString spec;     // specification
+    QString spec;     // 规格
     QString dw;       // unit
     QString quantity; // planned quantity
     QString price;    // planned unit price (`jhdj`), empty = 0
