@@ -8,6 +8,7 @@
 #include "rental/RentalReturn.h"
 #include "script/Operations.h"
 #include "script/ScriptRunner.h"
+#include "script/ScriptSteps.h"
 #include "session/Rights.h"
 #include "session/Session.h"
 
@@ -61,27 +62,6 @@ bool mayRead(Session& s, const QJsonObject& args, const QString& commandKey)
 }
 
 const OpOutcome kRefused{false, QJsonObject{{u"status"_s, u"refused"_s}}};
-
-QJsonValue jsonOf(const QVariant& v)
-{
-    if (v.isNull())
-        return QJsonValue::Null;
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(Qt::ISODate);
-    return QJsonValue::fromVariant(v);
-}
-
-QJsonArray jsonRows(const std::vector<Row>& rows)
-{
-    QJsonArray out;
-    for (const Row& r : rows) {
-        QJsonObject o;
-        for (auto it = r.cbegin(); it != r.cend(); ++it)
-            o.insert(it.key(), jsonOf(it.value()));
-        out.append(o);
-    }
-    return out;
-}
 
 QJsonArray linesArg(const QJsonObject& args)
 {

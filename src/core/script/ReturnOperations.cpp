@@ -3,6 +3,7 @@
 #include "projects/Projects.h"
 #include "script/Operations.h"
 #include "script/ScriptRunner.h"
+#include "script/ScriptSteps.h"
 #include "session/Rights.h"
 #include "session/Session.h"
 #include "stock/ReturnToStore.h"
@@ -50,27 +51,6 @@ bool useProject(Session& s, const QJsonObject& args)
         return false;
     }
     return true;
-}
-
-QJsonValue jsonOf(const QVariant& v)
-{
-    if (v.isNull())
-        return QJsonValue::Null;
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(Qt::ISODate);
-    return QJsonValue::fromVariant(v);
-}
-
-QJsonArray jsonRows(const std::vector<Row>& rows)
-{
-    QJsonArray out;
-    for (const Row& r : rows) {
-        QJsonObject o;
-        for (auto it = r.cbegin(); it != r.cend(); ++it)
-            o.insert(it.key(), jsonOf(it.value()));
-        out.append(o);
-    }
-    return out;
 }
 
 QJsonArray linesArg(const QJsonObject& args)

@@ -80,4 +80,25 @@ bool argBool(const QJsonObject& args, const QString& key, bool fallback)
     return fallback;
 }
 
+QJsonValue jsonOf(const QVariant& v)
+{
+    if (v.isNull())
+        return QJsonValue::Null;
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    return QJsonValue::fromVariant(v);
+}
+
+QJsonArray jsonRows(const std::vector<Row>& rows)
+{
+    QJsonArray out;
+    for (const Row& r : rows) {
+        QJsonObject o;
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            o.insert(it.key(), jsonOf(it.value()));
+        out.append(o);
+    }
+    return out;
+}
+
 } // namespace clgl

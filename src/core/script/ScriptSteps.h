@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Database.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,5 +39,9 @@ double argNumber(const QJsonObject& args, const QString& key, bool required = tr
 // A whole number (an id): refused when it is not one or does not fit an int.
 int argInt(const QJsonObject& args, const QString& key, bool required = true, int fallback = 0);
 bool argBool(const QJsonObject& args, const QString& key, bool fallback = false);
+
+// Rows read by a service as JSON objects: a date as yyyy-MM-dd, NULL as null.
+QJsonValue jsonOf(const QVariant& v);
+QJsonArray jsonRows(const std::vector<Row>& rows);
 
 } // namespace clgl

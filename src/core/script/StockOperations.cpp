@@ -3,6 +3,7 @@
 #include "projects/ProjectAccess.h"
 #include "script/Operations.h"
 #include "script/ScriptRunner.h"
+#include "script/ScriptSteps.h"
 #include "session/Rights.h"
 #include "session/Session.h"
 #include "stock/Issue.h"
@@ -67,27 +68,6 @@ QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback
     if (!d.isValid())
         throw ScriptError(u"argument must be a date (yyyy-MM-dd): "_s + key);
     return d;
-}
-
-QJsonValue jsonOf(const QVariant& v)
-{
-    if (v.isNull())
-        return QJsonValue::Null;
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(Qt::ISODate);
-    return QJsonValue::fromVariant(v);
-}
-
-QJsonArray jsonRows(const std::vector<Row>& rows)
-{
-    QJsonArray out;
-    for (const Row& r : rows) {
-        QJsonObject o;
-        for (auto it = r.cbegin(); it != r.cend(); ++it)
-            o.insert(it.key(), jsonOf(it.value()));
-        out.append(o);
-    }
-    return out;
 }
 
 // The document lines of a step: an array of objects whose members are the line fields' keys.
