@@ -1,5 +1,8 @@
 #include "db/Dialect.h"
 
+#include "db/Database.h"
+#include "db/Embedded.h"
+
 using namespace Qt::StringLiterals;
 
 namespace clgl {
@@ -89,6 +92,11 @@ QVariant PostgresDialect::dateValue(const QDate& date) const
 QString PostgresDialect::roundTo(const QString& expr, int decimals) const
 {
     return u"ROUND(CAST(%1 AS NUMERIC), %2)"_s.arg(expr).arg(decimals);
+}
+
+bool isEmbedded(const Database& db)
+{
+    return dynamic_cast<const SqliteDialect*>(&db.dialect()) != nullptr;
 }
 
 } // namespace clgl

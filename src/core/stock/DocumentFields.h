@@ -15,6 +15,7 @@ enum class EntryKind {
     DropDown, // a list to choose from or type into
     Picker,   // filled by a picker (double-click or Space opens it)
     Computed, // filled by the window from other cells
+    Fixed,    // text shown as it is, never typed (a number, a name copied from elsewhere)
     Hidden,   // carried along, never shown
 };
 

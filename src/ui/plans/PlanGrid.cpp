@@ -9,13 +9,15 @@ namespace clgl::plangrid {
 
 void setup(EditorGrid& g, const QString& quantityCaption, const QString& quantityKey)
 {
-    g.setColumns({{u"材料名称"_s, kMc, EntryKind::Picker, 160},
-                  {u"规格"_s, kSpec, EntryKind::Computed, 110},
-                  {u"单位"_s, kDw, EntryKind::Computed, 60},
-                  {quantityCaption, quantityKey, EntryKind::Digits, 90},
-                  {u"计划单价"_s, kPrice, EntryKind::Digits, 90},
-                  {u"计划金额"_s, kAmount, EntryKind::Computed, 100},
-                  {u"材料ID"_s, kClid, EntryKind::Hidden}});
+    std::vector<GridColumn> columns = {
+        {u"材料名称"_s, kMc, EntryKind::Picker, 160},   {u"规格"_s, kSpec, EntryKind::Fixed, 110},
+        {u"单位"_s, kDw, EntryKind::Fixed, 60},         {quantityCaption, quantityKey, EntryKind::Digits, 90},
+        {u"计划单价"_s, kPrice, EntryKind::Digits, 90}, {u"计划金额"_s, kAmount, EntryKind::Computed, 100},
+        {u"材料ID"_s, kClid, EntryKind::Hidden}};
+    columns[3].shown = Shown::Quantity;
+    columns[4].shown = Shown::Money; // prices show two decimals like every amount
+    columns[5].shown = Shown::Money;
+    g.setColumns(columns);
 }
 
 std::vector<PlanLine> lines(const EditorGrid& g, const QString& quantityKey)

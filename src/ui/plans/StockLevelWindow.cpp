@@ -64,8 +64,8 @@ StockLevelWindow::StockLevelWindow(Session& s, QWidget* parent)
 
     m_grid = new EditorGrid(this);
     m_grid->setColumns({{u"材料名称"_s, kMc, EntryKind::Picker, 160},
-                        {u"规格"_s, kSpec, EntryKind::Computed, 110},
-                        {u"单位"_s, kUnit, EntryKind::Computed, 60},
+                        {u"规格"_s, kSpec, EntryKind::Fixed, 110},
+                        {u"单位"_s, kUnit, EntryKind::Fixed, 60},
                         {u"最高预警"_s, u"zdyj"_s, EntryKind::Digits, 90},
                         {u"最低预警"_s, u"zxyj"_s, EntryKind::Digits, 90},
                         {u"计划预警"_s, u"jhyj"_s, EntryKind::Digits, 90},

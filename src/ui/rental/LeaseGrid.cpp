@@ -29,9 +29,9 @@ std::vector<GridColumn> leaseColumns()
 std::vector<GridColumn> modificationColumns()
 {
     return {{u"材料名称"_s, kName, EntryKind::Picker, 130},
-            {u"规格"_s, kSpec, EntryKind::Computed, 80},
+            {u"规格"_s, kSpec, EntryKind::Fixed, 80},
             {u"序号"_s, kZlh, EntryKind::Hidden},
-            {u"单位"_s, kDw, EntryKind::Computed, 50},
+            {u"单位"_s, kDw, EntryKind::Fixed, 50},
             {u"租赁数量"_s, kZlsl, EntryKind::Digits, 70},
             {u"已还数量"_s, kYhsl, EntryKind::Hidden},
             {u"剩余数量"_s, kSysl, EntryKind::Hidden},

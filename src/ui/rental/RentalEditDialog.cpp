@@ -24,10 +24,10 @@ const QString kGhh = u"ghh"_s, kGhsl = u"ghsl"_s, kShsl = u"shsl"_s, kOndate = u
 std::vector<GridColumn> returnColumns()
 {
     using namespace leasegrid;
-    return {{u"材料名称"_s, kName, EntryKind::Computed, 120},
-            {u"规格"_s, kSpec, EntryKind::Computed, 80},
+    return {{u"材料名称"_s, kName, EntryKind::Fixed, 120},
+            {u"规格"_s, kSpec, EntryKind::Fixed, 80},
             {u"序号"_s, kGhh, EntryKind::Hidden},
-            {u"单位"_s, kDw, EntryKind::Computed, 50},
+            {u"单位"_s, kDw, EntryKind::Fixed, 50},
             {u"归还数量"_s, kGhsl, EntryKind::Digits, 70},
             {u"损耗数量"_s, kShsl, EntryKind::Digits, 70},
             {u"剩余数量"_s, kSysl, EntryKind::Computed, 70},
@@ -36,7 +36,7 @@ std::vector<GridColumn> returnColumns()
             {u"金额小计"_s, kGhje, EntryKind::Digits, 80},
             {u"归还单位"_s, kGhdw, EntryKind::Typed, 100},
             {u"归还人"_s, kGhr, EntryKind::Typed, 70},
-            {u"备注"_s, kNote, EntryKind::Computed, 100},
+            {u"备注"_s, kNote, EntryKind::Fixed, 100},
             {u"类别"_s, kLb, EntryKind::Hidden},
             {u"租借单号"_s, kZldh, EntryKind::Hidden},
             {u"租赁序号"_s, kZlh, EntryKind::Hidden},

@@ -42,11 +42,11 @@ const QString kName = u"name"_s, kSpec = u"spec"_s, kDw = u"dw"_s, kZlsl = u"zls
 
 std::vector<GridColumn> returnColumns()
 {
-    return {{u"材料名称"_s, kName, EntryKind::Computed, 120}, {u"规格"_s, kSpec, EntryKind::Computed, 80},
-            {u"单位"_s, kDw, EntryKind::Computed, 50},        {u"租赁数量"_s, kZlsl, EntryKind::Computed, 70},
+    return {{u"材料名称"_s, kName, EntryKind::Fixed, 120}, {u"规格"_s, kSpec, EntryKind::Fixed, 80},
+            {u"单位"_s, kDw, EntryKind::Fixed, 50},        {u"租赁数量"_s, kZlsl, EntryKind::Computed, 70},
             {u"归还数量"_s, kGhsl, EntryKind::Digits, 70},    {u"损耗数量"_s, kShsl, EntryKind::Digits, 70},
             {u"剩余数量"_s, kSysl, EntryKind::Computed, 70},  {u"归还单位"_s, kGhdw, EntryKind::Typed, 100},
-            {u"归还人"_s, kGhr, EntryKind::Typed, 70},        {u"租赁日期"_s, kZlrq, EntryKind::Computed, 85},
+            {u"归还人"_s, kGhr, EntryKind::Typed, 70},        {u"租赁日期"_s, kZlrq, EntryKind::Fixed, 85},
             {u"归还日期"_s, kOndate, EntryKind::Date, 85},    {u"预计天数"_s, kZts, EntryKind::Computed, 65},
             {u"实际天数"_s, kZjts, EntryKind::Digits, 65},    {u"预计金额"_s, kZlje, EntryKind::Computed, 75},
             {u"实际金额"_s, kGhje, EntryKind::Digits, 75},    {u"备注"_s, kNote, EntryKind::Typed, 100},

@@ -83,7 +83,7 @@ void registerAllCommands(CommandRegistry& r);
 void registerShellCommands(CommandRegistry& r);     // file, help, operators, account types
 void registerProjectCommands(CommandRegistry& r);   // projects, warehouses, parties
 void registerCatalogueCommands(CommandRegistry& r); // catalogue, templates, mix ratios
-void registerStockCommands(CommandRegistry& r);     // receipts, issues
+void registerStockCommands(CommandRegistry& r);     // receipts, issues, the document query
 void registerReturnCommands(CommandRegistry& r);    // returns to store, transfers, returns to suppliers
 void registerReportCommands(CommandRegistry& r);    // reports
 void registerServiceCommands(CommandRegistry& r);   // backup

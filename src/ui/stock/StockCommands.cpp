@@ -1,5 +1,7 @@
+#include "session/PrintCommand.h"
 #include "ui/session/Application.h"
 #include "ui/session/Commands.h"
+#include "ui/stock/DocumentQueryWindow.h"
 #include "ui/stock/IssueWindow.h"
 #include "ui/stock/ReceiptWindow.h"
 
@@ -14,6 +16,15 @@ void registerStockCommands(CommandRegistry& r)
                 {u"FrmRKD"_s, [](Application&, Session& s) { return new ReceiptWindow(s); }, true}, u"tolrkd"_s);
     r.addWindow(u"mifckd"_s, Needs::Project,
                 {u"FrmCKD"_s, [](Application&, Session& s) { return new IssueWindow(s); }, true}, u"tolckd"_s);
+    r.addWindow(u"mifcd"_s, Needs::Project,
+                {u"FrmDJCX"_s,
+                 [](Application& app, Session& s) {
+                     auto* w = new DocumentQueryWindow(s);
+                     app.setPrintSource(kPrintDocumentQuery, w, [w] { return w->printSource(); });
+                     return w;
+                 },
+                 true},
+                u"tolcdj"_s);
 }
 
 } // namespace clgl

@@ -35,6 +35,7 @@ public:
         const GridColumn& col = m_grid->gridColumns()[size_t(c)];
         switch (col.kind) {
         case EntryKind::Computed:
+        case EntryKind::Fixed:
         case EntryKind::Hidden:
             return nullptr;
         case EntryKind::Digits: {
@@ -176,7 +177,7 @@ void EditorGrid::insertLine(int row)
     setItem(row, 0, no);
     for (int c = 0; c < int(m_columns.size()); ++c) {
         auto* it = new QTableWidgetItem;
-        if (m_columns[size_t(c)].kind == EntryKind::Computed)
+        if (m_columns[size_t(c)].kind == EntryKind::Computed || m_columns[size_t(c)].kind == EntryKind::Fixed)
             it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         if (m_columns[size_t(c)].kind == EntryKind::Digits || m_columns[size_t(c)].kind == EntryKind::Computed ||
             m_columns[size_t(c)].shown != Shown::AsTyped)

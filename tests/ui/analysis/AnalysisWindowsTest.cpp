@@ -88,8 +88,9 @@ protected:
         const QPixmap shot = w.grab();
         EXPECT_FALSE(shot.isNull());
         const QString dir = qEnvironmentVariable("CLGL_SCREENSHOTS");
-        if (!dir.isEmpty())
+        if (!dir.isEmpty()) {
             EXPECT_TRUE(shot.save(QDir(dir).filePath(QString::fromLatin1(file))));
+        }
     }
 
     QString m_code;

@@ -4,6 +4,8 @@
 #include "ui/catalogue/MaterialPicker.h"
 #include "ui/parties/SupplierPicker.h"
 #include "ui/reports/ReportPreview.h"
+#include "ui/stock/DocumentEditDialog.h"
+#include "ui/stock/DocumentQueryWindow.h"
 #include "ui/stock/ReturnToStoreWindow.h"
 #include "ui/stock/SideListPanel.h"
 #include "ui/stock/SupplierReturnWindow.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -320,6 +323,121 @@ TEST_F(ReturnWindowTest, WindowsWithLines)
     screenshot(tr, "transfer.png");
     screenshot(th, "supplier-return.png");
     m_prompt.setDefaultAnswer(true);
+}
+
+// The document query lists a kind, refuses a number of another kind, lists confirmed transfers only except
+// in the confirmation view, and opens the modification for those that may change.
+TEST_F(ReturnWindowTest, DocumentQueryListsAndOpensForModification)
+{
+    stock(u"101"_s, u"50"_s);
+    stock(u"103"_s, u"8"_s);
+    issueToZhang(u"101"_s, u"12"_s);
+    m_prompt.setAnswers({false});
+    Transfer t;
+    t.header = {.drck = 2, .drckmc = u"二号仓库"_s, .drgc = 2, .drgcmc = u"二号工程"_s};
+    t.lines = {{.name = u"水泥"_s,
+                .spec = u"P.O42.5"_s,
+                .sl = u"5"_s,
+                .dw = u"吨"_s,
+                .ondate = u"2026-8-27"_s,
+                .clid = u"101"_s}};
+    const SaveOutcome transfer = saveTransfer(*m_s, t);
+    ASSERT_TRUE(transfer.saved());
+    m_s->project.xgdj = true;
+
+    DocumentQueryWindow w(*m_s);
+    QStringList opened;
+    DocumentQueryWindow::setEditHook([&](const QString& code) { opened << code; });
+    EXPECT_FALSE(w.wayButton(QueryBy::Supplier)->isEnabled());
+    w.chooseKind(0);
+    ASSERT_TRUE(w.runQuery());
+    EXPECT_EQ(w.grid()->rowCount(), 2);
+    EXPECT_EQ(w.grid()->horizontalHeaderItem(1)->text(), u"入库单号"_s);
+    EXPECT_EQ(w.totalQuantity()->text(), u"￥58.00"_s);
+    EXPECT_EQ(w.totalAmount()->text(), u"￥22024.00"_s);
+    EXPECT_EQ(w.grid()->item(0, 7)->text(), u"420.00"_s);
+    EXPECT_TRUE(w.wayButton(QueryBy::Supplier)->isEnabled());
+    EXPECT_FALSE(w.wayButton(QueryBy::Department)->isEnabled());
+
+    // An issue number typed under receipts.
+    const QString issueCode = m_db->scalar(u"SELECT code FROM materout"_s).toString();
+    w.chooseWay(QueryBy::Number);
+    w.numberEdit()->setText(issueCode);
+    m_prompt.clear();
+    EXPECT_FALSE(w.runQuery());
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"请正确输入要查询的入仓单单号"_s});
+
+    // Transfers by date: confirmed ones only; the unconfirmed view opens them.
+    w.chooseKind(3);
+    w.chooseWay(QueryBy::Date);
+    ASSERT_TRUE(w.runQuery());
+    EXPECT_EQ(w.grid()->rowCount(), 0);
+    w.chooseWay(QueryBy::Confirmation);
+    w.confirmationBox()->setCurrentIndex(1); // 未确认
+    ASSERT_TRUE(w.runQuery());
+    ASSERT_EQ(w.grid()->rowCount(), 1);
+    w.openRow(0);
+    EXPECT_EQ(opened, QStringList{transfer.code});
+    w.confirmationBox()->setCurrentIndex(0); // 已确认
+    ASSERT_TRUE(w.runQuery());
+    m_db->exec(u"UPDATE materall SET zt = 1"_s);
+    ASSERT_TRUE(w.runQuery());
+    m_prompt.clear();
+    w.openRow(0);
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"已确认的调拨单不允许修改"_s});
+
+    m_s->project.xgdj = false;
+    m_prompt.clear();
+    w.openRow(0);
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"没有操作权限,请联系管理员！"_s});
+    EXPECT_EQ(opened.size(), 1);
+    DocumentQueryWindow::setEditHook({});
+
+    w.chooseKind(0);
+    w.runQuery();
+    screenshot(w, "document-query.png");
+}
+
+// The modification window changes a quantity, adds a line through the picker, and voids the document.
+TEST_F(ReturnWindowTest, DocumentModificationChangesAddsAndVoids)
+{
+    stock(u"101"_s, u"10"_s);
+    m_s->project.xgdj = true;
+    const QString code = m_db->scalar(u"SELECT code FROM materin"_s).toString();
+    {
+        DocumentEditDialog d(*m_s, code);
+        ASSERT_TRUE(d.loaded());
+        EXPECT_EQ(d.grid()->lineCount(), 1);
+        type(*d.grid(), 0, u"sl"_s, u"12"_s);
+        EXPECT_EQ(d.grid()->text(0, u"sum2"_s), u"5040.00"_s);
+        d.addLine();
+        PickedMaterial m{
+            .name = u"碎石"_s, .spec = u"5-20mm"_s, .unit = u"立方米"_s, .id = u"103"_s, .price = u"128"_s};
+        ASSERT_TRUE(d.setMaterial(1, m));
+        m_prompt.clear();
+        PickedMaterial again = m;
+        again.id = u"101"_s;
+        EXPECT_FALSE(d.setMaterial(1, again));
+        EXPECT_EQ(m_prompt.texts(), QStringList{u"材料名称已存在"_s});
+        type(*d.grid(), 1, u"sl"_s, u"3"_s);
+        EXPECT_EQ(d.grid()->text(1, u"supp"_s), u"青山建材"_s);
+        EXPECT_EQ(d.grid()->text(0, u"zje"_s), u"5424.00"_s);
+        screenshot(d, "document-modification.png");
+        m_prompt.clear();
+        m_prompt.setAnswers({false});
+        ASSERT_TRUE(d.save());
+        EXPECT_EQ(m_prompt.texts(), QStringList{u"单据信息修改成功,是否继续修改?"_s});
+    }
+    EXPECT_EQ(kcsl(1, u"101"_s), 12);
+    EXPECT_EQ(kcsl(1, u"103"_s), 3);
+
+    DocumentEditDialog d(*m_s, code);
+    ASSERT_EQ(d.grid()->lineCount(), 2);
+    m_prompt.setAnswers({true});
+    ASSERT_TRUE(d.voidDocument());
+    EXPECT_EQ(kcsl(1, u"101"_s), 0);
+    EXPECT_EQ(kcsl(1, u"103"_s), 0);
+    EXPECT_FALSE(DocumentEditDialog(*m_s, code).loaded());
 }
 
 } // namespace clgl::test
