@@ -1,5 +1,8 @@
 #include "ui/stock/ReceiptWindow.h"
 
+#include "ui/plans/PlanPickerDialog.h"
+#include "ui/widgets/Guard.h"
+
 #include "session/Session.h"
 #include "stock/StockQueries.h"
 #include "stock/StockRules.h"
@@ -102,10 +105,8 @@ ReceiptWindow::ReceiptWindow(Session& s, QWidget* parent)
         }
     });
 
-    m_import = addButton(u"导入计划"_s, [] {});
-    // Importing a purchase plan needs the plan list, which this version does not have yet.
-    m_import->setEnabled(false);
-    m_import->setToolTip(u"采购计划列表尚未提供"_s);
+    m_import =
+        addButton(u"导入计划"_s, [this] { importPlan(PlanPickerDialog::pick(m_s, PlanPickerMode::Purchase, this)); });
     addButton(u"保存"_s, [this] { save(); });
     addButton(u"删除行"_s, [this] { deleteLines(); });
     addButton(u"添加行"_s, [this] { addLine(); });
@@ -166,6 +167,45 @@ void ReceiptWindow::aftersel(const PickedMaterial& m)
         g->setText(r, kSum1, u"0"_s);
     m_filling = false;
     onLineEdited(r, kSl);
+}
+
+void ReceiptWindow::importPlan(const PlanChoice& choice)
+{
+    if (!choice.chosen())
+        return;
+    EditorGrid* g = grid();
+    QStringList clids;
+    for (int r = 0; r < g->lineCount(); ++r)
+        clids << g->text(r, kClid).trimmed();
+    clids.removeAll(QString());
+    ReceiptPlanImport imp;
+    if (!guard(m_s.prompt, [&] { imp = receiptPlanImport(m_s, choice, clids); }) || imp.lines.empty())
+        return;
+    // The lines go in from the current row on, past the last line onto new ones.
+    int r = std::max(0, g->currentRow());
+    m_filling = true;
+    for (const ReceiptLine& l : imp.lines) {
+        if (r >= g->lineCount())
+            g->addLine();
+        fillLine(r, l.name, l.spec, l.clid);
+        g->setText(r, kDw, l.dw);
+        g->setText(r, kPid, l.pid);
+        g->setText(r, kHsdw, l.hsdw);
+        g->setText(r, kHsxs, l.hsxs);
+        g->setText(r, kSl, l.sl);
+        if (g->text(r, kSum1).trimmed().isEmpty())
+            g->setText(r, kSum1, u"0"_s);
+        ++r;
+    }
+    m_supp->setText(imp.supp);
+    m_gysid->setText(imp.gysid);
+    m_filling = false;
+    for (int row = 0; row < g->lineCount(); ++row) {
+        if (!g->text(row, kName).trimmed().isEmpty())
+            onLineEdited(row, kSl);
+    }
+    g->gridstyle();
+    g->setCurrentCell(std::min(r, g->lineCount() - 1), g->columnOf(kName));
 }
 
 void ReceiptWindow::takeFromSideList(int row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/CatalogueTypes.h"
+#include "plans/PlanPicker.h"
 #include "stock/Receipt.h"
 #include "ui/widgets/DocumentWindow.h"
 
@@ -33,6 +34,8 @@ public:
     void reset() override;
     void runQuery();
     void takeFromSideList(int row);
+    // "导入计划": the chosen purchase plan (or one of its lines) into the grid from the current row.
+    void importPlan(const PlanChoice& choice);
 
     SideListPanel* sideList() const { return m_side; }
     QLabel* codeLabel() const { return m_code; }

@@ -1,3 +1,4 @@
+#include "plans/PurchasePlan.h"
 #include "stock/Issue.h"
 #include "stock/Receipt.h"
 #include "support/TestDatabase.h"
@@ -119,7 +120,7 @@ TEST_F(StockWindowTest, ReceiptTypedIntoTheWindowIsSavedWhole)
     EXPECT_EQ(w.objectName(), u"FrmRKD"_s);
     EXPECT_EQ(w.codeLabel()->text(), u"0A01IN202608270001"_s);
     EXPECT_EQ(w.grid()->lineCount(), ReceiptWindow::kFreshLines);
-    EXPECT_FALSE(w.importButton()->isEnabled());
+    EXPECT_TRUE(w.importButton()->isEnabled());
 
     // The same material picked twice fills one line.
     pickByName({u"水泥"_s, u"中砂"_s, u"水泥"_s});
@@ -365,6 +366,44 @@ TEST_F(StockWindowTest, ASaveWhoseStatementFailsShowsTheErrorWritesNothingAndKee
     m_prompt.setAnswers({false});
     EXPECT_TRUE(w.save());
     EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM materin"_s).toInt(), 1);
+}
+
+// "导入计划" writes a purchase plan's lines from the current row on, skipping a material already there and
+// a mix material with their messages, and takes the plan's supplier.
+TEST_F(StockWindowTest, ReceiptImportsAPurchasePlan)
+{
+    m_db->exec(u"INSERT INTO clpb (id, clid, clmc, spec, dw, ssgc, ssck, czy) "
+               "VALUES ('pb1', '103', '碎石', '5-20mm', '立方米', 1, 1, 'admin')"_s);
+    PurchasePlan plan;
+    plan.name = u"一期采购"_s;
+    plan.ondate = m_clock.today();
+    plan.dhdate = m_clock.today().addDays(5);
+    plan.jhr = u"admin"_s;
+    plan.zygys = u"青山建材"_s;
+    plan.gysid = u"1"_s;
+    plan.lines = {{.mc = u"水泥"_s, .quantity = u"30"_s, .price = u"400"_s, .clid = u"101"_s},
+                  {.mc = u"中砂"_s, .quantity = u"12"_s, .price = u"90"_s, .clid = u"102"_s},
+                  {.mc = u"碎石"_s, .quantity = u"5"_s, .price = u"120"_s, .clid = u"103"_s}};
+    m_prompt.setAnswers({false});
+    const SaveOutcome saved = savePurchasePlan(*m_s, plan);
+    ASSERT_TRUE(saved.saved()) << saved.message.toStdString();
+
+    ReceiptWindow w(*m_s);
+    pickByName({u"水泥"_s});
+    w.pickMaterials();
+    w.grid()->setCurrentCell(1, w.grid()->columnOf(u"name"_s));
+    m_prompt.clear();
+    w.importPlan({saved.code, 0});
+    EXPECT_EQ(m_prompt.texts(),
+              (QStringList{u"选择的材料已经存在,系统将跳过此项选择"_s, u"计划中含有配比主材料,系统将自动跳过本项"_s}));
+    const EditorGrid& g = *w.grid();
+    EXPECT_EQ(g.text(0, u"name"_s), u"水泥"_s);
+    EXPECT_EQ(g.text(1, u"name"_s), u"中砂"_s);
+    EXPECT_EQ(g.text(1, u"sl"_s), u"12"_s);
+    EXPECT_EQ(g.text(1, u"hsdw"_s), u"吨"_s);
+    EXPECT_TRUE(g.text(2, u"name"_s).isEmpty());
+    EXPECT_EQ(w.supplierEdit()->text(), u"青山建材"_s);
+    EXPECT_EQ(w.supplierIdEdit()->text(), u"1"_s);
 }
 
 } // namespace clgl::test
