@@ -2,6 +2,7 @@
 
 #include "session/Session.h"
 #include "ui/catalogue/MaterialPicker.h"
+#include "ui/widgets/GridExport.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -45,6 +46,8 @@ MixRatioWindow::MixRatioWindow(Session& s, QWidget* parent)
     left->addWidget(m_compositeBox);
 
     m_grid = new QTableWidget(0, ColumnCount, this);
+
+    GridExport::install(m_grid, m_s);
     m_grid->setObjectName(u"componentGrid"_s);
     m_grid->setHorizontalHeaderLabels({u"序号"_s, u"材料名称"_s, u"材料规格"_s, u"所需数量"_s, u"单位"_s, u"材料ID"_s});
     m_grid->setColumnHidden(Id, true);

@@ -3,6 +3,7 @@
 #include "operators/AccountTypeService.h"
 #include "session/Session.h"
 #include "ui/operators/AccountTypeNameDialog.h"
+#include "ui/widgets/GridExport.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -48,6 +49,8 @@ AccountTypeWindow::AccountTypeWindow(Session& s, QWidget* parent)
     left->addWidget(m_types);
 
     m_grid = new QTreeWidget(this);
+
+    GridExport::install(m_grid, m_s);
     m_grid->setColumnCount(ColumnCount);
     m_grid->setHeaderLabels({u"序号"_s, u"菜单id"_s, QString(), QString(), u"菜单功能名称"_s, u"权限控制"_s,
                              u"功能简介"_s, QString(), u"保存单据"_s, u"修改单据"_s, u"作废单据"_s, u"删除单据"_s,

@@ -36,7 +36,6 @@ OperatorPicker::OperatorPicker(Session& s, QWidget* parent)
     connect(reload, &QPushButton::clicked, this, &OperatorPicker::refresh);
     connect(m_tree, &QTreeWidget::itemChanged, this, &OperatorPicker::itemChanged);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) { pickSingle(it); });
-    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* it) { pickSingle(it); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(reload);
     buttons->addStretch();
@@ -115,6 +114,18 @@ void OperatorPicker::cancelPick()
     m_selection.clear();
     clearChecks();
     reject();
+}
+
+void OperatorPicker::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (!m_checked.isEmpty())
+            confirm();
+        else
+            pickSingle(m_tree->currentItem());
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void OperatorPicker::pickSingle(QTreeWidgetItem* item)

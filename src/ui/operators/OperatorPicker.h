@@ -26,6 +26,10 @@ public:
     void refresh();    // "刷 新"
     void pickSingle(QTreeWidgetItem* item);
 
+protected:
+    // Enter picks: the checked operators when any is checked, otherwise the current one.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void itemChanged(QTreeWidgetItem* item, int column);
     void clearChecks();

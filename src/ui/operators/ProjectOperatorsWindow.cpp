@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "ui/operators/OperatorPicker.h"
 #include "ui/operators/OperatorsWindow.h"
+#include "ui/widgets/GridExport.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,6 +36,8 @@ ProjectOperatorsWindow::ProjectOperatorsWindow(Session& s, int xmid, const QStri
     name->setObjectName(u"projectName"_s);
 
     m_grid = new QTableWidget(0, ColumnCount, this);
+
+    GridExport::install(m_grid, m_s);
     m_grid->setHorizontalHeaderLabels(
         {u"序号"_s, u"操作员名称"_s, u"允许新建工程"_s, u"允许修改单据"_s, u"允许财务处理"_s, QString()});
     m_grid->setColumnHidden(ColId, true);

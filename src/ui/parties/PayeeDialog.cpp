@@ -4,6 +4,8 @@
 #include "session/Session.h"
 #include "ui/parties/DepartmentsWindow.h"
 #include "ui/parties/PayeeSearchDialog.h"
+#include "ui/widgets/NumberFormat.h"
+#include "util/Numbers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -167,17 +169,23 @@ void PayeeDialog::recomputeGrid(int row, int column)
 {
     if (column != 3 && column != 4)
         return;
+    // The one number parser: a cell that is no number counts as 0, and shows so.
     auto value = [this, row](int c) {
         const QTableWidgetItem* i = m_grid->item(row, c);
-        return i ? i->text().toDouble() : 0.0; // non-numeric counts as 0
+        return i ? numberValue(i->text(), kPriceRule).value_or(0) : 0.0;
     };
     m_grid->blockSignals(true);
     auto* total = m_grid->item(row, 5);
     if (!total) {
         total = new QTableWidgetItem;
+        total->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_grid->setItem(row, 5, total);
     }
-    total->setText(QString::number(value(3) * value(4)));
+    total->setText(numfmt::money(value(3) * value(4)));
+    for (int c : {3, 4, 5}) {
+        if (QTableWidgetItem* i = m_grid->item(row, c))
+            i->setTextAlignment(numfmt::kNumberAlignment);
+    }
     m_grid->blockSignals(false);
 }
 

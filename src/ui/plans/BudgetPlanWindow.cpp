@@ -6,6 +6,7 @@
 #include "ui/plans/PlanListPanel.h"
 #include "ui/stock/DocumentGridTools.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
 
 #include <algorithm>
@@ -77,6 +78,8 @@ BudgetPlanWindow::BudgetPlanWindow(Session& s, QWidget* parent)
     head->setColumnStretch(3, 1);
 
     m_grid = new EditorGrid(editor);
+
+    GridExport::install(m_grid, m_s);
     plangrid::setup(*m_grid, u"计划用量"_s, kQty);
     connect(m_grid, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
     connect(m_grid, &EditorGrid::lineEdited, this, [this](int row, const QString& key) {

@@ -5,6 +5,7 @@
 #include "session/Session.h"
 #include "ui/catalogue/MaterialPicker.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/GridExport.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +64,8 @@ StockLevelWindow::StockLevelWindow(Session& s, QWidget* parent)
     bar->addWidget(cancel);
 
     m_grid = new EditorGrid(this);
+
+    GridExport::install(m_grid, m_s);
     m_grid->setColumns({{u"材料名称"_s, kMc, EntryKind::Picker, 160},
                         {u"规格"_s, kSpec, EntryKind::Fixed, 110},
                         {u"单位"_s, kUnit, EntryKind::Fixed, 60},

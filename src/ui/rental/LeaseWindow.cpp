@@ -8,6 +8,7 @@
 #include "ui/reports/ReportPreview.h"
 #include "ui/stock/DocumentGridTools.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/GridExport.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -50,6 +51,8 @@ LeaseWindow::LeaseWindow(Session& s, QWidget* parent)
     header->addStretch();
 
     m_grid = new EditorGrid(this);
+
+    GridExport::install(m_grid, m_s);
     m_grid->setColumns(leaseColumns());
     connect(m_grid, &EditorGrid::lineEdited, this, &LeaseWindow::onLineEdited);
     connect(m_grid, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });

@@ -6,6 +6,7 @@
 #include "ui/catalogue/MaterialPicker.h"
 #include "ui/rental/LeaseGrid.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/GridExport.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +80,8 @@ RentalEditDialog::RentalEditDialog(Session& s, const QString& code, QWidget* par
     header->addStretch();
 
     m_grid = new EditorGrid(this);
+
+    GridExport::install(m_grid, m_s);
     m_grid->setColumns(m_kind == RentalDocumentKind::Return ? returnColumns() : leasegrid::modificationColumns());
     connect(m_grid, &EditorGrid::lineEdited, this, &RentalEditDialog::onLineEdited);
     connect(m_grid, &EditorGrid::pickRequested, this, [this](int row, const QString&) { pickMaterial(row); });

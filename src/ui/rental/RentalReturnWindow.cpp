@@ -10,6 +10,7 @@
 #include "ui/reports/ReportPreview.h"
 #include "ui/stock/DocumentGridTools.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
 #include "util/Numbers.h"
 
@@ -42,16 +43,16 @@ const QString kName = u"name"_s, kSpec = u"spec"_s, kDw = u"dw"_s, kZlsl = u"zls
 
 std::vector<GridColumn> returnColumns()
 {
-    return {{u"材料名称"_s, kName, EntryKind::Fixed, 120}, {u"规格"_s, kSpec, EntryKind::Fixed, 80},
-            {u"单位"_s, kDw, EntryKind::Fixed, 50},        {u"租赁数量"_s, kZlsl, EntryKind::Computed, 70},
-            {u"归还数量"_s, kGhsl, EntryKind::Digits, 70},    {u"损耗数量"_s, kShsl, EntryKind::Digits, 70},
-            {u"剩余数量"_s, kSysl, EntryKind::Computed, 70},  {u"归还单位"_s, kGhdw, EntryKind::Typed, 100},
-            {u"归还人"_s, kGhr, EntryKind::Typed, 70},        {u"租赁日期"_s, kZlrq, EntryKind::Fixed, 85},
-            {u"归还日期"_s, kOndate, EntryKind::Date, 85},    {u"预计天数"_s, kZts, EntryKind::Computed, 65},
-            {u"实际天数"_s, kZjts, EntryKind::Digits, 65},    {u"预计金额"_s, kZlje, EntryKind::Computed, 75},
-            {u"实际金额"_s, kGhje, EntryKind::Digits, 75},    {u"备注"_s, kNote, EntryKind::Typed, 100},
-            {u"材料ID"_s, kClid, EntryKind::Hidden},          {u"租借单号"_s, kZldh, EntryKind::Hidden},
-            {u"租赁序号"_s, kZlh, EntryKind::Hidden},         {u"计算方式"_s, kJsfc, EntryKind::Hidden}};
+    return {{u"材料名称"_s, kName, EntryKind::Fixed, 120},   {u"规格"_s, kSpec, EntryKind::Fixed, 80},
+            {u"单位"_s, kDw, EntryKind::Fixed, 50},          {u"租赁数量"_s, kZlsl, EntryKind::Computed, 70},
+            {u"归还数量"_s, kGhsl, EntryKind::Digits, 70},   {u"损耗数量"_s, kShsl, EntryKind::Digits, 70},
+            {u"剩余数量"_s, kSysl, EntryKind::Computed, 70}, {u"归还单位"_s, kGhdw, EntryKind::Typed, 100},
+            {u"归还人"_s, kGhr, EntryKind::Typed, 70},       {u"租赁日期"_s, kZlrq, EntryKind::Fixed, 85},
+            {u"归还日期"_s, kOndate, EntryKind::Date, 85},   {u"预计天数"_s, kZts, EntryKind::Computed, 65},
+            {u"实际天数"_s, kZjts, EntryKind::Digits, 65},   {u"预计金额"_s, kZlje, EntryKind::Computed, 75},
+            {u"实际金额"_s, kGhje, EntryKind::Digits, 75},   {u"备注"_s, kNote, EntryKind::Typed, 100},
+            {u"材料ID"_s, kClid, EntryKind::Hidden},         {u"租借单号"_s, kZldh, EntryKind::Hidden},
+            {u"租赁序号"_s, kZlh, EntryKind::Hidden},        {u"计算方式"_s, kJsfc, EntryKind::Hidden}};
 }
 
 // The outstanding list's columns: the row key and the caption of each kind (lease-out, lease-in).
@@ -166,6 +167,7 @@ RentalReturnWindow::RentalReturnWindow(Session& s, QWidget* parent)
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(quitButton, &QPushButton::clicked, this, &RentalReturnWindow::quit);
     m_grid = new EditorGrid(right);
+    GridExport::install(m_grid, m_s);
     m_grid->setColumns(returnColumns());
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     connect(m_grid, &EditorGrid::lineEdited, this, &RentalReturnWindow::onLineEdited);

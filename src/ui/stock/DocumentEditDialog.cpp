@@ -7,6 +7,7 @@
 #include "ui/parties/StaffPicker.h"
 #include "ui/parties/SupplierPicker.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 #include "util/Numbers.h"
@@ -116,6 +117,8 @@ DocumentEditDialog::DocumentEditDialog(Session& s, const QString& code, QWidget*
         l->setStyleSheet(u"color: blue"_s);
 
     m_grid = new EditorGrid(this);
+
+    GridExport::install(m_grid, m_s);
     std::vector<GridColumn> columns;
     for (const DocColumn& c : docType(m_type).editColumns) {
         GridColumn g(c.caption.toString(), c.key.toString(), entryOf(c.role), 90);

@@ -8,6 +8,7 @@
 #include "ui/stock/DocumentGridTools.h"
 #include "ui/stock/SideListPanel.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
 #include "util/Numbers.h"
 
@@ -93,6 +94,8 @@ ReturnToStoreWindow::ReturnToStoreWindow(Session& s, QWidget* parent)
     g->setColumnStretch(3, 1);
 
     m_grid = new EditorGrid(this);
+
+    GridExport::install(m_grid, m_s);
     m_grid->setColumns(columns());
     connect(m_grid, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
     connect(m_grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,

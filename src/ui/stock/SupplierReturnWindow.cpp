@@ -7,6 +7,7 @@
 #include "ui/reports/ReportPreview.h"
 #include "ui/stock/DocumentGridTools.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
 #include "util/Numbers.h"
 
@@ -63,6 +64,8 @@ SupplierReturnWindow::SupplierReturnWindow(Session& s, QWidget* parent)
     header->addStretch();
 
     m_grid = new EditorGrid(this);
+
+    GridExport::install(m_grid, m_s);
     m_grid->setColumns(columns());
     connect(m_grid, &EditorGrid::lineEdited, this, &SupplierReturnWindow::onLineEdited);
     connect(m_grid, &EditorGrid::pickRequested, this, [this](int row, const QString& key) {

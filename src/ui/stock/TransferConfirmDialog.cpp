@@ -2,6 +2,7 @@
 
 #include "session/Session.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
 
 #include <QHBoxLayout>
@@ -35,6 +36,8 @@ TransferConfirmDialog::TransferConfirmDialog(Session& s, const QString& code, QW
     number->addStretch();
 
     m_grid = new QTableWidget(this);
+
+    GridExport::install(m_grid, s);
     const QStringList captions{u"拨出日期"_s, u"拨出仓库"_s, u"拨出工程"_s, u"材料名称"_s, u"规格"_s,
                                u"数量"_s,     u"单位"_s,     u"备注"_s,     u"拨出单号"_s};
     m_grid->setColumnCount(int(captions.size()));

@@ -7,6 +7,7 @@
 #include "ui/stock/DocumentGridTools.h"
 #include "ui/stock/TransferConfirmDialog.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
 
 #include <QCloseEvent>
@@ -107,6 +108,8 @@ TransferWindow::TransferWindow(Session& s, QWidget* parent)
     connect(m_project, &QComboBox::activated, this, &TransferWindow::chooseProject);
 
     m_grid = new EditorGrid(this);
+
+    GridExport::install(m_grid, m_s);
     m_grid->setColumns(columns());
     connect(m_grid, &EditorGrid::lineEdited, this, &TransferWindow::onLineEdited);
     connect(m_grid, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });

@@ -2,6 +2,7 @@
 
 #include "session/Session.h"
 #include "ui/reports/ReportPreview.h"
+#include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
 
 #include <QCloseEvent>
@@ -32,6 +33,7 @@ DocumentWindow::DocumentWindow(Session& s, Shape shape, QWidget* parent)
     m_form = new QGridLayout(m_header);
     m_form->setContentsMargins(0, 0, 0, 0);
     m_grid = new EditorGrid(this);
+    GridExport::install(m_grid, m_s);
     m_grid->setColumns(m_shape.columns);
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch();

@@ -146,6 +146,13 @@ TEST_F(OperatorWindowsTest, ProjectOperatorsAndPicker)
     picker.confirm();
     EXPECT_EQ(picker.selection(), QList<int>({wang, zhang}));
     EXPECT_EQ(picker.nodeOf(wang)->checkState(0), Qt::Unchecked);
+    // Enter picks the current operator, or the checked ones when any is checked.
+    picker.tree()->setCurrentItem(picker.nodeOf(zhang));
+    QTest::keyClick(&picker, Qt::Key_Return);
+    EXPECT_EQ(picker.selection(), QList<int>({zhang}));
+    picker.nodeOf(wang)->setCheckState(0, Qt::Checked);
+    QTest::keyClick(&picker, Qt::Key_Enter);
+    EXPECT_EQ(picker.selection(), QList<int>({wang}));
 
     ProjectOperatorsWindow w(*m_s, 4, u"一号楼"_s);
     EXPECT_EQ(w.windowTitle(), u"操作员设置"_s);

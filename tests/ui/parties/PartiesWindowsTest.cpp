@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -206,6 +207,25 @@ TEST_F(PartiesWindowsTest, StaffPickerLoadsStaffPerDepartment)
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.choice().name.isEmpty());
     EXPECT_EQ(w.choice().bmid, dep);
+}
+
+// A subcontractor's small-project lines show their amount as money, from the one number parser.
+TEST_F(PartiesWindowsTest, SubcontractLinesShowTheirAmountAsMoney)
+{
+    PayeeDialog d(*m_s, payee::kSubcontractor, PayeeMode::Add, u"添加分包商"_s);
+    QTableWidget* g = d.subcontractGrid();
+    ASSERT_NE(g, nullptr);
+    struct Case {
+        QString sl, price, amount;
+    };
+    for (const Case& c : {Case{u"2.5"_s, u"4"_s, u"10.00"_s}, Case{u"3"_s, u"1e3"_s, u"0.00"_s},
+                          Case{u"-2"_s, u"5"_s, u"0.00"_s}, Case{u"12"_s, u"0.125"_s, u"1.50"_s}}) {
+        g->setRowCount(1);
+        g->setItem(0, 3, new QTableWidgetItem(c.sl));
+        g->setItem(0, 4, new QTableWidgetItem(c.price));
+        ASSERT_NE(g->item(0, 5), nullptr);
+        EXPECT_EQ(g->item(0, 5)->text(), c.amount) << c.sl.toStdString() << " × " << c.price.toStdString();
+    }
 }
 
 } // namespace clgl::test

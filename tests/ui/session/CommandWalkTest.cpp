@@ -15,6 +15,7 @@
 #include "ui/session/Commands.h"
 #include "ui/session/LoginWindow.h"
 #include "ui/session/MainWindow.h"
+#include "ui/widgets/EditorGrid.h"
 
 #include <QAction>
 #include <QDir>
@@ -139,6 +140,11 @@ protected:
                 if (!windowsBefore.contains(sw)) {
                     answered = true;
                     m_english << englishButtons(sw);
+                    // Every line grid of a window offers "导出EXCEL" on its context menu.
+                    for (EditorGrid* g : sw->findChildren<EditorGrid*>()) {
+                        if (!g->findChild<QAction*>(u"exportExcel"_s))
+                            m_noExport << sw->widget()->objectName();
+                    }
                 }
             }
             if (c && !c->windowName.isEmpty()) {
@@ -171,7 +177,8 @@ protected:
     }
 
     int m_project = 0;
-    QStringList m_english; // English button texts of the windows the commands opened
+    QStringList m_english;  // English button texts of the windows the commands opened
+    QStringList m_noExport; // windows with a line grid that cannot be exported
 };
 
 TEST_F(CommandWalkTest, EveryVisibleCommandAnswersForTheAdministratorAndAnOperatorWithEveryRight)
@@ -195,6 +202,7 @@ TEST_F(CommandWalkTest, EveryVisibleCommandAnswersForTheAdministratorAndAnOperat
         m_prompt.clear();
     }
     EXPECT_EQ(m_english, QStringList());
+    EXPECT_EQ(m_noExport, QStringList());
 }
 
 TEST_F(CommandWalkTest, KeysWithoutACommandAreHiddenAndShowOnceRegistered)
