@@ -1,5 +1,7 @@
 #include "ui/reports/ReportPreview.h"
 
+#include "reports/ReportPdf.h"
+
 #include "reports/ReportRenderer.h"
 #include "session/Session.h"
 
@@ -126,6 +128,11 @@ void ReportPreview::print()
 
 bool ReportPreview::exportPdf(const QString& file)
 {
+    // The same refusal as every other PDF the program writes: never over its own files.
+    if (const QString refused = refuseOutputFile(m_s, file); !refused.isEmpty()) {
+        m_s.prompt.warn(refused);
+        return false;
+    }
     QString why;
     if (writeReportPdf(m_report, file, &why) == 0) {
         m_s.prompt.warn(why);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -203,6 +204,38 @@ TEST_F(ReportRendering, ThePreviewOpensOnTheWholeFirstPage)
     EXPECT_TRUE(visible.adjusted(-1, -1, 1, 1).contains(first))
         << "visible " << visible.top() << ".." << visible.bottom() << ", page " << first.top() << ".."
         << first.bottom();
+    const QString dir = qEnvironmentVariable("CLGL_SCREENSHOTS");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(preview->grab().save(QDir(dir).filePath(u"report-preview.png"_s)));
+    }
+}
+
+// The preview's own "导出PDF" never writes over the program's files.
+TEST_F(ReportRendering, ThePreviewsPdfRefusesTheProgramsOwnFiles)
+{
+    addReceipt(u"BIG"_s, 3);
+    std::unique_ptr<ReportPreview> preview(createReportPreview(nullptr, *m_s, {u"1"_s, u"BIG"_s}));
+    ASSERT_TRUE(preview);
+    QStringList targets{QDir(m_s->home).filePath(u"set.ini"_s), QDir(m_s->home).filePath(u"SET.INI"_s)};
+    if (!m_s->db.params().file.isEmpty())
+        targets << m_s->db.params().file << m_s->db.params().file + u"-wal"_s;
+    for (const QString& t : targets) {
+        SCOPED_TRACE(t.toStdString());
+        QFile f(t);
+        const bool existed = f.exists();
+        const QByteArray before = existed && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        f.close();
+        m_prompt.clear();
+        EXPECT_FALSE(preview->exportPdf(t));
+        EXPECT_TRUE(m_prompt.lastText().startsWith(u"不能写入程序自己的文件"_s));
+        QFile after(t);
+        EXPECT_EQ(after.exists(), existed);
+        if (existed && after.open(QIODevice::ReadOnly))
+            EXPECT_EQ(after.readAll(), before);
+    }
+    const QString ok = QDir(m_s->home).filePath(u"入库单.pdf"_s);
+    EXPECT_TRUE(preview->exportPdf(ok));
+    EXPECT_TRUE(QFileInfo(ok).size() > 0);
 }
 
 TEST_F(ReportRendering, AMissingFileShowsNoPreviewAndAMissingRowAnEmptyOne)
