@@ -3,6 +3,7 @@
 #include "services/RelayRecordset.h"
 #include "services/RelayStatement.h"
 #include "session/Prompter.h"
+#include "session/Session.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -260,6 +261,12 @@ std::vector<Row> relayedRows(Database& db, RelayClient* relay, const QString& sq
         }
     }
     return db.rows(sql, binds);
+}
+
+std::vector<Row> sharedRows(Session& s, const QString& sql, const QVariantMap& binds)
+{
+    const bool relay = s.csMode && s.relay && s.db.transactionDepth() == 0;
+    return relayedRows(s.db, relay ? s.relay : nullptr, sql, binds);
 }
 
 } // namespace clgl

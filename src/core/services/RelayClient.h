@@ -85,4 +85,12 @@ private:
 // directly on the database. The statement is rendered from its bound values by renderStatement.
 std::vector<Row> relayedRows(Database& db, RelayClient* relay, const QString& sql, const QVariantMap& binds = {});
 
+struct Session;
+// A reading statement on shared tables from a query window: through the session's relay in C/S mode,
+// outside any transaction (a save reads what it locks on its own connection); directly otherwise.
+std::vector<Row> sharedRows(Session& s, const QString& sql, const QVariantMap& binds = {});
+
+// The relay's port when the host names none.
+inline constexpr quint16 kDefaultRelayPort = 7788;
+
 } // namespace clgl

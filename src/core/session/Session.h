@@ -8,6 +8,8 @@
 
 namespace clgl {
 
+class RelayClient;
+
 // The ids of the things a session works in: one type per id wherever it is kept or passed.
 using ProjectId = int;   // xmb.xmid, kept as ssgc in the data tables
 using WarehouseId = int; // ck.id, kept as ssck
@@ -18,7 +20,7 @@ struct OpenProject {
     ProjectId ssgc = 0; // 0 = no project open
     WarehouseId ssck = 0;
     TemplateId mbid = 0;
-    QString djsb; // document-number prefix
+    QString djsb;      // document-number prefix
     bool xgdj = false; // the operator may modify saved documents of this project
     QString name;
     QString warehouseName;
@@ -56,6 +58,7 @@ struct Session {
     int printTarget = 0;
     bool closingFlag = false;
     bool csMode = false;
+    RelayClient* relay = nullptr; // the data relay of C/S mode, while the program runs one
 
     bool signedIn() const { return qslb >= 0 && !zhid.isEmpty(); }
     bool projectOpen() const { return project.isOpen(); }

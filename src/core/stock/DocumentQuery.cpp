@@ -1,5 +1,6 @@
 #include "stock/DocumentQuery.h"
 
+#include "services/RelayClient.h"
 #include "session/Rights.h"
 #include "session/Session.h"
 
@@ -103,7 +104,7 @@ DocQueryResult queryDocuments(Session& s, const DocQuery& q)
     DocQueryResult r;
     r.ran = true;
     r.columns = t.queryColumns;
-    r.rows = s.db.rows(sql, b);
+    r.rows = sharedRows(s, sql, b);
     if (q.type == DocType::Receipt) {
         for (const Row& row : r.rows) {
             r.totalQuantity += row.value(u"sl"_s).toDouble();

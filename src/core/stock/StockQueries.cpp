@@ -1,5 +1,6 @@
 #include "stock/StockQueries.h"
 
+#include "services/RelayClient.h"
 #include "session/Numbering.h"
 #include "session/Session.h"
 #include "stock/DocumentTypes.h"
@@ -76,11 +77,12 @@ std::vector<SideRow> receiptSideList(Session& s, const SideListQuery& q)
     b.insert(u"n"_s, limitOf(q));
     // Latest receipts first.
     return onePerMaterial(
-        s.db.rows(u"SELECT d.name, d.dw, d.spec, k.kcsl, d.sum1, k.clid, max(d.id) AS last FROM materin d "
-                  "JOIN kc k ON k.clid = d.clid WHERE k.ssgc = :g AND k.ssck = :k AND d.ssgc = :g2 AND "
-                  "d.ssck = :k2 AND COALESCE(d.zf, 0) <> 1%1 GROUP BY k.clid, d.name, d.dw, d.spec, d.sum1, "
-                  "k.kcsl ORDER BY last DESC LIMIT :n"_s.arg(cond),
-                  b));
+        sharedRows(s,
+                   u"SELECT d.name, d.dw, d.spec, k.kcsl, d.sum1, k.clid, max(d.id) AS last FROM materin d "
+                   "JOIN kc k ON k.clid = d.clid WHERE k.ssgc = :g AND k.ssck = :k AND d.ssgc = :g2 AND "
+                   "d.ssck = :k2 AND COALESCE(d.zf, 0) <> 1%1 GROUP BY k.clid, d.name, d.dw, d.spec, d.sum1, "
+                   "k.kcsl ORDER BY last DESC LIMIT :n"_s.arg(cond),
+                   b));
 }
 
 std::vector<SideRow> issueSideList(Session& s, const SideListQuery& q)
@@ -89,11 +91,12 @@ std::vector<SideRow> issueSideList(Session& s, const SideListQuery& q)
     const QString cond = condition(s, q, u"bmid"_s, b);
     b.insert(u"n"_s, limitOf(q));
     return onePerMaterial(
-        s.db.rows(u"SELECT d.name, d.spec, d.dw, k.kcsl, max(k.clid) AS clid FROM materout d JOIN kc k ON "
-                  "k.clid = d.clid WHERE k.ssgc = :g AND k.ssck = :k AND d.ssgc = :g2 AND d.ssck = :k2 AND "
-                  "COALESCE(d.zf, 0) <> 1%1 GROUP BY d.name, d.spec, d.dw, k.kcsl ORDER BY d.name, d.spec "
-                  "LIMIT :n"_s.arg(cond),
-                  b));
+        sharedRows(s,
+                   u"SELECT d.name, d.spec, d.dw, k.kcsl, max(k.clid) AS clid FROM materout d JOIN kc k ON "
+                   "k.clid = d.clid WHERE k.ssgc = :g AND k.ssck = :k AND d.ssgc = :g2 AND d.ssck = :k2 AND "
+                   "COALESCE(d.zf, 0) <> 1%1 GROUP BY d.name, d.spec, d.dw, k.kcsl ORDER BY d.name, d.spec "
+                   "LIMIT :n"_s.arg(cond),
+                   b));
 }
 
 std::optional<ReceiptSource> receiptSource(Session& s, const QString& name, const QString& spec)
@@ -173,9 +176,10 @@ QString shownDocNumber(Session& s, const QString& table)
 
 std::vector<Row> stockRows(Session& s)
 {
-    return s.db.rows(u"SELECT clid, clmc, gg, dw, dj, kcsl, kcje, jcsl, ccsl, fcsl, dbrc, dbck, thsl, "
-                     "pysl, pksl, pid FROM kc WHERE ssgc = :g AND ssck = :k ORDER BY clid"_s,
-                     {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
+    return sharedRows(s,
+                      u"SELECT clid, clmc, gg, dw, dj, kcsl, kcje, jcsl, ccsl, fcsl, dbrc, dbck, thsl, "
+                      "pysl, pksl, pid FROM kc WHERE ssgc = :g AND ssck = :k ORDER BY clid"_s,
+                      {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
 }
 
 QString documentTable(const QString& code)

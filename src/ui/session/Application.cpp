@@ -1,4 +1,6 @@
 #include "ui/session/Application.h"
+
+#include "ui/services/RelayConnector.h"
 #include "ui/widgets/Guard.h"
 
 #include "session/ConnectionSettings.h"
@@ -117,6 +119,8 @@ void Application::signedIn()
         setProperty("updateChecked", true);
         QTimer::singleShot(0, this, [this] { UpdateNotifier::run(*this); });
     }
+    // C/S mode: the query windows read through the relay once it answers.
+    RelayConnector::start(*this);
     if (m_session->qslb != 0)
         dispatch(u"mifopen"_s);
 }

@@ -1,6 +1,7 @@
 #include "services/RelayClient.h"
 #include "services/RelayRecordset.h"
 #include "services/RelayStatement.h"
+#include "stock/StockQueries.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -351,6 +352,28 @@ TEST(RelayRecordsetReader, RefusesDtdsEntitiesAndBrokenXml)
         EXPECT_FALSE(RelayRecordset::parse(QString::fromUtf8(bad), &error));
     }
     EXPECT_FALSE(RelayRecordset::parse(u"<xml>"_s + QString(100, u' ') + u"</xml>"_s, &error, 50));
+}
+
+// In C/S mode the query windows' reads go through the session's relay; a read inside a save's
+// transaction, or with C/S mode off, goes to the database.
+TEST_F(RelayClientTest, QueryWindowsReadThroughTheSessionsRelay)
+{
+    switchOn();
+    m_s->project.ssgc = 1;
+    m_s->project.ssck = 1;
+    m_s->relay = m_client.get();
+    m_s->csMode = true;
+    stockRows(*m_s);
+    ASSERT_EQ(m_server->requests().size(), 1);
+    EXPECT_TRUE(m_server->requests()[0].contains(u"FROM kc WHERE ssgc = 1 AND ssck = 1"_s));
+    {
+        Transaction tx(*m_db);
+        stockRows(*m_s);
+    }
+    m_s->csMode = false;
+    stockRows(*m_s);
+    EXPECT_EQ(m_server->requests().size(), 1);
+    m_s->relay = nullptr;
 }
 
 } // namespace clgl::test
