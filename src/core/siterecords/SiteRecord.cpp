@@ -275,25 +275,23 @@ SaveOutcome saveSiteRecord(Session& s, RecordKind k, SiteRecord& record)
         columns << f.key.toString();
 
     SaveOutcome out;
+    bool gone = false; // the opened record was voided or deleted meanwhile: told once the lock is let go
     {
         Transaction tx(s.db);
         StatementCache sql(s.db);
         lockDocumentNumbering(s);
         DocNumber n;
         QDate djdate = s.clock.today();
-        if (!opened.isEmpty()) {
-            const auto stored = siterecords::liveRecord(s, info.table, opened);
-            if (!stored) {
-                const QString text = u"单号为{"_s + opened + u"}的"_s + info.word + u"已被作废或删除"_s;
-                return refuseSave(s, text);
-            }
+        const auto stored = opened.isEmpty() ? std::nullopt : siterecords::liveRecord(s, info.table, opened);
+        gone = !opened.isEmpty() && !stored;
+        if (stored) {
             n.seqNo = stored->xh;
             n.docNo = opened;
             if (stored->djdate.isValid())
                 djdate = stored->djdate;
             sql.exec(u"DELETE FROM %1 WHERE code = :c AND ssgc = :g AND ssck = :k"_s.arg(info.table),
                      {{u"c"_s, opened}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
-        } else {
+        } else if (!gone) {
             n = drawDocNumber(s, info.table);
             if (!n.ok()) {
                 SaveOutcome o;
@@ -302,10 +300,10 @@ SaveOutcome saveSiteRecord(Session& s, RecordKind k, SiteRecord& record)
                 return o;
             }
         }
-        int id = siterecords::firstFreeId(s, info.table);
+        int id = gone ? 0 : siterecords::firstFreeId(s, info.table);
         std::vector<QVariantList> rows;
         int line = 0;
-        for (const QVariantList& v : values) {
+        for (const QVariantList& v : gone ? std::vector<QVariantList>{} : values) {
             QVariantList r = {id++,
                               n.docNo,
                               dl.dateValue(record.ondate),
@@ -327,12 +325,16 @@ SaveOutcome saveSiteRecord(Session& s, RecordKind k, SiteRecord& record)
             r << v;
             rows.push_back(r);
         }
-        insertRows(sql, info.table, columns, rows);
-        tx.commit();
-        out.status = SaveOutcome::Status::Saved;
-        out.code = n.docNo;
-        out.lines = line;
+        if (!gone) {
+            insertRows(sql, info.table, columns, rows);
+            tx.commit();
+            out.status = SaveOutcome::Status::Saved;
+            out.code = n.docNo;
+            out.lines = line;
+        }
     }
+    if (gone)
+        return refuseSave(s, u"单号为{"_s + opened + u"}的"_s + info.word + u"已被作废或删除"_s);
     s.prompt.info(u"保存成功"_s);
     return out;
 }
