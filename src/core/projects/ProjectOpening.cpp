@@ -9,6 +9,20 @@ using namespace Qt::StringLiterals;
 
 namespace clgl {
 
+ProjectRights projectRights(Session& s, int xmid)
+{
+    ProjectRights out;
+    const auto r = s.db.row(u"SELECT xjgc, xgdj, cwgn FROM xmqx WHERE zhid = :z AND xmid = :x ORDER BY id"_s,
+                            {{u"z"_s, s.zhid.toInt()}, {u"x"_s, xmid}});
+    if (r) {
+        out.hasRow = true;
+        out.xjgc = r->value(u"xjgc"_s).toInt() == -1;
+        out.xgdj = r->value(u"xgdj"_s).toInt() == -1;
+        out.cwgn = r->value(u"cwgn"_s).toInt() == -1;
+    }
+    return out;
+}
+
 OpenOutcome openProject(Session& s, int xmid)
 {
     OpenOutcome out;
@@ -33,14 +47,7 @@ OpenOutcome openProject(Session& s, int xmid)
     s.project.mbid = projectDetail(s.db, xmid, u"mbid"_s).trimmed().toInt();
     s.project.djsb = projectDetail(s.db, xmid, u"djsb"_s).trimmed();
 
-    const auto r = s.db.row(u"SELECT xjgc, xgdj, cwgn FROM xmqx WHERE zhid = :z AND xmid = :x ORDER BY id"_s,
-                            {{u"z"_s, s.zhid.toInt()}, {u"x"_s, xmid}});
-    if (r) {
-        out.rights.hasRow = true;
-        out.rights.xjgc = r->value(u"xjgc"_s).toInt() == -1;
-        out.rights.xgdj = r->value(u"xgdj"_s).toInt() == -1;
-        out.rights.cwgn = r->value(u"cwgn"_s).toInt() == -1;
-    }
+    out.rights = projectRights(s, xmid);
     s.project.xgdj = out.rights.xgdj;
     out.opened = true;
     return out;

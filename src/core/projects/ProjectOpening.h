@@ -16,6 +16,9 @@ struct ProjectRights {
     bool cwgn = true; // the menu "财务处理" may be shown
 };
 
+// The signed-in operator's rights on a project.
+ProjectRights projectRights(Session& s, int xmid);
+
 struct OpenOutcome {
     bool opened = false;
     ProjectRights rights;

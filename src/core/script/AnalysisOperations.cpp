@@ -20,43 +20,6 @@ namespace clgl {
 
 namespace {
 
-// The project a step names ("ssgc", optionally "ssck") becomes the open project, when the operator may
-// open it; without one the session's open project stays.
-void useProject(Session& s, const QJsonObject& args)
-{
-    if (args.contains(u"ssgc"_s)) {
-        const int xmid = argInt(args, u"ssgc"_s);
-        const std::optional<ProjectRef> p = findProject(s.db, xmid);
-        if (!p)
-            throw ScriptError(u"unknown project: "_s + QString::number(xmid));
-        if (!projectInScope(s, xmid))
-            throw ScriptError(kNoRightMessage);
-        OpenProject o;
-        o.ssgc = xmid;
-        o.ssck = args.contains(u"ssck"_s) ? argInt(args, u"ssck"_s) : p->ckid;
-        o.djsb = projectDetail(s.db, xmid, u"djsb"_s);
-        o.mbid = projectDetail(s.db, xmid, u"mbid"_s).toInt();
-        o.name = p->name;
-        o.warehouseName = s.db.scalar(u"SELECT name FROM ck WHERE id = :k"_s, {{u"k"_s, o.ssck}}).toString();
-        s.project = o;
-    }
-    if (!s.projectOpen())
-        throw ScriptError(u"no project is open: name one with \"ssgc\""_s);
-}
-
-QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback = {})
-{
-    const QString t = argString(args, key, false).trimmed();
-    if (t.isEmpty())
-        return fallback;
-    QDate d = QDate::fromString(t, Qt::ISODate);
-    if (!d.isValid())
-        d = QDate::fromString(t, u"yyyy-M-d"_s);
-    if (!d.isValid())
-        throw ScriptError(u"not a date: "_s + key);
-    return d;
-}
-
 // A number argument as the window's box receives it: as text, so that the window's parser decides.
 QString numberText(const QJsonObject& args, const QString& key)
 {
@@ -97,7 +60,7 @@ std::optional<int> optionalInt(const QJsonObject& args, const QString& key)
 // analysis.stock {"kind": "all" | "material" | "zero" | "quantity" | "category", "clid", "quantity", "flbh"}
 OpOutcome stockQueryOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     static const QHash<QString, StockQueryKind> kinds = {{u"all"_s, StockQueryKind::All},
                                                          {u"material"_s, StockQueryKind::Material},
                                                          {u"zero"_s, StockQueryKind::Zero},
@@ -125,7 +88,7 @@ OpOutcome stockQueryOp(Session& s, const QJsonObject& args)
 // analysis.count {"clid", "count", "note"}
 OpOutcome countOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     const QString clid = argString(args, u"clid"_s);
     if (!args.contains(u"count"_s)) {
         if (!storeCountNote(s, clid, argString(args, u"note"_s)))
@@ -141,14 +104,14 @@ OpOutcome countOp(Session& s, const QJsonObject& args)
 // analysis.clearNegative {} — answers the question from "answers"
 OpOutcome clearNegativeOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     return {true, QJsonObject{{u"cleared"_s, clearNegativeStock(s)}}};
 }
 
 // analysis.countHistory {"by": "year" | "month" | "day" | "material", "date", "clid"}
 OpOutcome countHistoryOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     static const QHash<QString, CountHistoryQuery::By> bys = {{u"year"_s, CountHistoryQuery::By::Year},
                                                               {u"month"_s, CountHistoryQuery::By::Month},
                                                               {u"day"_s, CountHistoryQuery::By::Day},
@@ -169,7 +132,7 @@ OpOutcome countHistoryOp(Session& s, const QJsonObject& args)
 // analysis.usage {"from", "to", "mode": "all" | "category" | "material", "flbh", "clid"}
 OpOutcome usageOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     static const QHash<QString, UsageQuery::Mode> modes = {{u"all"_s, UsageQuery::Mode::All},
                                                            {u"category"_s, UsageQuery::Mode::Category},
                                                            {u"material"_s, UsageQuery::Mode::Material}};
@@ -191,7 +154,7 @@ OpOutcome usageOp(Session& s, const QJsonObject& args)
 // analysis.ledger {"clid", "filter": "all" | "in" | "out" | "return" | "transfer" | "supplierReturn", "from", "to"}
 OpOutcome ledgerOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     static const QHash<QString, LedgerFilter> filters = {{u"all"_s, LedgerFilter::All},
                                                          {u"in"_s, LedgerFilter::Receipts},
                                                          {u"out"_s, LedgerFilter::Issues},
@@ -214,7 +177,7 @@ OpOutcome ledgerOp(Session& s, const QJsonObject& args)
 // analysis.supply {"gysid", "clid", "from", "to"}
 OpOutcome supplyOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     SupplyQuery q;
     q.supplierChosen = args.contains(u"gysid"_s);
     q.gysid = optionalInt(args, u"gysid"_s);
@@ -232,7 +195,7 @@ OpOutcome supplyOp(Session& s, const QJsonObject& args)
 // analysis.debts {"by": "all" | "supplier" | "code" | "ysdh" | "date" | "owed" | "paid", "value"}
 OpOutcome debtsOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     static const QHash<QString, DebtQuery::By> bys = {
         {u"all"_s, DebtQuery::By::All},   {u"supplier"_s, DebtQuery::By::Supplier},
         {u"code"_s, DebtQuery::By::Code}, {u"ysdh"_s, DebtQuery::By::SupplierCode},
@@ -254,7 +217,7 @@ OpOutcome debtsOp(Session& s, const QJsonObject& args)
 // analysis.payDebt {"code", "amount", "date"}
 OpOutcome payDebtOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     const PaymentOutcome o = payDebt(s, argString(args, u"code"_s), numberText(args, u"amount"_s),
                                      dateArg(args, u"date"_s, s.clock.today()));
     if (!o.paid)

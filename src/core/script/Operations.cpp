@@ -17,6 +17,7 @@ void registerAllOperations(OperationRegistry& r)
     registerRentalOperations(r);
     registerPlanOperations(r);
     registerAnalysisOperations(r);
+    registerDocumentOperations(r);
     registerSiteRecordOperations(r);
 }
 

@@ -24,35 +24,13 @@ QString text(const QJsonObject& o, const char* key)
     return argString(o, QString::fromLatin1(key), false);
 }
 
-// The project a step names ("ssgc") becomes the session's open project, as the project opening sets it,
-// when the operator may open it.
-void useProject(Session& s, const QJsonObject& args)
-{
-    if (args.contains(u"ssgc"_s)) {
-        const int xmid = argInt(args, u"ssgc"_s);
-        const auto p = findProject(s.db, xmid);
-        if (!p)
-            throw ScriptError(u"unknown project: "_s + QString::number(xmid));
-        if (!projectInScope(s, xmid))
-            throw ScriptError(kNoRightMessage);
-        s.project.ssgc = xmid;
-        s.project.ssck = args.contains(u"ssck"_s) ? argInt(args, u"ssck"_s) : p->ckid;
-        s.project.name = p->name;
-        s.project.warehouseName = p->warehouseName;
-        s.project.mbid = projectDetail(s.db, xmid, u"mbid"_s).trimmed().toInt();
-        s.project.djsb = projectDetail(s.db, xmid, u"djsb"_s).trimmed();
-    }
-    if (!s.projectOpen())
-        throw ScriptError(u"no project is open: name one with \"ssgc\""_s);
-}
-
 // A read is allowed to whoever may open the window.
 OpOutcome refusedRead()
 {
     return {false, QJsonValue::Null};
 }
 
-QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback)
+QDate typedDate(const QJsonObject& args, const QString& key, const QDate& fallback)
 {
     const QString t = argString(args, key, false).trimmed();
     if (t.isEmpty())
@@ -139,11 +117,11 @@ OpOutcome saveOutcome(Session& s, const SaveOutcome& o, const QString& table)
 
 OpOutcome saveBudgetOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     BudgetPlan p;
     p.code = text(args, "code");
     p.name = text(args, "name");
-    p.ondate = dateArg(args, u"ondate"_s, s.clock.today());
+    p.ondate = typedDate(args, u"ondate"_s, s.clock.today());
     p.bzr = args.contains(u"bzr"_s) ? text(args, "bzr") : s.zh;
     p.note = text(args, "note");
     p.lines = planLines(args, "jhl");
@@ -152,7 +130,7 @@ OpOutcome saveBudgetOp(Session& s, const QJsonObject& args)
 
 OpOutcome openBudgetOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     const auto p = openBudgetPlan(s, argString(args, u"code"_s));
     if (!p)
         return refusedRead();
@@ -168,19 +146,19 @@ OpOutcome openBudgetOp(Session& s, const QJsonObject& args)
 
 OpOutcome voidBudgetOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     return {voidBudgetPlan(s, argString(args, u"code"_s)), QJsonValue::Null};
 }
 
 OpOutcome deleteBudgetOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     return {deleteBudgetPlan(s, argString(args, u"code"_s)), QJsonValue::Null};
 }
 
 OpOutcome budgetExecutionOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     const auto rows = budgetExecution(s);
     if (!rows)
         return refusedRead();
@@ -206,12 +184,12 @@ OpOutcome budgetExecutionOp(Session& s, const QJsonObject& args)
 
 OpOutcome savePurchaseOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     PurchasePlan p;
     p.code = text(args, "code");
     p.name = text(args, "name");
-    p.ondate = dateArg(args, u"ondate"_s, s.clock.today());
-    p.dhdate = dateArg(args, u"dhdate"_s, s.clock.today());
+    p.ondate = typedDate(args, u"ondate"_s, s.clock.today());
+    p.dhdate = typedDate(args, u"dhdate"_s, s.clock.today());
     p.tx = argBool(args, u"tx"_s);
     p.jhr = args.contains(u"jhr"_s) ? text(args, "jhr") : s.zh;
     p.note = text(args, "note");
@@ -223,19 +201,19 @@ OpOutcome savePurchaseOp(Session& s, const QJsonObject& args)
 
 OpOutcome voidPurchaseOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     return {voidPurchasePlan(s, argString(args, u"code"_s)), QJsonValue::Null};
 }
 
 OpOutcome deletePurchaseOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     return {deletePurchasePlan(s, argString(args, u"code"_s)), QJsonValue::Null};
 }
 
 OpOutcome importBudgetOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     if (checkqx(s, kPurchaseKey, u"xs"_s) == 0)
         return refusedRead();
     std::vector<PlanLine> grid = args.contains(u"lines"_s) ? planLines(args, "jhsl") : std::vector<PlanLine>{};
@@ -248,7 +226,7 @@ OpOutcome importBudgetOp(Session& s, const QJsonObject& args)
 
 OpOutcome stockLevelsOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     if (checkqx(s, kStockLevelKey, u"xs"_s) == 0)
         return refusedRead();
     QJsonArray out;
@@ -268,7 +246,7 @@ OpOutcome stockLevelsOp(Session& s, const QJsonObject& args)
 // has none.
 OpOutcome setStockLevelOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     const QString clid = argString(args, u"clid"_s);
     const bool exists = s.db.row(u"SELECT clid FROM cljh WHERE clid = :c AND ssgc = :g AND ssck = :k"_s,
                                  {{u"c"_s, clid}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}})
@@ -285,19 +263,19 @@ OpOutcome setStockLevelOp(Session& s, const QJsonObject& args)
 
 OpOutcome addStockLevelOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     return {addStockLevel(s, argString(args, u"clid"_s)), QJsonValue::Null};
 }
 
 OpOutcome deleteStockLevelOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     return {deleteStockLevel(s, argString(args, u"clid"_s)), QJsonValue::Null};
 }
 
 OpOutcome receiptImportOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     if (checkqx(s, u"mifrkd"_s, u"xs"_s) == 0)
         return refusedRead();
     QStringList grid;

@@ -25,36 +25,6 @@ QString text(const QJsonObject& o, const char* key)
     return argString(o, QString::fromLatin1(key), false);
 }
 
-// The project a step names ("ssgc") becomes the session's open project as the project opening sets it,
-// for an operator who may open it; the right to modify its documents comes from the operator's project
-// rights. False (after telling) when the operator may not open it.
-bool useProject(Session& s, const QJsonObject& args)
-{
-    if (args.contains(u"ssgc"_s)) {
-        const int xmid = argInt(args, u"ssgc"_s);
-        const auto p = findProject(s.db, xmid);
-        if (!p)
-            throw ScriptError(u"unknown project: "_s + argString(args, u"ssgc"_s));
-        if (!projectInScope(s, xmid)) {
-            s.prompt.info(kNoRightMessage);
-            return false;
-        }
-        s.project = {};
-        s.project.ssgc = xmid;
-        s.project.ssck = p->ckid;
-        s.project.name = p->name;
-        s.project.warehouseName = p->warehouseName;
-        s.project.mbid = projectDetail(s.db, xmid, u"mbid"_s).trimmed().toInt();
-        s.project.djsb = projectDetail(s.db, xmid, u"djsb"_s).trimmed();
-        const auto r = s.db.row(u"SELECT xgdj FROM xmqx WHERE zhid = :z AND xmid = :x ORDER BY id"_s,
-                                {{u"z"_s, s.zhid.toInt()}, {u"x"_s, xmid}});
-        s.project.xgdj = !r || r->value(u"xgdj"_s).toInt() == -1;
-    }
-    if (!s.projectOpen())
-        throw ScriptError(u"no project is open: name one with \"ssgc\""_s);
-    return true;
-}
-
 // A read is offered by a window: the operator must be allowed to see it.
 bool mayRead(Session& s, const QJsonObject& args, const QString& commandKey)
 {

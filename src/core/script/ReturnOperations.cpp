@@ -24,35 +24,6 @@ QString text(const QJsonObject& o, const char* key)
     return argString(o, QString::fromLatin1(key), false);
 }
 
-// The project a step names ("ssgc", optionally "ssck") becomes the session's open project, as the
-// project opening sets it; an operator may work only in a project it may open. False (after telling
-// so) when it may not.
-bool useProject(Session& s, const QJsonObject& args)
-{
-    if (args.contains(u"ssgc"_s)) {
-        const int xmid = argInt(args, u"ssgc"_s);
-        const auto p = findProject(s.db, xmid);
-        if (!p)
-            throw ScriptError(u"unknown project: "_s + argString(args, u"ssgc"_s));
-        OpenProject o;
-        o.ssgc = xmid;
-        o.ssck = args.contains(u"ssck"_s) ? argInt(args, u"ssck"_s) : p->ckid;
-        o.name = p->name;
-        o.warehouseName = s.db.scalar(u"SELECT name FROM ck WHERE id = :k"_s, {{u"k"_s, o.ssck}}).toString();
-        o.mbid = projectDetail(s.db, xmid, u"mbid"_s).trimmed().toInt();
-        o.djsb = projectDetail(s.db, xmid, u"djsb"_s).trimmed();
-        o.xgdj = s.project.ssgc == xmid ? s.project.xgdj : false;
-        s.project = o;
-    }
-    if (!s.projectOpen())
-        throw ScriptError(u"no project is open: name one with \"ssgc\""_s);
-    if (!projectInScope(s, s.project.ssgc)) {
-        s.prompt.info(kNoRightMessage);
-        return false;
-    }
-    return true;
-}
-
 QJsonArray linesArg(const QJsonObject& args)
 {
     const QJsonValue v = args.value(u"lines"_s);
@@ -80,19 +51,6 @@ OpOutcome outcomeOf(Session& s, const SaveOutcome& o, bool withLines = true)
 OpOutcome refusedOp()
 {
     return {false, QJsonObject{{u"status"_s, u"refused"_s}}};
-}
-
-QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback)
-{
-    const QString t = argString(args, key, false).trimmed();
-    if (t.isEmpty())
-        return fallback;
-    QDate d = QDate::fromString(t, Qt::ISODate);
-    if (!d.isValid())
-        d = QDate::fromString(t, u"yyyy-M-d"_s);
-    if (!d.isValid())
-        throw ScriptError(u"not a date: "_s + key);
-    return d;
 }
 
 OpOutcome saveReturnOp(Session& s, const QJsonObject& args)

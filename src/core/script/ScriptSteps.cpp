@@ -1,5 +1,12 @@
 #include "script/ScriptSteps.h"
 
+#include "projects/ProjectAccess.h"
+#include "projects/ProjectOpening.h"
+#include "projects/Projects.h"
+#include "session/Rights.h"
+#include "session/Session.h"
+#include "stock/DocumentSave.h"
+
 #include <cmath>
 #include <limits>
 
@@ -99,6 +106,61 @@ QJsonArray jsonRows(const std::vector<Row>& rows)
         out.append(o);
     }
     return out;
+}
+
+bool useProject(Session& s, const QJsonObject& args)
+{
+    if (args.contains(u"ssgc"_s)) {
+        const int xmid = argInt(args, u"ssgc"_s);
+        const int ckid = args.contains(u"ssck"_s) ? argInt(args, u"ssck"_s) : 0;
+        const auto p = findProject(s.db, xmid);
+        if (!p)
+            throw ScriptError(u"unknown project: "_s + QString::number(xmid));
+        if (!refuseProjectAccess(s, xmid, ckid).isEmpty())
+            return false;
+        OpenProject o;
+        o.ssgc = xmid;
+        o.ssck = ckid != 0 ? ckid : p->ckid;
+        o.name = p->name;
+        o.warehouseName = s.db.scalar(u"SELECT name FROM ck WHERE id = :k"_s, {{u"k"_s, o.ssck}}).toString();
+        o.mbid = projectDetail(s.db, xmid, u"mbid"_s).trimmed().toInt();
+        o.djsb = projectDetail(s.db, xmid, u"djsb"_s).trimmed();
+        o.xgdj = projectRights(s, xmid).xgdj;
+        s.project = o;
+    }
+    if (!s.projectOpen())
+        throw ScriptError(u"no project is open: name one with \"ssgc\""_s);
+    return true;
+}
+
+void requireProject(Session& s, const QJsonObject& args)
+{
+    if (!useProject(s, args))
+        throw ScriptError(kNoRightMessage);
+}
+
+QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback)
+{
+    const QString t = argString(args, key, false).trimmed();
+    if (t.isEmpty())
+        return fallback;
+    QDate d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(t, u"yyyy-M-d"_s);
+    if (!d.isValid())
+        throw ScriptError(u"not a date: "_s + key);
+    return d;
+}
+
+QJsonObject outcomeJson(const SaveOutcome& o)
+{
+    static constexpr QStringView names[] = {u"saved", u"empty", u"refused"};
+    QJsonObject r{{u"status"_s, names[int(o.status)].toString()}, {u"code"_s, o.code}, {u"print"_s, o.print}};
+    if (o.failedLine >= 0)
+        r.insert(u"failedLine"_s, o.failedLine);
+    if (!o.message.isEmpty())
+        r.insert(u"message"_s, o.message);
+    return r;
 }
 
 } // namespace clgl

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,5 +44,21 @@ bool argBool(const QJsonObject& args, const QString& key, bool fallback = false)
 // Rows read by a service as JSON objects: a date as yyyy-MM-dd, NULL as null.
 QJsonValue jsonOf(const QVariant& v);
 QJsonArray jsonRows(const std::vector<Row>& rows);
+
+struct Session;
+struct SaveOutcome;
+
+// The project a step names ("ssgc", optionally "ssck") becomes the session's open project as opening
+// it sets it (warehouse, document prefix, catalogue template, the operator's "允许修改单据"). Without
+// one the open project stays; with none open the step is refused. False, after telling, when the
+// operator may not work in that project or warehouse.
+bool useProject(Session& s, const QJsonObject& args);
+// The same, the refusal reported as the step's error.
+void requireProject(Session& s, const QJsonObject& args);
+// A date argument, "yyyy-MM-dd" or "yyyy-M-d"; the fallback when it is absent or empty. Anything else
+// is refused.
+QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback = {});
+// A save's outcome as a step reports it: status, number, print, the line that stopped it.
+QJsonObject outcomeJson(const SaveOutcome& o);
 
 } // namespace clgl

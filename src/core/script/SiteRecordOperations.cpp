@@ -1,7 +1,6 @@
 // Operations of the site records: arrival records of steel and of other materials, inspections, issue
 // lists drawing on inspections, and the movement detail.
 #include "db/Database.h"
-#include "projects/ProjectAccess.h"
 #include "script/Operations.h"
 #include "script/ScriptRunner.h"
 #include "script/ScriptSteps.h"
@@ -21,53 +20,6 @@ namespace {
 QString text(const QJsonObject& o, QStringView key)
 {
     return argString(o, key.toString(), false);
-}
-
-// The project a step names ("ssgc", optionally "ssck") becomes the session's open project, with its
-// warehouse, document prefix and catalogue template as the project opening sets them.
-void useProject(Session& s, const QJsonObject& args)
-{
-    if (args.contains(u"ssgc"_s)) {
-        const int xmid = argInt(args, u"ssgc"_s);
-        const int named = args.contains(u"ssck"_s) ? argInt(args, u"ssck"_s) : 0;
-        if (const QString why = refuseProjectAccess(s, xmid, named); !why.isEmpty())
-            throw ScriptError(why);
-        const auto project = s.db.row(u"SELECT xmmc FROM xmb WHERE xmid = :x"_s, {{u"x"_s, xmid}});
-        if (!project)
-            throw ScriptError(u"unknown project: "_s + argString(args, u"ssgc"_s));
-        const int ckid =
-            named != 0 ? named : s.db.scalar(u"SELECT ckid FROM xmsy WHERE xmid = :x"_s, {{u"x"_s, xmid}}).toInt();
-        auto detail = [&](const QString& bl) {
-            return s.db
-                .scalar(u"SELECT nr FROM xmgcxx WHERE xmid = :x AND bl = :bl ORDER BY id"_s,
-                        {{u"x"_s, xmid}, {u"bl"_s, bl}})
-                .toString()
-                .trimmed();
-        };
-        OpenProject o;
-        o.ssgc = xmid;
-        o.ssck = ckid;
-        o.djsb = detail(u"djsb"_s);
-        o.mbid = detail(u"mbid"_s).toInt();
-        o.name = project->value(u"xmmc"_s).toString();
-        o.warehouseName = s.db.scalar(u"SELECT name FROM ck WHERE id = :k"_s, {{u"k"_s, ckid}}).toString();
-        s.project = o;
-    }
-    if (!s.projectOpen())
-        throw ScriptError(u"no project is open: name one with \"ssgc\""_s);
-}
-
-QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback)
-{
-    const QString t = argString(args, key, false).trimmed();
-    if (t.isEmpty())
-        return fallback;
-    QDate d = QDate::fromString(t, Qt::ISODate);
-    if (!d.isValid())
-        d = QDate::fromString(t, u"yyyy-M-d"_s);
-    if (!d.isValid())
-        throw ScriptError(u"argument must be a date (yyyy-MM-dd): "_s + key);
-    return d;
 }
 
 QString isoDate(const QDate& d)
@@ -150,7 +102,7 @@ OpOutcome outcomeOf(Session& s, const SaveOutcome& o, const QString& table, cons
 
 OpOutcome drawRecordOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     const RecordKind k = kindArg(args);
     DrawQuery q;
     q.gysid = text(args, u"gysid");
@@ -165,7 +117,7 @@ OpOutcome drawRecordOp(Session& s, const QJsonObject& args)
 
 OpOutcome saveRecordOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     const RecordKind k = kindArg(args);
     SiteRecord r;
     r.code = text(args, u"code");
@@ -186,7 +138,7 @@ OpOutcome saveRecordOp(Session& s, const QJsonObject& args)
 
 OpOutcome openRecordOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     const RecordKind k = kindArg(args);
     const auto r = openSiteRecord(s, k, argString(args, u"code"_s));
     if (!r)
@@ -206,19 +158,19 @@ OpOutcome openRecordOp(Session& s, const QJsonObject& args)
 
 OpOutcome voidRecordOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     return {voidSiteRecord(s, kindArg(args), argString(args, u"code"_s)), QJsonValue::Null};
 }
 
 OpOutcome deleteRecordOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     return {deleteSiteRecord(s, kindArg(args), argString(args, u"code"_s)), QJsonValue::Null};
 }
 
 OpOutcome inspectionLinesOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     std::optional<QDate> day;
     if (args.contains(u"ondate"_s))
         day = dateArg(args, u"ondate"_s, {});
@@ -247,7 +199,7 @@ OpOutcome inspectionLinesOp(Session& s, const QJsonObject& args)
 
 OpOutcome importInspectionOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     const auto lines = importInspection(s, argString(args, u"code"_s));
     if (!lines)
         return {false, QJsonValue::Null};
@@ -256,7 +208,7 @@ OpOutcome importInspectionOp(Session& s, const QJsonObject& args)
 
 OpOutcome saveIssueListOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     IssueList l;
     l.code = text(args, u"code");
     l.ondate = dateArg(args, u"ondate"_s, s.clock.today());
@@ -272,7 +224,7 @@ OpOutcome saveIssueListOp(Session& s, const QJsonObject& args)
 
 OpOutcome openIssueListOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     const auto l = openIssueList(s, argString(args, u"code"_s));
     if (!l)
         return {false, QJsonValue::Null};
@@ -288,19 +240,19 @@ OpOutcome openIssueListOp(Session& s, const QJsonObject& args)
 
 OpOutcome voidIssueListOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     return {voidIssueList(s, argString(args, u"code"_s)), QJsonValue::Null};
 }
 
 OpOutcome deleteIssueListOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     return {deleteIssueList(s, argString(args, u"code"_s)), QJsonValue::Null};
 }
 
 OpOutcome movementDetailOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     const auto rows =
         movementDetail(s, dateArg(args, u"date1"_s, s.clock.today()), dateArg(args, u"date2"_s, s.clock.today()));
     if (!rows)

@@ -23,53 +23,6 @@ QString text(const QJsonObject& o, QStringView key)
     return argString(o, key.toString(), false);
 }
 
-// The project a step names ("ssgc", optionally "ssck") becomes the session's open project, with its
-// warehouse, document prefix and catalogue template as the project opening sets them.
-void useProject(Session& s, const QJsonObject& args)
-{
-    if (args.contains(u"ssgc"_s)) {
-        const int xmid = argInt(args, u"ssgc"_s);
-        const int named = args.contains(u"ssck"_s) ? argInt(args, u"ssck"_s) : 0;
-        if (const QString why = refuseProjectAccess(s, xmid, named); !why.isEmpty())
-            throw ScriptError(why);
-        const auto project = s.db.row(u"SELECT xmmc FROM xmb WHERE xmid = :x"_s, {{u"x"_s, xmid}});
-        if (!project)
-            throw ScriptError(u"unknown project: "_s + argString(args, u"ssgc"_s));
-        const int ckid =
-            named != 0 ? named : s.db.scalar(u"SELECT ckid FROM xmsy WHERE xmid = :x"_s, {{u"x"_s, xmid}}).toInt();
-        auto detail = [&](const QString& bl) {
-            return s.db
-                .scalar(u"SELECT nr FROM xmgcxx WHERE xmid = :x AND bl = :bl ORDER BY id"_s,
-                        {{u"x"_s, xmid}, {u"bl"_s, bl}})
-                .toString()
-                .trimmed();
-        };
-        s.project.ssgc = xmid;
-        s.project.ssck = ckid;
-        s.project.djsb = detail(u"djsb"_s);
-        s.project.mbid = detail(u"mbid"_s).toInt();
-        s.project.name = project->value(u"xmmc"_s).toString();
-        s.project.warehouseName = s.db.scalar(u"SELECT name FROM ck WHERE id = :k"_s, {{u"k"_s, ckid}}).toString();
-    }
-    if (!s.projectOpen())
-        throw ScriptError(u"no project is open: name one with \"ssgc\""_s);
-}
-
-// A date argument, "yyyy-MM-dd" or "yyyy-M-d"; the fallback when it is absent or empty. Anything else is
-// refused here, so no document is saved under a date nobody gave.
-QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback)
-{
-    const QString t = argString(args, key, false).trimmed();
-    if (t.isEmpty())
-        return fallback;
-    QDate d = QDate::fromString(t, Qt::ISODate);
-    if (!d.isValid())
-        d = QDate::fromString(t, u"yyyy-M-d"_s);
-    if (!d.isValid())
-        throw ScriptError(u"argument must be a date (yyyy-MM-dd): "_s + key);
-    return d;
-}
-
 // The document lines of a step: an array of objects whose members are the line fields' keys.
 template <typename Line> std::vector<Line> linesArg(const QJsonObject& args, LineFields<Line> fields)
 {
@@ -110,7 +63,7 @@ OpOutcome outcomeOf(Session& s, const SaveOutcome& o)
 
 OpOutcome saveReceiptOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     Receipt r;
     r.header.code = text(args, u"code");
     r.header.ondate = dateArg(args, u"ondate"_s, s.clock.today());
@@ -126,7 +79,7 @@ OpOutcome saveReceiptOp(Session& s, const QJsonObject& args)
 
 OpOutcome saveIssueOp(Session& s, const QJsonObject& args)
 {
-    useProject(s, args);
+    requireProject(s, args);
     Issue is;
     is.header.code = text(args, u"code");
     is.header.ondate = dateArg(args, u"ondate"_s, s.clock.today());
@@ -146,7 +99,7 @@ OpOutcome stockRowsOp(Session& s, const QJsonObject& args)
 {
     if (checkqx(s, u"mifckc"_s, u"xs"_s) == 0)
         return {false, kNoRightMessage};
-    useProject(s, args);
+    requireProject(s, args);
     return {true, jsonRows(stockRows(s))};
 }
 

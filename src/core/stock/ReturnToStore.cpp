@@ -21,8 +21,8 @@ struct PreparedLine {
     double sl = 0;
 };
 
-// The department's valid issue lines of these materials, summed per material. The lines are locked,
-// so that an issue voided by another seat meanwhile cannot leave a return above what was issued.
+} // namespace
+
 QHash<QString, double> issuedTotals(Session& s, int bmid, const QStringList& clids)
 {
     QHash<QString, double> out;
@@ -37,8 +37,6 @@ QHash<QString, double> issuedTotals(Session& s, int bmid, const QStringList& cli
     }
     return out;
 }
-
-} // namespace
 
 double departmentIssued(Session& s, int bmid, const QString& clid)
 {

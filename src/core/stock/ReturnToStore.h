@@ -4,7 +4,9 @@
 #include "stock/StockQueries.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -41,6 +43,9 @@ struct ReturnToStore {
 // The quantity of a material issued to a department in the open project and warehouse: the valid
 // issue lines only.
 double departmentIssued(Session& s, int bmid, const QString& clid);
+// The department's valid issue lines of these materials, summed per material. The lines are locked, so
+// that an issue voided by another seat meanwhile cannot leave a return above what was issued.
+QHash<QString, double> issuedTotals(Session& s, int bmid, const QStringList& clids);
 
 // The texts of a return above the department's issues: at save, and when the quantity is entered.
 inline const QString kReturnAboveIssuedText = u"返库数量大于领料数量"_s;

@@ -2,6 +2,7 @@
 
 #include "session/Numbering.h"
 #include "session/Session.h"
+#include "stock/DocumentTypes.h"
 #include "stock/StockRules.h"
 
 #include <QSet>
@@ -179,26 +180,18 @@ std::vector<Row> stockRows(Session& s)
 
 QString documentTable(const QString& code)
 {
-    const QString kind = code.trimmed().mid(4, 2).toUpper();
-    for (const char* t : {"materin", "materout", "materre", "materall", "materth"}) {
-        const QString table = QString::fromLatin1(t);
-        if (docKindCode(table) == kind)
-            return table;
-    }
-    return {};
+    const auto t = docTypeOfNumber(code);
+    return t ? docType(*t).table.toString() : QString();
 }
 
 std::vector<Row> documentLines(Session& s, const QString& code)
 {
-    static const QHash<QString, QString> lineNo = {{u"materin"_s, u"clh"_s},
-                                                   {u"materout"_s, u"llh"_s},
-                                                   {u"materre"_s, u"flh"_s},
-                                                   {u"materall"_s, u"dbh"_s},
-                                                   {u"materth"_s, u"thh"_s}};
-    const QString table = documentTable(code);
-    if (table.isEmpty())
+    const auto t = docTypeOfNumber(code);
+    if (!t)
         return {};
-    return s.db.rows(u"SELECT * FROM %1 WHERE code = :c ORDER BY %2, id"_s.arg(table, lineNo.value(table)),
+    // The table and line column come from the kinds' fixed list.
+    return s.db.rows(u"SELECT * FROM %1 WHERE code = :c ORDER BY %2, id"_s.arg(docType(*t).table.toString(),
+                                                                               docType(*t).lineColumn.toString()),
                      {{u"c"_s, code.trimmed()}});
 }
 

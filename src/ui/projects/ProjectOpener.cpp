@@ -3,6 +3,7 @@
 #include "projects/ProjectOpening.h"
 #include "session/MenuLayout.h"
 #include "session/Session.h"
+#include "ui/analysis/StockQueryWindow.h"
 #include "ui/projects/FrmXM.h"
 #include "ui/session/Application.h"
 #include "ui/session/MainWindow.h"
@@ -52,8 +53,12 @@ bool openProjectInApp(Application& app, int xmid, const std::function<void()>& b
             app.dispatch(key);
     }
     const ReminderOutcome r = runReminders(*s);
-    if (r.openStockQuery)
+    if (r.openStockQuery) {
         app.dispatch(u"mifckc"_s);
+        // The stock outside its levels is shown at once: the default query runs.
+        if (auto* w = qobject_cast<StockQueryWindow*>(app.findMdiChild(u"FrmKCCX"_s)))
+            w->query();
+    }
     if (r.openTransfers)
         app.dispatch(u"mifdb"_s);
     return true;

@@ -122,6 +122,8 @@ void registerAllCommands(CommandRegistry& r)
     registerReportCommands(r);
     registerServiceCommands(r);
     registerRentalCommands(r);
+    registerPlanCommands(r);
+    registerAnalysisCommands(r);
 }
 
 } // namespace clgl

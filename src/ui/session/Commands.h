@@ -88,5 +88,7 @@ void registerReturnCommands(CommandRegistry& r);    // returns to store, transfe
 void registerReportCommands(CommandRegistry& r);    // reports
 void registerServiceCommands(CommandRegistry& r);   // backup
 void registerRentalCommands(CommandRegistry& r);    // leases, returns, the rental query
+void registerPlanCommands(CommandRegistry& r);      // budget, purchase and stock-level plans
+void registerAnalysisCommands(CommandRegistry& r);  // stock query, stocktaking, usage, supply details, debts
 
 } // namespace clgl

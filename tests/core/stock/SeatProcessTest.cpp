@@ -380,4 +380,36 @@ TEST_F(SeatProcessTest, ASeatKilledInTheMiddleOfASaveLeavesNoPartOfIt)
     EXPECT_EQ(count(u"materin"_s) % linesPerDocument, 0);
 }
 
+// Seats voiding and changing the same documents at once: each document is voided once and its stock
+// given back once, whoever comes first.
+TEST_F(SeatProcessTest, SeatsVoidingTheSameDocumentsGiveStockBackOnce)
+{
+    stockUp(u"101"_s, 100);
+    QStringList codes;
+    for (int d = 0; d < 6; ++d) {
+        m_prompt.setAnswers({false});
+        const SaveOutcome o = saveIssue(*m_s, issue({issueLine(u"101"_s, u"5"_s)}));
+        ASSERT_TRUE(o.saved());
+        codes << o.code;
+    }
+    ASSERT_EQ(kc(u"101"_s).value(u"kcsl"_s).toDouble(), 70);
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int n = 0; n < 3; ++n) {
+        QJsonArray script;
+        for (const QString& code : codes)
+            script.append(QJsonObject{{u"op"_s, u"documents.void"_s},
+                                      {u"args"_s, QJsonObject{{u"ssgc"_s, 1}, {u"code"_s, code}}}});
+        procs.push_back(startSeat(script, n));
+    }
+    int voided = 0;
+    for (auto& p : procs) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        for (const QJsonObject& r : results(*p))
+            voided += r.value(u"ok"_s).toBool() ? 1 : 0;
+    }
+    EXPECT_EQ(voided, 6);
+    EXPECT_EQ(kc(u"101"_s).value(u"kcsl"_s).toDouble(), 100);
+    EXPECT_EQ(kc(u"101"_s).value(u"ccsl"_s).toDouble(), 0);
+}
+
 } // namespace clgl::test

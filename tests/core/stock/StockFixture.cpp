@@ -76,9 +76,10 @@ void StockTest::addMix(const QString& mix, const std::vector<std::pair<QString, 
                "SELECT :pb, id, name, spec, unit, :g, :k, 'admin' FROM materialx WHERE id = :c"_s,
                {{u"pb"_s, pbid}, {u"c"_s, mix}, {u"g"_s, m_s->project.ssgc}, {u"k"_s, m_s->project.ssck}});
     for (const auto& [clid, sl] : components) {
-        m_db->exec(u"INSERT INTO pbmx (pbid, clid, clmc, spec, sl, dw, ssgc, ssck) "
-                   "SELECT :pb, id, name, spec, :sl, unit, :g, :k FROM materialx WHERE id = :c"_s,
-                   {{u"pb"_s, pbid}, {u"c"_s, clid}, {u"sl"_s, sl}, {u"g"_s, m_s->project.ssgc}, {u"k"_s, m_s->project.ssck}});
+        m_db->exec(
+            u"INSERT INTO pbmx (pbid, clid, clmc, spec, sl, dw, ssgc, ssck) "
+            "SELECT :pb, id, name, spec, :sl, unit, :g, :k FROM materialx WHERE id = :c"_s,
+            {{u"pb"_s, pbid}, {u"c"_s, clid}, {u"sl"_s, sl}, {u"g"_s, m_s->project.ssgc}, {u"k"_s, m_s->project.ssck}});
     }
 }
 

@@ -1,0 +1,81 @@
+#include "ui/analysis/AnalysisWidgets.h"
+
+#include "session/Session.h"
+#include "ui/catalogue/MaterialPicker.h"
+#include "util/XlsxExport.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace clgl {
+
+QTableView* resultView(ResultTableModel* model, QWidget* parent)
+{
+    auto* v = new QTableView(parent);
+    v->setModel(model);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->verticalHeader()->setDefaultSectionSize(22);
+    v->horizontalHeader()->setMinimumSectionSize(60);
+    v->horizontalHeader()->setDefaultSectionSize(88);
+    return v;
+}
+
+MaterialBox::MaterialBox(Session& s, QLineEdit* edit, QObject* parent)
+    : QObject(parent)
+    , m_s(s)
+    , m_edit(edit)
+{
+    m_edit->setReadOnly(true);
+    m_edit->setStyleSheet(u"QLineEdit { background: rgb(0, 255, 0); }"_s);
+    m_edit->installEventFilter(this);
+    reset();
+}
+
+void MaterialBox::pick()
+{
+    const PickedMaterial m = MaterialPicker::pickOne(m_s, PickMode::Catalogue, m_edit->window()->windowTitle());
+    if (m.id.isEmpty())
+        return;
+    setMaterial(m.id, m.name + u'(' + m.spec + u')');
+}
+
+void MaterialBox::reset()
+{
+    m_clid.clear();
+    m_edit->setText(kPickMaterialText);
+}
+
+void MaterialBox::setMaterial(const QString& clid, const QString& text)
+{
+    m_clid = clid;
+    m_edit->setText(text);
+}
+
+bool MaterialBox::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_edit && e->type() == QEvent::MouseButtonDblClick && m_edit->isEnabled()) {
+        pick();
+        return true;
+    }
+    return QObject::eventFilter(o, e);
+}
+
+void exportGrid(Session& s, const ResultTableModel& model)
+{
+    if (model.table().empty()) {
+        s.prompt.info(u"导出数据不能为空"_s);
+        return;
+    }
+    const QString path = exportxls(s, model.exported());
+    if (!path.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace clgl

@@ -1,0 +1,112 @@
+#include "ui/analysis/StocktakingWindow.h"
+
+#include "analysis/Stocktaking.h"
+#include "session/Session.h"
+#include "ui/analysis/CountHistoryDialog.h"
+#include "ui/analysis/StocktakingModel.h"
+#include "ui/reports/ReportPreview.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace clgl {
+
+namespace {
+
+// The count column takes digits, "-" and "." only; the service parses what was typed.
+class CountDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && i.column() == StocktakingModel::Count)
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[-0-9.]*"_s), e));
+        return w;
+    }
+};
+
+} // namespace
+
+StocktakingWindow::StocktakingWindow(Session& s, QWidget* parent)
+    : QWidget(parent)
+    , m_s(s)
+{
+    setObjectName(u"FrmPD"_s);
+    setWindowTitle(u"库存盘点"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* heading = new QLabel(u"项目库存盘点"_s);
+    heading->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
+    heading->setAlignment(Qt::AlignCenter);
+
+    m_model = new StocktakingModel(s, this);
+    m_grid = new QTableView(this);
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new CountDelegate(m_grid));
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    m_grid->setColumnHidden(StocktakingModel::Clid, true);
+    m_grid->setColumnWidth(StocktakingModel::Name, 140);
+    m_grid->setColumnWidth(StocktakingModel::Note, 160);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+
+    auto* buttons = new QHBoxLayout;
+    const std::vector<std::pair<QString, void (StocktakingWindow::*)()>> actions = {
+        {u"刷新"_s, &StocktakingWindow::refresh},
+        {u"打印盘点表"_s, &StocktakingWindow::print},
+        {u"查历史盘点"_s, &StocktakingWindow::showHistory},
+        {u"负库存清零"_s, &StocktakingWindow::clearNegative},
+        {u"取消"_s, &StocktakingWindow::quit}};
+    buttons->addStretch(1);
+    for (const auto& [text, slot] : actions) {
+        auto* b = new QPushButton(text);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    resize(1100, 560);
+    refresh();
+}
+
+void StocktakingWindow::refresh()
+{
+    m_model->reload();
+}
+
+void StocktakingWindow::print()
+{
+    showReportPreview(this, m_s, u"盘点表"_s);
+}
+
+void StocktakingWindow::showHistory()
+{
+    CountHistoryDialog d(m_s, this);
+    d.exec();
+}
+
+void StocktakingWindow::clearNegative()
+{
+    if (clearNegativeStock(m_s) > 0)
+        refresh();
+}
+
+void StocktakingWindow::quit()
+{
+    if (m_s.prompt.ask(u"确定要退出吗？"_s))
+        close();
+}
+
+} // namespace clgl
