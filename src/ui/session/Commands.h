@@ -80,16 +80,17 @@ const CommandRegistry& programCommands();
 // Every subsystem wires the commands of its windows here; a command whose window does not exist yet
 // is simply not registered, and the main window hides its menu entry and tool-bar button.
 void registerAllCommands(CommandRegistry& r);
-void registerShellCommands(CommandRegistry& r);      // file, help, operators, account types
-void registerProjectCommands(CommandRegistry& r);    // projects, warehouses, parties
-void registerCatalogueCommands(CommandRegistry& r);  // catalogue, templates, mix ratios
-void registerStockCommands(CommandRegistry& r);      // receipts, issues
-void registerReturnCommands(CommandRegistry& r);     // returns to store, transfers, returns to suppliers
-void registerReportCommands(CommandRegistry& r);     // reports
-void registerServiceCommands(CommandRegistry& r);    // backup
-void registerRentalCommands(CommandRegistry& r);     // leases, returns, the rental query
-void registerPlanCommands(CommandRegistry& r);       // budget, purchase and stock-level plans
-void registerAnalysisCommands(CommandRegistry& r);   // stock query, stocktaking, usage, supply details, debts
-void registerSiteRecordCommands(CommandRegistry& r); // arrival records, inspections, issue lists, movement detail
+void registerShellCommands(CommandRegistry& r);     // file, help, operators, account types
+void registerProjectCommands(CommandRegistry& r);   // projects, warehouses, parties
+void registerCatalogueCommands(CommandRegistry& r); // catalogue, templates, mix ratios
+void registerStockCommands(CommandRegistry& r);     // receipts, issues
+void registerReturnCommands(CommandRegistry& r);    // returns to store, transfers, returns to suppliers
+void registerReportCommands(CommandRegistry& r);    // reports
+void registerServiceCommands(CommandRegistry& r);   // backup
+void registerRentalCommands(CommandRegistry& r);    // leases, returns, the rental query
+void registerPlanCommands(CommandRegistry& r);      // budget, purchase and stock-level plans
+void registerAnalysisCommands(CommandRegistry& r);  // stock query, stocktaking, usage, supply details, debts
+// arrival records, inspections, issue lists, movement detail
+void registerSiteRecordCommands(CommandRegistry& r);
 
 } // namespace clgl
