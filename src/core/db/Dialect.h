@@ -22,6 +22,9 @@ public:
     virtual QString beginTransaction() const = 0;
     // Suffix of a SELECT that locks the rows it reads until the transaction ends.
     virtual QString forUpdate() const = 0;
+    // Statement that keeps other writers of a table out until the transaction ends (readers go on);
+    // empty where the write transaction already does.
+    virtual QString lockForWrites(const QString& table) const = 0;
     // Expression giving the integer value of a text expression, NULL when it is not all digits.
     virtual QString textAsInteger(const QString& expr) const = 0;
     // CREATE statement prefix for a table private to this connection.
@@ -46,6 +49,7 @@ public:
     QString columnType(ColumnType type, int width) const override;
     QString beginTransaction() const override { return u"BEGIN IMMEDIATE"_s; }
     QString forUpdate() const override { return {}; }
+    QString lockForWrites(const QString&) const override { return {}; }
     QString textAsInteger(const QString& expr) const override;
     QString createPrivateTable() const override { return u"CREATE TEMP TABLE IF NOT EXISTS"_s; }
     QVariant dateValue(const QDate& date) const override;
@@ -60,6 +64,10 @@ public:
     QString columnType(ColumnType type, int width) const override;
     QString beginTransaction() const override { return u"BEGIN"_s; }
     QString forUpdate() const override { return u" FOR UPDATE"_s; }
+    QString lockForWrites(const QString& table) const override
+    {
+        return u"LOCK TABLE "_s + table + u" IN SHARE ROW EXCLUSIVE MODE"_s;
+    }
     QString textAsInteger(const QString& expr) const override;
     QString createPrivateTable() const override { return u"CREATE TEMP TABLE IF NOT EXISTS"_s; }
     QVariant dateValue(const QDate& date) const override;

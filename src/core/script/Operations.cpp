@@ -18,6 +18,7 @@ void registerAllOperations(OperationRegistry& r)
     registerPlanOperations(r);
     registerAnalysisOperations(r);
     registerDocumentOperations(r);
+    registerSiteRecordOperations(r);
 }
 
 } // namespace clgl

@@ -17,11 +17,12 @@ namespace clgl {
 
 namespace {
 using Kind = PlanListQuery::Kind;
-const Kind kKinds[] = {Kind::ByCode, Kind::ByName, Kind::ByAuthor, Kind::ByDate, Kind::All};
 } // namespace
 
 PlanListPanel::PlanListPanel(const Texts& texts, QWidget* parent)
     : QWidget(parent)
+    , m_kinds(texts.kinds)
+    , m_fields(texts.fields)
 {
     auto* box = new QGroupBox(texts.title, this);
     auto* options = new QVBoxLayout;
@@ -68,7 +69,7 @@ PlanListPanel::PlanListPanel(const Texts& texts, QWidget* parent)
     for (int i = 0; i < m_options.size(); ++i) {
         connect(m_options[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
-                chooseOption(kKinds[i]);
+                chooseOption(m_kinds[size_t(i)]);
         });
     }
     connect(m_text, &QLineEdit::returnPressed, this, [this] {
@@ -85,7 +86,11 @@ PlanListPanel::PlanListPanel(const Texts& texts, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);
     layout->addWidget(m_table, 1);
-    m_options.last()->setChecked(true);
+    // "查询全部" first of all.
+    for (int i = 0; i < m_options.size(); ++i) {
+        if (m_kinds[size_t(i)] == Kind::All)
+            m_options[i]->setChecked(true);
+    }
 }
 
 void PlanListPanel::chooseOption(PlanListQuery::Kind kind)
@@ -97,7 +102,7 @@ void PlanListPanel::chooseOption(PlanListQuery::Kind kind)
     m_author->setVisible(kind == Kind::ByAuthor);
     m_date->setVisible(kind == Kind::ByDate);
     for (int i = 0; i < m_options.size(); ++i) {
-        if (kKinds[i] == kind && !m_options[i]->isChecked())
+        if (m_kinds[size_t(i)] == kind && !m_options[i]->isChecked())
             m_options[i]->setChecked(true);
     }
     if (kind == Kind::All)
@@ -126,8 +131,8 @@ void PlanListPanel::showPlans(const std::vector<PlanSummary>& plans)
     for (int r = 0; r < int(plans.size()); ++r) {
         const PlanSummary& p = plans[size_t(r)];
         const QStringList cells = {p.code, p.name, p.ondate.toString(u"yyyy-M-d"_s), p.note, p.author, p.czy};
-        for (int c = 0; c < cells.size(); ++c)
-            m_table->setItem(r, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < int(m_fields.size()); ++c)
+            m_table->setItem(r, c, new QTableWidgetItem(cells[int(m_fields[size_t(c)])]));
     }
     m_table->resizeColumnsToContents();
 }

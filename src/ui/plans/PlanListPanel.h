@@ -18,11 +18,19 @@ namespace clgl {
 class PlanListPanel : public QWidget {
     Q_OBJECT
 public:
+    // What a column shows of a listed document.
+    enum class Field { Code, Name, Date, Note, Author, Czy };
     struct Texts {
         QString title;       // "预算计划列表"
-        QStringList options; // the five option captions
-        QStringList columns; // the six column captions
+        QStringList options; // the option captions
+        QStringList columns; // the column captions
         QStringList actions; // open, void, delete
+        // The query of each option, top to bottom, and what each column shows; a list of another kind of
+        // document names its own.
+        std::vector<PlanListQuery::Kind> kinds = {PlanListQuery::Kind::ByCode, PlanListQuery::Kind::ByName,
+                                                  PlanListQuery::Kind::ByAuthor, PlanListQuery::Kind::ByDate,
+                                                  PlanListQuery::Kind::All};
+        std::vector<Field> fields = {Field::Code, Field::Name, Field::Date, Field::Note, Field::Author, Field::Czy};
     };
     PlanListPanel(const Texts& texts, QWidget* parent = nullptr);
 
@@ -50,6 +58,8 @@ private:
     QTableWidget* m_table;
     QMenu* m_menu;
     PlanListQuery::Kind m_kind = PlanListQuery::Kind::All;
+    std::vector<PlanListQuery::Kind> m_kinds;
+    std::vector<Field> m_fields;
 };
 
 } // namespace clgl

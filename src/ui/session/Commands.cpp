@@ -124,6 +124,7 @@ void registerAllCommands(CommandRegistry& r)
     registerRentalCommands(r);
     registerPlanCommands(r);
     registerAnalysisCommands(r);
+    registerSiteRecordCommands(r);
 }
 
 } // namespace clgl

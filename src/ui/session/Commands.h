@@ -90,5 +90,7 @@ void registerServiceCommands(CommandRegistry& r);   // backup
 void registerRentalCommands(CommandRegistry& r);    // leases, returns, the rental query
 void registerPlanCommands(CommandRegistry& r);      // budget, purchase and stock-level plans
 void registerAnalysisCommands(CommandRegistry& r);  // stock query, stocktaking, usage, supply details, debts
+// arrival records, inspections, issue lists, movement detail
+void registerSiteRecordCommands(CommandRegistry& r);
 
 } // namespace clgl

@@ -83,6 +83,9 @@ TEST_F(ScriptAccessTest, AnOperatorOutsideAProjectIsRefusedEveryOperationThatNam
         uR"({"op": "operator.setProjectOperators", "args": {"xmid": 2, "operators": []}})"_s,
         uR"({"op": "stock.saveReceipt", "args": {"ssgc": 2, "lines": [{"clid": "101", "sl": 1, "sum1": 1}]}})"_s,
         uR"({"op": "stock.rows", "args": {"ssgc": 99}})"_s,
+        uR"({"op": "site.movementDetail", "args": {"ssgc": 2}})"_s,
+        uR"({"op": "site.drawRecord", "args": {"ssgc": 2, "kind": "DL", "gysid": 5, "flid": 7}})"_s,
+        uR"({"op": "site.saveIssueList", "args": {"ssgc": 2, "ygid": 1, "bmid": 1, "lines": []}})"_s,
     };
     for (const QString& step : refused) {
         SCOPED_TRACE(step.toStdString());
@@ -110,6 +113,9 @@ TEST_F(ScriptAccessTest, ReadsNeedTheVisibilityRightOfTheirWindow)
         uR"({"op": "stock.rows", "args": {"ssgc": 1}})"_s,
         uR"({"op": "stock.documentLines", "args": {"code": "0A01IN202608270001"}})"_s,
         uR"({"op": "operator.list", "args": {}})"_s,
+        uR"({"op": "site.movementDetail", "args": {"ssgc": 1}})"_s,
+        uR"({"op": "site.inspectionLines", "args": {"ssgc": 1}})"_s,
+        uR"({"op": "site.drawRecord", "args": {"ssgc": 1, "kind": "GC", "gysid": 5}})"_s,
         uR"({"op": "report.pdf", "args": {"name": "库存表", "file": "%1"}})"_s.arg(pdf(u"r.pdf"_s)),
     };
     for (const QString& step : steps) {
