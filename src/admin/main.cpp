@@ -1,6 +1,5 @@
 // clgl-admin: create a database, and run operations from JSON through the program's services.
 #include "db/Database.h"
-#include "setup/DatabaseSetup.h"
 #include "db/Schema.h"
 #include "projects/ProjectAccess.h"
 #include "reports/ReportPdf.h"
@@ -11,8 +10,11 @@
 #include "session/AppPaths.h"
 #include "session/ConnectionSettings.h"
 #include "session/Prompter.h"
+#include "session/Rights.h"
 #include "session/Session.h"
 #include "session/SignIn.h"
+#include "setup/DatabaseSetup.h"
+#include "setup/ProjectGenerator.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -43,7 +46,12 @@ const char* kUsage =
     "  clgl-admin [--home DIR] backup --user NAME [PASSWORD] (--file FILE | --folder DIR)\n"
     "  clgl-admin [--home DIR] restore --file FILE\n"
     "  clgl-admin [--home DIR] operations\n"
-    "PASSWORD of run, report and backup: --password PW, or --password-stdin (the first line of standard input),\n"
+    "  clgl-admin [--home DIR] generate --user NAME [PASSWORD] [--materials N] [--receipts N] [--issues N]\n"
+    "             [--returns N] [--transfers N] [--seed N]\n"
+    "             (a new project of generated documents; N a whole number; defaults: 50000 materials, 1000000\n"
+    "             receipt lines, 500000 issue lines, a tenth of the issues as returns and as transfers, seed 1)\n"
+    "PASSWORD of run, report, backup and generate: --password PW, or --password-stdin (the first line of standard "
+    "input),\n"
     "or the environment variable CLGL_PASSWORD; asked on the terminal when none is given.\n";
 
 QTextStream& out()
@@ -397,6 +405,67 @@ int cmdRestore(const Args& a, const QString& home)
     return 0;
 }
 
+// A whole number option: digits only, within int; absent keeps the default.
+bool wholeNumberOption(const Args& a, const QString& key, int min, int* value)
+{
+    if (!a.opts.contains(key))
+        return true;
+    const QString text = a.opts.value(key);
+    bool ok = !text.isEmpty() &&
+              std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    const int v = ok ? text.toInt(&ok) : 0;
+    if (!ok || v < min) {
+        err() << "--" << key << " needs a whole number of at least " << min << ", not \"" << text << "\"\n" << kUsage;
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+// Writes a generated project into the database set.ini names.
+int cmdGenerate(const Args& a, const QString& home)
+{
+    static const QStringList known = {u"materials"_s, u"receipts"_s, u"issues"_s,   u"returns"_s,       u"transfers"_s,
+                                      u"seed"_s,      u"user"_s,     u"password"_s, u"password-stdin"_s};
+    for (auto it = a.opts.cbegin(); it != a.opts.cend(); ++it) {
+        if (!known.contains(it.key())) {
+            err() << "unknown option --" << it.key() << "\n" << kUsage;
+            return 2;
+        }
+    }
+    if (!a.positional.isEmpty()) {
+        err() << kUsage;
+        return 2;
+    }
+    GenerateOptions o;
+    if (!wholeNumberOption(a, u"materials"_s, 1, &o.materials) ||
+        !wholeNumberOption(a, u"receipts"_s, 0, &o.receipts) || !wholeNumberOption(a, u"issues"_s, 0, &o.issues) ||
+        !wholeNumberOption(a, u"returns"_s, 0, &o.returns) || !wholeNumberOption(a, u"transfers"_s, 0, &o.transfers) ||
+        !wholeNumberOption(a, u"seed"_s, 0, &o.seed))
+        return 2;
+    // A new project, its warehouses and its template: only for an operator who may create projects.
+    SignedInTool tool;
+    if (!tool.start(a, home))
+        return 1;
+    if (!mayChange(*tool.session, keys::kNewProject, u"new"_s)) {
+        err() << kNoRightMessage << "\n";
+        return 1;
+    }
+    try {
+        const GeneratedProject p =
+            generateProject(*tool.db, o, [](const QString& step) { err() << step << "\n"
+                                                                         << Qt::flush; });
+        out() << p.name << " xmid " << p.xmid << " ssck " << p.ckid << " mbid " << p.mbid << " djsb " << p.djsb << "\n";
+    } catch (const std::invalid_argument& e) {
+        err() << e.what() << "\n";
+        return 2;
+    } catch (const DbError& e) {
+        err() << e.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -421,6 +490,8 @@ int main(int argc, char** argv)
         return cmdBackup(a, home);
     if (a.command == u"restore"_s)
         return cmdRestore(a, home);
+    if (a.command == u"generate"_s)
+        return cmdGenerate(a, home);
     if (a.command == u"operations"_s) {
         for (const QString& n : operations().names())
             out() << n << "\n";

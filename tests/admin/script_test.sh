@@ -68,6 +68,24 @@ old_set=$(cat "$home/set.ini")
 if "$admin" --home "$home" restore --file "$home/s.json" >/dev/null 2>&1; then
   echo "restore took a file that is no backup"; exit 1
 fi
+# generate: whole numbers only, refused before anything is written; then a small project in the database
+for bad in '1e3' '-5' '12x' '' ' 7' '99999999999' '0'; do
+  set +e
+  msg=$("$admin" --home "$home" generate --user boss --password 'Pw-1' --materials "$bad" 2>&1 >/dev/null)
+  rc=$?
+  set -e
+  [ "$rc" = 2 ] || { echo "generate --materials '$bad': exit $rc"; exit 1; }
+  grep -q 'whole number' <<<"$msg" && grep -q 'usage:' <<<"$msg"
+done
+if "$admin" --home "$home" generate --user boss --password 'Pw-1' --materials 5 --colour 2 >/dev/null 2>&1; then
+  echo "generate took an unknown option"; exit 1
+fi
+if "$admin" --home "$home" generate --user boss --password 'wrong' --materials 5 >/dev/null 2>&1; then
+  echo "generate without a sign-in"; exit 1
+fi
+gen=$("$admin" --home "$home" generate --user boss --password 'Pw-1' --materials 30 --receipts 200 --issues 100 \
+  --seed 2 2>/dev/null)
+grep -Eq '^生成工程[0-9]+ xmid [0-9]+ ssck [0-9]+ mbid [0-9]+ djsb G[0-9]{3}$' <<<"$gen"
 # init on an empty PostgreSQL database writes the matching set.ini, and the scripting entry reaches it
 if [ -n "${CLGL_TEST_PG:-}" ]; then
   db="clgl_admin_$$"

@@ -14,10 +14,11 @@ namespace clgl {
 
 namespace {
 
-// Average receipt price per material, project and warehouse, for receipts that are not voided.
-const QString kAveragePrice = u"SELECT CASE WHEN sum(m.sl) <> 0 AND sum(m.sum2) <> 0 THEN sum(m.sum2) / sum(m.sl) "
-                              "END FROM materin m WHERE m.clid = kc.clid AND m.ssgc = kc.ssgc AND m.ssck = kc.ssck "
-                              "AND COALESCE(m.zf, 0) <> 1"_s;
+// Average receipt price per material of the open project and warehouse, for receipts that are not voided:
+// one pass over the receipts (their covering index), NULL where a sum is 0.
+const QString kAveragePrices = u"SELECT clid, CASE WHEN SUM(sl) <> 0 AND SUM(sum2) <> 0 THEN SUM(sum2) / SUM(sl) END "
+                               "AS p FROM materin WHERE ssgc = :g AND ssck = :k AND COALESCE(zf, 0) <> 1 "
+                               "GROUP BY clid"_s;
 
 QString columnsOf(StockQueryKind kind)
 {
@@ -46,27 +47,30 @@ StockColour stockColour(double kcsl, double zdyj, double jhyj, double zxyj)
 void valueProjectStock(Session& s)
 {
     const Dialect& dl = s.db.dialect();
-    s.db.exec(u"UPDATE kc SET dj = COALESCE(%1, 0) WHERE ssgc = :g AND ssck = :k"_s.arg(
-                  dl.roundTo(u"(%1)"_s.arg(kAveragePrice), 4)),
+    // Rows whose price stays the same are not written.
+    s.db.exec(u"UPDATE kc SET dj = v.dj FROM (SELECT k.clid, COALESCE(%1, 0) AS dj FROM kc k LEFT JOIN (%2) a ON "
+              "a.clid = k.clid WHERE k.ssgc = :g AND k.ssck = :k) v WHERE kc.ssgc = :g AND kc.ssck = :k AND "
+              "kc.clid = v.clid AND kc.dj IS DISTINCT FROM v.dj"_s.arg(dl.roundTo(u"a.p"_s, 4), kAveragePrices),
               {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
 }
 
 void refreshStockAmounts(Session& s)
 {
-    s.db.exec(u"UPDATE kc SET kcje = %1 WHERE ssgc = :g AND ssck = :k"_s.arg(
-                  s.db.dialect().roundTo(u"COALESCE(dj, 0) * COALESCE(kcsl, 0)"_s, 2)),
+    const QString amount = s.db.dialect().roundTo(u"COALESCE(dj, 0) * COALESCE(kcsl, 0)"_s, 2);
+    s.db.exec(u"UPDATE kc SET kcje = %1 WHERE ssgc = :g AND ssck = :k AND kcje IS DISTINCT FROM %1"_s.arg(amount),
               {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
 }
 
 void valueAllStock(Session& s)
 {
     const Dialect& dl = s.db.dialect();
+    const QString dj = dl.roundTo(u"v.p"_s, 4), kcje = dl.roundTo(u"COALESCE(kc.kcsl, 0) * v.p"_s, 4);
     Transaction tx(s.db);
     s.db.exec(u"UPDATE kc SET dj = %1, kcje = %2 FROM (SELECT clid, ssgc, ssck, sum(sum2) / sum(sl) AS p "
-              "FROM materin WHERE COALESCE(zf, 0) <> 1 GROUP BY clid, ssgc, ssck "
+              "FROM materin WHERE COALESCE(zf, 0) <> 1 GROUP BY ssgc, ssck, clid "
               "HAVING sum(sl) <> 0 AND sum(sum2) <> 0) v "
-              "WHERE kc.clid = v.clid AND kc.ssgc = v.ssgc AND kc.ssck = v.ssck"_s.arg(
-                  dl.roundTo(u"v.p"_s, 4), dl.roundTo(u"COALESCE(kc.kcsl, 0) * v.p"_s, 4)));
+              "WHERE kc.clid = v.clid AND kc.ssgc = v.ssgc AND kc.ssck = v.ssck "
+              "AND (kc.dj IS DISTINCT FROM %1 OR kc.kcje IS DISTINCT FROM %2)"_s.arg(dj, kcje));
     tx.commit();
 }
 

@@ -41,6 +41,9 @@ public:
     virtual QString roundTo(const QString& expr, int decimals) const = 0;
     // Case-insensitive LIKE operator.
     virtual QString ilike() const = 0;
+    // Refreshes the planner's statistics of a table after a bulk load (outside a transaction); on the
+    // server it also marks the pages visible, so covering indexes are read without the table.
+    virtual QString analyze(const QString& table) const = 0;
 };
 
 class SqliteDialect final : public Dialect {
@@ -56,6 +59,7 @@ public:
     QString emptyTable(const QString& table) const override { return u"DELETE FROM "_s + table; }
     QString roundTo(const QString& expr, int decimals) const override;
     QString ilike() const override { return u"LIKE"_s; }
+    QString analyze(const QString& table) const override { return u"ANALYZE "_s + table; }
 };
 
 class PostgresDialect final : public Dialect {
@@ -74,6 +78,7 @@ public:
     QString emptyTable(const QString& table) const override { return u"TRUNCATE TABLE "_s + table; }
     QString roundTo(const QString& expr, int decimals) const override;
     QString ilike() const override { return u"ILIKE"_s; }
+    QString analyze(const QString& table) const override { return u"VACUUM ANALYZE "_s + table; }
 };
 
 } // namespace clgl

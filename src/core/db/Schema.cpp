@@ -13,9 +13,19 @@ const QString kVersionTable = u"clgl_version"_s;
 
 // Stepwise upgrades: entry i brings a database from version i+1 to i+2.
 using UpgradeStep = void (*)(Database&);
+
+// Indexes added to tables that already exist; CREATE INDEX IF NOT EXISTS leaves the others alone.
+void createMissingIndexes(Database& db)
+{
+    for (const auto& t : schemaTables()) {
+        if (!t.workTable)
+            db.execScript(createStatements(db.dialect(), t).mid(1));
+    }
+}
+
 const std::vector<UpgradeStep>& upgradeSteps()
 {
-    static const std::vector<UpgradeStep> steps;
+    static const std::vector<UpgradeStep> steps = {createMissingIndexes};
     return steps;
 }
 } // namespace

@@ -194,7 +194,9 @@ std::vector<TableDef> build()
                  cat(stockLine("clh"), {r("sum1"), r("sum2"), t("supp"), i("gysid"), t("fp"), t("zp"), t("ysdh"),
                                         r("zje"), r("yfje"), r("qkje"), t("hsdw"), r("hsxs"), r("hssl")}),
                  {},
-                 cat(lineIndexes(), {ix({"ssgc", "ssck", "gysid"}), ix({"ssgc", "ssck", "djdate", "xh"})})});
+                 cat(lineIndexes(), {ix({"ssgc", "ssck", "gysid"}), ix({"ssgc", "ssck", "djdate", "xh"}),
+                                     // the valuation's average prices, read from the index alone
+                                     ix({"ssgc", "ssck", "clid", "zf", "sl", "sum2"})})});
     // issue lines
     v.push_back({u"materout"_s,
                  cat(stockLine("llh"), {t("hsdw"), r("hsxs"), r("hssl"), r("cldj"), t("llr"), i("ygid"), t("llbm"),

@@ -1,0 +1,521 @@
+// The analyses on a generated project (50,000 stock rows, 1,000,000 receipt lines, 500,000 issue lines,
+// returns and transfers over three years), each next to the best plain set-based SQL for the same result
+// and next to a loop over the stock rows, in the same run: the stock query's first (valuing) query, the
+// monthly usage over a year and the administrator's valuation of every stock row.
+// CLGL_BENCH_SCALE (e.g. 0.05) shrinks the project for trial runs; CLGL_BENCH_PG adds PostgreSQL.
+#include "analysis/MonthlyUsage.h"
+#include "analysis/StockQuery.h"
+#include "db/Database.h"
+#include "session/Clock.h"
+#include "session/ConnectionSettings.h"
+#include "session/Prompter.h"
+#include "session/Session.h"
+#include "setup/DatabaseSetup.h"
+#include "setup/ProjectGenerator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+using namespace clgl;
+
+namespace {
+
+double scale()
+{
+    bool ok = false;
+    const double v = qEnvironmentVariable("CLGL_BENCH_SCALE").toDouble(&ok);
+    return ok && v > 0 && v <= 1 ? v : 1.0;
+}
+
+// The generated project on one engine, built once per process.
+struct AnalysisDb {
+    QTemporaryDir home;
+    ConnectionParams params;
+    std::unique_ptr<Database> admin; // PostgreSQL: the server's own database, to drop ours at the end
+    std::unique_ptr<Database> db;
+    FixedClock clock{QDate(2026, 12, 31)};
+    ScriptedPrompter prompt{false};
+    std::unique_ptr<Session> s;
+    GeneratedProject project;
+    double generateSeconds = 0;
+    qint64 stockRows = 0, receiptLines = 0;
+
+    explicit AnalysisDb(bool postgres)
+    {
+        if (!postgres) {
+            params = ConnectionParams::sqlite(QDir(home.path()).filePath(u"analysis.db"_s));
+        } else {
+            params.engine = Engine::Postgres;
+            for (const QString& part : qEnvironmentVariable("CLGL_BENCH_PG").split(u' ', Qt::SkipEmptyParts)) {
+                const QString k = part.section(u'=', 0, 0), v = part.section(u'=', 1);
+                if (k == u"host"_s)
+                    params.host = v;
+                else if (k == u"port"_s)
+                    params.port = v.toInt();
+                else if (k == u"user"_s)
+                    params.user = v;
+                else if (k == u"password"_s)
+                    params.password = v;
+            }
+            ConnectionParams server = params;
+            server.database = u"postgres"_s;
+            admin = Database::open(server);
+            params.database = u"clgl_bench_analysis_%1"_s.arg(QCoreApplication::applicationPid());
+            admin->exec(u"DROP DATABASE IF EXISTS "_s + params.database);
+            admin->exec(u"CREATE DATABASE "_s + params.database);
+        }
+        db = Database::open(params);
+        initDatabase(*db, {home.path(), u"admin"_s, u"bench-pass"_s});
+        prepareConnection(*db); // the work tables of this connection, as a signed-in seat has them
+
+        GenerateOptions o;
+        o.materials = std::max(1, int(50000 * scale()));
+        o.receipts = int(1000000 * scale());
+        o.issues = int(500000 * scale());
+        QElapsedTimer t;
+        t.start();
+        project = generateProject(*db, o);
+        generateSeconds = double(t.elapsed()) / 1000.0;
+        stockRows = db->scalar(u"SELECT count(*) FROM kc WHERE ssgc = :g AND ssck = :k"_s,
+                               {{u"g"_s, project.xmid}, {u"k"_s, project.ckid}})
+                        .toLongLong();
+        receiptLines = db->scalar(u"SELECT count(*) FROM materin"_s).toLongLong();
+
+        s = std::make_unique<Session>(*db, prompt, clock, home.path());
+        s->zhid = u"1"_s;
+        s->zh = u"admin"_s;
+        s->qslb = 0;
+        s->project.ssgc = project.xmid;
+        s->project.ssck = project.ckid;
+        s->project.djsb = project.djsb;
+        s->project.mbid = project.mbid;
+        s->project.name = project.name;
+    }
+    ~AnalysisDb()
+    {
+        s.reset();
+        db.reset();
+        if (admin)
+            admin->exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(params.database));
+    }
+
+    QVariantMap here() const { return {{u"g"_s, project.xmid}, {u"k"_s, project.ckid}}; }
+};
+
+std::unique_ptr<AnalysisDb> g_dbs[2];
+
+AnalysisDb& fixture(bool postgres)
+{
+    auto& d = g_dbs[postgres ? 1 : 0];
+    if (!d) {
+        d = std::make_unique<AnalysisDb>(postgres);
+        // Closed while the application object still exists.
+        qAddPostRoutine([] {
+            g_dbs[0].reset();
+            g_dbs[1].reset();
+        });
+    }
+    return *d;
+}
+
+void describe(benchmark::State& state, const AnalysisDb& b)
+{
+    state.counters["stock_rows"] = double(b.stockRows);
+    state.counters["receipt_lines"] = double(b.receiptLines);
+    state.counters["generate_s"] = b.generateSeconds;
+}
+
+// Reads every row of a statement, as a window would.
+qint64 readAll(QSqlQuery& q)
+{
+    qint64 n = 0;
+    const int columns = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++n;
+    }
+    return n;
+}
+
+QSqlQuery prepared(Database& db, const QString& sql)
+{
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(u"prepare failed"_s, sql);
+    return q;
+}
+
+void run(QSqlQuery& q)
+{
+    if (!q.exec())
+        throw DbError(u"exec failed"_s, q.lastQuery());
+}
+
+// With argument 1 every price of the project (or of the database) is cleared before each run, untimed, so
+// every row is written; with 0 the prices are already right and a valuation finds nothing to change.
+void clearPrices(benchmark::State& state, AnalysisDb& b, bool wholeDatabase)
+{
+    if (state.range(0) == 0)
+        return;
+    state.PauseTiming();
+    if (wholeDatabase)
+        b.db->exec(u"UPDATE kc SET dj = 0, kcje = 0"_s);
+    else
+        b.db->exec(u"UPDATE kc SET dj = 0, kcje = 0 WHERE ssgc = :g AND ssck = :k"_s, b.here());
+    state.ResumeTiming();
+}
+
+// ---- the stock query's first query: valuation, amounts and the listed rows with their levels ----
+
+const QString kStockList = u"SELECT k.clmc, k.dj, k.dw, k.gg, k.jcsl, k.ccsl, k.fcsl, k.dbrc, k.dbck, k.thsl, k.pysl, "
+                           "k.pksl, k.kcsl, k.kcje, k.clid, j.zdyj, j.jhyj, j.zxyj FROM kc k LEFT JOIN cljh j ON "
+                           "j.clid = k.clid AND j.ssgc = k.ssgc AND j.ssck = k.ssck WHERE k.ssgc = :g AND k.ssck = :k "
+                           "AND COALESCE(k.kcsl, 0) <> 0 ORDER BY k.clmc, k.gg, k.clid"_s;
+
+void stockQueryService(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    size_t rows = 0;
+    for (auto _ : state) {
+        clearPrices(state, b, false);
+        StockQuery q(*b.s);
+        const auto r = q.run({});
+        rows = r ? r->table.rows.size() : 0;
+    }
+    describe(state, b);
+    state.counters["rows"] = double(rows);
+}
+
+void stockQueryPlainSql(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    const Dialect& dl = b.db->dialect();
+    // One aggregate UPDATE over the covering index that writes the rows whose values change, then one
+    // joined read. (Rows without receipts keep their price: the generated project has none.)
+    const QString dj = dl.roundTo(u"v.p"_s, 4), kcje = dl.roundTo(u"%1 * COALESCE(kc.kcsl, 0)"_s.arg(dj), 2);
+    const QString value =
+        u"UPDATE kc SET dj = %1, kcje = %2 FROM (SELECT clid, SUM(sum2) / SUM(sl) AS p FROM materin WHERE ssgc = :g "
+        "AND ssck = :k AND COALESCE(zf, 0) <> 1 GROUP BY clid HAVING SUM(sl) <> 0 AND SUM(sum2) <> 0) v "
+        "WHERE kc.ssgc = :g AND kc.ssck = :k AND kc.clid = v.clid AND (kc.dj IS DISTINCT FROM %1 OR "
+        "kc.kcje IS DISTINCT FROM %2)"_s.arg(dj, kcje);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        clearPrices(state, b, false);
+        {
+            Transaction tx(*b.db);
+            b.db->exec(value, b.here());
+            tx.commit();
+        }
+        QSqlQuery q = b.db->exec(kStockList, b.here());
+        rows = readAll(q);
+    }
+    describe(state, b);
+    state.counters["rows"] = double(rows);
+}
+
+void stockQueryRowLoop(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    qint64 rows = 0;
+    struct StockRow {
+        QString clid;
+        double kcsl, dj, kcje;
+    };
+    for (auto _ : state) {
+        clearPrices(state, b, false);
+        {
+            Transaction tx(*b.db);
+            QSqlQuery ids =
+                b.db->exec(u"SELECT clid, kcsl, dj, kcje FROM kc WHERE ssgc = :g AND ssck = :k"_s, b.here());
+            std::vector<StockRow> stock;
+            while (ids.next())
+                stock.push_back({ids.value(0).toString(), ids.value(1).toDouble(), ids.value(2).toDouble(),
+                                 ids.value(3).toDouble()});
+            QSqlQuery sums = prepared(*b.db, u"SELECT SUM(sl), SUM(sum2) FROM materin WHERE ssgc = ? AND ssck = ? "
+                                             "AND clid = ? AND COALESCE(zf, 0) <> 1"_s);
+            QSqlQuery write =
+                prepared(*b.db, u"UPDATE kc SET dj = ?, kcje = ? WHERE ssgc = ? AND ssck = ? AND clid = ?"_s);
+            for (const StockRow& k : stock) {
+                sums.bindValue(0, b.project.xmid);
+                sums.bindValue(1, b.project.ckid);
+                sums.bindValue(2, k.clid);
+                run(sums);
+                double dj = 0;
+                if (sums.next() && sums.value(0).toDouble() != 0 && sums.value(1).toDouble() != 0)
+                    dj = std::round(sums.value(1).toDouble() / sums.value(0).toDouble() * 10000) / 10000;
+                sums.finish();
+                const double kcje = std::round(dj * k.kcsl * 100) / 100;
+                if (dj == k.dj && kcje == k.kcje)
+                    continue;
+                write.bindValue(0, dj);
+                write.bindValue(1, kcje);
+                write.bindValue(2, b.project.xmid);
+                write.bindValue(3, b.project.ckid);
+                write.bindValue(4, k.clid);
+                run(write);
+            }
+            tx.commit();
+        }
+        QSqlQuery q = b.db->exec(kStockList, b.here());
+        rows = readAll(q);
+    }
+    describe(state, b);
+    state.counters["rows"] = double(rows);
+}
+
+// ---- monthly usage over the last year ----
+
+const QDate kYearFrom(2026, 1, 1), kYearTo(2026, 12, 31);
+
+QVariantMap yearBinds(const AnalysisDb& b)
+{
+    QVariantMap m = b.here();
+    m.insert(u"a"_s, b.db->dialect().dateValue(kYearFrom));
+    m.insert(u"b"_s, b.db->dialect().dateValue(kYearTo));
+    return m;
+}
+
+const QString kUsageRead = u"SELECT clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, dykc, "
+                           "clid FROM clmx ORDER BY clmc, spec, clid"_s;
+
+void usageService(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    size_t rows = 0;
+    for (auto _ : state) {
+        UsageQuery q;
+        q.from = kYearFrom;
+        q.to = kYearTo;
+        const auto r = monthlyUsage(*b.s, q);
+        rows = r ? r->table.rows.size() : 0;
+    }
+    describe(state, b);
+    state.counters["rows"] = double(rows);
+}
+
+void usagePlainSql(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    // Each kind summed per material on its own, then the sums put side by side.
+    const QString live = u" AND COALESCE(zf, 0) <> 1 AND ondate BETWEEN :a AND :b GROUP BY clid"_s;
+    const QString here = u" WHERE ssgc = :g AND ssck = :k"_s;
+    const QString sums =
+        u"SELECT clid, MAX(name) AS name, MAX(spec) AS spec, MAX(dw) AS dw, SUM(sl) AS rksl, SUM(sum2) AS rkje, "
+        "0.0 AS cksl, 0.0 AS fksl, 0.0 AS drsl, 0.0 AS dcsl, 0.0 AS pysl, 0.0 AS pksl, 0.0 AS thsl FROM materin"_s +
+        here + live +
+        u" UNION ALL SELECT clid, MAX(name), MAX(spec), MAX(dw), 0.0, 0.0, SUM(sl), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0 "
+        "FROM materout"_s +
+        here + live +
+        u" UNION ALL SELECT clid, MAX(name), MAX(spec), MAX(dw), 0.0, 0.0, 0.0, SUM(sl), 0.0, 0.0, 0.0, 0.0, 0.0 "
+        "FROM materre"_s +
+        here + live +
+        u" UNION ALL SELECT clid, MAX(name), MAX(spec), MAX(dw), 0.0, 0.0, 0.0, 0.0, SUM(sl), 0.0, 0.0, 0.0, 0.0 "
+        "FROM materall WHERE drgc = :g AND drck = :k AND zt = 1"_s +
+        live +
+        u" UNION ALL SELECT clid, MAX(name), MAX(spec), MAX(dw), 0.0, 0.0, 0.0, 0.0, 0.0, SUM(sl), 0.0, 0.0, 0.0 "
+        "FROM materall WHERE ssgc = :g AND ssck = :k AND zt = 1 AND NOT (COALESCE(drgc, 0) = :g AND "
+        "COALESCE(drck, 0) = :k)"_s +
+        live +
+        u" UNION ALL SELECT clid, MAX(clmc), MAX(spec), MAX(dw), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, SUM(COALESCE(pysl, 0)), "
+        "SUM(COALESCE(pksl, 0)), 0.0 FROM pd WHERE ssgc = :g AND ssck = :k AND ondate BETWEEN :a AND :b GROUP BY clid"
+        " UNION ALL SELECT clid, MAX(name), MAX(spec), MAX(dw), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, SUM(sl) "
+        "FROM materth"_s +
+        here + live;
+    const QString fill =
+        u"INSERT INTO clmx (clid, clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, dykc) "
+        "SELECT clid, name, spec, dw, rksl, rkje, CASE WHEN rksl <> 0 AND rkje <> 0 THEN rkje / rksl ELSE 0 END, "
+        "cksl, fksl, drsl, dcsl, pysl, pksl, thsl, rksl - cksl + fksl + drsl - dcsl + pysl + pksl - thsl FROM "
+        "(SELECT clid, MAX(name) AS name, MAX(spec) AS spec, MAX(dw) AS dw, SUM(rksl) AS rksl, SUM(rkje) AS rkje, "
+        "SUM(cksl) AS cksl, SUM(fksl) AS fksl, SUM(drsl) AS drsl, SUM(dcsl) AS dcsl, SUM(pysl) AS pysl, "
+        "SUM(pksl) AS pksl, SUM(thsl) AS thsl FROM ("_s +
+        sums + u") u GROUP BY clid) t"_s;
+    const QVariantMap binds = yearBinds(b);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        {
+            Transaction tx(*b.db);
+            b.db->exec(b.db->dialect().emptyTable(u"clmx"_s));
+            b.db->exec(fill, binds);
+            tx.commit();
+        }
+        QSqlQuery q = b.db->exec(kUsageRead);
+        rows = readAll(q);
+    }
+    describe(state, b);
+    state.counters["rows"] = double(rows);
+}
+
+void usageRowLoop(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    const QString sum = u"(SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE %3 AND clid = :c AND COALESCE(zf, 0) <> 1 AND "
+                        "ondate BETWEEN :a AND :b)"_s;
+    const QString here = u"ssgc = :g AND ssck = :k"_s;
+    const QString perMaterial =
+        u"SELECT "_s + sum.arg(u"sl"_s, u"materin"_s, here) + u", "_s + sum.arg(u"sum2"_s, u"materin"_s, here) +
+        u", "_s + sum.arg(u"sl"_s, u"materout"_s, here) + u", "_s + sum.arg(u"sl"_s, u"materre"_s, here) + u", "_s +
+        sum.arg(u"sl"_s, u"materall"_s, u"drgc = :g AND drck = :k AND zt = 1"_s) + u", "_s +
+        sum.arg(u"sl"_s, u"materall"_s,
+                u"ssgc = :g AND ssck = :k AND zt = 1 AND NOT (COALESCE(drgc, 0) = :g AND COALESCE(drck, 0) = :k)"_s) +
+        u", (SELECT COALESCE(SUM(pysl), 0) FROM pd WHERE ssgc = :g AND ssck = :k AND clid = :c AND ondate BETWEEN :a "
+        "AND :b), (SELECT COALESCE(SUM(pksl), 0) FROM pd WHERE ssgc = :g AND ssck = :k AND clid = :c AND ondate "
+        "BETWEEN :a AND :b), "_s +
+        sum.arg(u"sl"_s, u"materth"_s, here);
+    const QVariantMap binds = yearBinds(b);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        {
+            Transaction tx(*b.db);
+            b.db->exec(b.db->dialect().emptyTable(u"clmx"_s));
+            QSqlQuery ids = b.db->exec(u"SELECT clid, clmc, gg, dw FROM kc WHERE ssgc = :g AND ssck = :k"_s, b.here());
+            std::vector<QVariantList> stock;
+            while (ids.next())
+                stock.push_back({ids.value(0), ids.value(1), ids.value(2), ids.value(3)});
+            QSqlQuery read = prepared(*b.db, perMaterial);
+            QSqlQuery write =
+                prepared(*b.db, u"INSERT INTO clmx (clid, clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, "
+                                "drsl, dcsl, pysl, pksl, thsl, dykc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                "?, ?, ?, ?, ?)"_s);
+            for (const QVariantList& m : stock) {
+                for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+                    read.bindValue(u':' + it.key(), it.value());
+                read.bindValue(u":c"_s, m[0]);
+                run(read);
+                if (!read.next())
+                    continue;
+                double v[9];
+                for (int i = 0; i < 9; ++i)
+                    v[i] = read.value(i).toDouble();
+                read.finish();
+                const double rksl = v[0], rkje = v[1], cksl = v[2], fksl = v[3], drsl = v[4], dcsl = v[5], pysl = v[6],
+                             pksl = v[7], thsl = v[8];
+                if (rksl == 0 && cksl == 0 && fksl == 0 && drsl == 0 && dcsl == 0 && pysl == 0 && pksl == 0 &&
+                    thsl == 0)
+                    continue;
+                const QVariantList row = {
+                    m[0], m[1], m[2], m[3], rksl, rkje, rksl != 0 && rkje != 0 ? rkje / rksl : 0.0,           cksl,
+                    fksl, drsl, dcsl, pysl, pksl, thsl, rksl - cksl + fksl + drsl - dcsl + pysl + pksl - thsl};
+                for (int i = 0; i < row.size(); ++i)
+                    write.bindValue(i, row[i]);
+                run(write);
+            }
+            tx.commit();
+        }
+        QSqlQuery q = b.db->exec(kUsageRead);
+        rows = readAll(q);
+    }
+    describe(state, b);
+    state.counters["rows"] = double(rows);
+}
+
+// ---- the administrator's valuation of every stock row ----
+
+void adminService(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    for (auto _ : state) {
+        clearPrices(state, b, true);
+        valueAllStock(*b.s);
+    }
+    describe(state, b);
+    state.counters["rows"] = b.db->scalar(u"SELECT count(*) FROM kc"_s).toDouble();
+}
+
+void adminPlainSql(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    const Dialect& dl = b.db->dialect();
+    const QString sql = u"UPDATE kc SET dj = %1, kcje = %2 FROM (SELECT ssgc, ssck, clid, SUM(sum2) / SUM(sl) AS p "
+                        "FROM materin WHERE COALESCE(zf, 0) <> 1 GROUP BY ssgc, ssck, clid HAVING SUM(sl) <> 0 AND "
+                        "SUM(sum2) <> 0) v WHERE kc.ssgc = v.ssgc AND kc.ssck = v.ssck AND kc.clid = v.clid AND "
+                        "(kc.dj IS DISTINCT FROM %1 OR kc.kcje IS DISTINCT FROM %2)"_s.arg(
+                            dl.roundTo(u"v.p"_s, 4), dl.roundTo(u"COALESCE(kc.kcsl, 0) * v.p"_s, 4));
+    for (auto _ : state) {
+        clearPrices(state, b, true);
+        Transaction tx(*b.db);
+        b.db->exec(sql);
+        tx.commit();
+    }
+    describe(state, b);
+}
+
+void adminRowLoop(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    for (auto _ : state) {
+        clearPrices(state, b, true);
+        Transaction tx(*b.db);
+        QSqlQuery all = b.db->exec(u"SELECT ssgc, ssck, clid, kcsl, dj, kcje FROM kc"_s);
+        std::vector<QVariantList> stock;
+        while (all.next())
+            stock.push_back({all.value(0), all.value(1), all.value(2), all.value(3), all.value(4), all.value(5)});
+        QSqlQuery sums = prepared(*b.db, u"SELECT SUM(sl), SUM(sum2) FROM materin WHERE ssgc = ? AND ssck = ? AND "
+                                         "clid = ? AND COALESCE(zf, 0) <> 1"_s);
+        QSqlQuery write = prepared(*b.db, u"UPDATE kc SET dj = ?, kcje = ? WHERE ssgc = ? AND ssck = ? AND clid = ?"_s);
+        for (const QVariantList& k : stock) {
+            for (int i = 0; i < 3; ++i)
+                sums.bindValue(i, k[i]);
+            run(sums);
+            if (!sums.next())
+                continue;
+            const double sl = sums.value(0).toDouble(), amount = sums.value(1).toDouble();
+            sums.finish();
+            if (sl == 0 || amount == 0)
+                continue;
+            const double p = amount / sl;
+            const double dj = std::round(p * 10000) / 10000, kcje = std::round(k[3].toDouble() * p * 10000) / 10000;
+            if (dj == k[4].toDouble() && kcje == k[5].toDouble())
+                continue;
+            write.bindValue(0, dj);
+            write.bindValue(1, kcje);
+            for (int i = 0; i < 3; ++i)
+                write.bindValue(2 + i, k[i]);
+            run(write);
+        }
+        tx.commit();
+    }
+    describe(state, b);
+}
+
+using Fn = void (*)(benchmark::State&, bool);
+
+const bool registered = [] {
+    const std::pair<const char*, Fn> benches[] = {
+        {"BM_StockQueryFirst", stockQueryService},   {"BM_StockQueryPlainSql", stockQueryPlainSql},
+        {"BM_StockQueryRowLoop", stockQueryRowLoop}, {"BM_UsageYear", usageService},
+        {"BM_UsageYearPlainSql", usagePlainSql},     {"BM_UsageYearRowLoop", usageRowLoop},
+        {"BM_AdminValuation", adminService},         {"BM_AdminValuationPlainSql", adminPlainSql},
+        {"BM_AdminValuationRowLoop", adminRowLoop},
+    };
+    const bool pg = !qEnvironmentVariableIsEmpty("CLGL_BENCH_PG");
+    for (const bool postgres : {false, true}) {
+        if (postgres && !pg)
+            continue;
+        for (const auto& [name, fn] : benches) {
+            const std::string full = std::string(name) + (postgres ? "/postgres" : "/sqlite");
+            auto* b = benchmark::RegisterBenchmark(full.c_str(), fn, postgres)
+                          ->Unit(benchmark::kMillisecond)
+                          ->MinTime(1.0)
+                          ->UseRealTime();
+            // the valuations: prices already right (0) and every price to write (1)
+            if (std::string(name).find("Usage") == std::string::npos)
+                b->ArgName("prices_cleared")->Arg(0)->Arg(1);
+        }
+    }
+    return true;
+}();
+
+} // namespace
