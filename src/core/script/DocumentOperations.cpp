@@ -88,11 +88,8 @@ OpOutcome modifyOp(Session& s, const QJsonObject& args)
     if (!useProject(s, args))
         return kRefused;
     const QString code = argString(args, u"code"_s);
-    const QJsonValue v = args.value(u"lines"_s);
-    if (!v.isArray())
-        throw ScriptError(u"missing argument: lines (an array of line objects)"_s);
     std::vector<EditedLine> lines;
-    for (const QJsonValue& item : v.toArray()) {
+    for (const QJsonValue& item : lineObjects(args)) {
         if (!item.isObject())
             throw ScriptError(u"each line must be an object"_s);
         const QJsonObject o = item.toObject();

@@ -33,18 +33,10 @@ bool mayRead(Session& s, const QJsonObject& args, const QString& commandKey)
 
 const OpOutcome kRefused{false, QJsonObject{{u"status"_s, u"refused"_s}}};
 
-QJsonArray linesArg(const QJsonObject& args)
-{
-    const QJsonValue v = args.value(u"lines"_s);
-    if (!v.isArray())
-        throw ScriptError(u"missing argument: lines (an array of line objects)"_s);
-    return v.toArray();
-}
-
 std::vector<LeaseLine> leaseLines(const QJsonObject& args)
 {
     std::vector<LeaseLine> out;
-    for (const QJsonValue& v : linesArg(args)) {
+    for (const QJsonValue& v : lineObjects(args)) {
         const QJsonObject o = v.toObject();
         out.push_back({text(o, "name"), text(o, "spec"), text(o, "zlsl"), text(o, "dw"), text(o, "zldw"),
                        text(o, "zlr"), text(o, "zlrq"), text(o, "ghrq"), text(o, "jsfc"), text(o, "zts"),
@@ -56,7 +48,7 @@ std::vector<LeaseLine> leaseLines(const QJsonObject& args)
 std::vector<RentalReturnLine> returnLines(const QJsonObject& args)
 {
     std::vector<RentalReturnLine> out;
-    for (const QJsonValue& v : linesArg(args)) {
+    for (const QJsonValue& v : lineObjects(args)) {
         const QJsonObject o = v.toObject();
         out.push_back({text(o, "name"), text(o, "spec"), text(o, "dw"), text(o, "ghsl"), text(o, "shsl"),
                        text(o, "ghdw"), text(o, "ghr"), text(o, "ondate"), text(o, "zjts"), text(o, "ghje"),

@@ -24,14 +24,6 @@ QString text(const QJsonObject& o, const char* key)
     return argString(o, QString::fromLatin1(key), false);
 }
 
-QJsonArray linesArg(const QJsonObject& args)
-{
-    const QJsonValue v = args.value(u"lines"_s);
-    if (!v.isArray())
-        throw ScriptError(u"missing argument: lines (an array of line objects)"_s);
-    return v.toArray();
-}
-
 OpOutcome outcomeOf(Session& s, const SaveOutcome& o, bool withLines = true)
 {
     QJsonObject r;
@@ -64,7 +56,7 @@ OpOutcome saveReturnOp(Session& s, const QJsonObject& args)
                   .flbm = text(args, "flbm"),
                   .ygid = text(args, "ygid"),
                   .bmid = text(args, "bmid")};
-    for (const QJsonValue& v : linesArg(args)) {
+    for (const QJsonValue& v : lineObjects(args)) {
         const QJsonObject o = v.toObject();
         doc.lines.push_back({.name = text(o, "name"),
                              .spec = text(o, "spec"),
@@ -93,7 +85,7 @@ OpOutcome saveTransferOp(Session& s, const QJsonObject& args)
     if (t.header.drckmc.isEmpty() && t.header.drck > 0)
         t.header.drckmc = s.db.scalar(u"SELECT name FROM ck WHERE id = :k"_s, {{u"k"_s, t.header.drck}}).toString();
     const QString today = s.clock.today().toString(u"yyyy-M-d"_s);
-    for (const QJsonValue& v : linesArg(args)) {
+    for (const QJsonValue& v : lineObjects(args)) {
         const QJsonObject o = v.toObject();
         t.lines.push_back({.name = text(o, "name"),
                            .spec = text(o, "spec"),
@@ -166,7 +158,7 @@ OpOutcome saveSupplierReturnOp(Session& s, const QJsonObject& args)
     SupplierReturn doc;
     doc.code = text(args, "code");
     const QString today = s.clock.today().toString(u"yyyy-M-d"_s);
-    for (const QJsonValue& v : linesArg(args)) {
+    for (const QJsonValue& v : lineObjects(args)) {
         const QJsonObject o = v.toObject();
         doc.lines.push_back({.name = text(o, "name"),
                              .spec = text(o, "spec"),

@@ -163,4 +163,12 @@ QJsonObject outcomeJson(const SaveOutcome& o)
     return r;
 }
 
+QJsonArray lineObjects(const QJsonObject& args)
+{
+    const QJsonValue v = args.value(u"lines"_s);
+    if (!v.isArray())
+        throw ScriptError(u"missing argument: lines (an array of line objects)"_s);
+    return v.toArray();
+}
+
 } // namespace clgl

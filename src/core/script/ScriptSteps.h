@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "stock/DocumentFields.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -60,5 +61,26 @@ void requireProject(Session& s, const QJsonObject& args);
 QDate dateArg(const QJsonObject& args, const QString& key, const QDate& fallback = {});
 // A save's outcome as a step reports it: status, number, print, the line that stopped it.
 QJsonObject outcomeJson(const SaveOutcome& o);
+
+// The "lines" argument of a step: an array of line objects.
+QJsonArray lineObjects(const QJsonObject& args);
+// The document lines of a step: objects whose members are the line fields' keys.
+template <typename Line> std::vector<Line> linesArg(const QJsonObject& args, LineFields<Line> fields)
+{
+    using namespace Qt::StringLiterals;
+    std::vector<Line> out;
+    for (const QJsonValue& item : lineObjects(args)) {
+        if (!item.isObject())
+            throw ScriptError(u"every line must be an object"_s);
+        const QJsonObject o = item.toObject();
+        Line l;
+        for (const LineField<Line>& f : fields) {
+            if (f.member)
+                l.*f.member = argString(o, f.key.toString(), false);
+        }
+        out.push_back(std::move(l));
+    }
+    return out;
+}
 
 } // namespace clgl

@@ -40,26 +40,6 @@ RecordKind kindArg(const QJsonObject& args)
     throw ScriptError(u"argument kind must be DL, GC or DY"_s);
 }
 
-template <typename Line> std::vector<Line> linesArg(const QJsonObject& args, LineFields<Line> fields)
-{
-    const QJsonValue v = args.value(u"lines"_s);
-    if (!v.isArray())
-        throw ScriptError(u"missing argument: lines (an array of line objects)"_s);
-    std::vector<Line> out;
-    for (const QJsonValue& item : v.toArray()) {
-        if (!item.isObject())
-            throw ScriptError(u"every line must be an object"_s);
-        const QJsonObject o = item.toObject();
-        Line l;
-        for (const LineField<Line>& f : fields) {
-            if (f.member)
-                l.*f.member = argString(o, f.key.toString(), false);
-        }
-        out.push_back(std::move(l));
-    }
-    return out;
-}
-
 template <typename Line> QJsonArray jsonLines(const std::vector<Line>& lines, LineFields<Line> fields)
 {
     QJsonArray out;

@@ -23,27 +23,6 @@ QString text(const QJsonObject& o, QStringView key)
     return argString(o, key.toString(), false);
 }
 
-// The document lines of a step: an array of objects whose members are the line fields' keys.
-template <typename Line> std::vector<Line> linesArg(const QJsonObject& args, LineFields<Line> fields)
-{
-    const QJsonValue v = args.value(u"lines"_s);
-    if (!v.isArray())
-        throw ScriptError(u"missing argument: lines (an array of line objects)"_s);
-    std::vector<Line> out;
-    for (const QJsonValue& item : v.toArray()) {
-        if (!item.isObject())
-            throw ScriptError(u"every line must be an object"_s);
-        const QJsonObject o = item.toObject();
-        Line l;
-        for (const LineField<Line>& f : fields) {
-            if (f.member)
-                l.*f.member = argString(o, f.key.toString(), false);
-        }
-        out.push_back(std::move(l));
-    }
-    return out;
-}
-
 OpOutcome outcomeOf(Session& s, const SaveOutcome& o)
 {
     // Nothing written is never a success.
