@@ -16,7 +16,7 @@ struct Session;
 QTableView* resultView(ResultTableModel* model, QWidget* parent);
 
 // A read-only box that opens the material picker on double-click and keeps the picked id; it shows the
-// name followed by the specification in parentheses.
+// material name with its 规格 in parentheses.
 class MaterialBox : public QObject {
     Q_OBJECT
 public:
