@@ -6,47 +6,39 @@
 // staff name, department name, staff id (pay.id) and department id (bmid). The core queries are
 // projectDepartments() (parties/Departments.h), departmentStaff() and staffMember() (parties/Payees.h).
 // Created once per session and only hidden between uses (deleted after use when Session::closingFlag is
-// set); "刷 新" rebuilds the tree, "新建" adds a staff member through the payee dialog.
+// set); "刷 新" reloads the tree, "新建" adds a staff member through the payee dialog.
 
 #include "parties/Payees.h"
-
-#include <QDialog>
+#include "ui/widgets/TreePicker.h"
 
 #include <functional>
-
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace clgl {
 
 class PayeeDialog;
-struct Session;
 
-class StaffPicker : public QDialog {
+class StaffPicker : public TreePicker {
     Q_OBJECT
 public:
     explicit StaffPicker(Session& s, QWidget* parent = nullptr);
 
-    static StaffChoice pick(Session& s, QWidget* parent = nullptr);
+    static StaffChoice pick(Session& s, QWidget* parent = nullptr) { return pickWith<StaffPicker>(s, parent); }
 
     // Shows the payee dialog of "新建"; true when it stored. Tests replace it.
     std::function<bool(PayeeDialog&)> runDialog;
 
-    QTreeWidget* tree() const { return m_tree; }
     const StaffChoice& choice() const { return m_choice; }
-    void rebuild();
+    void reload() override;
     // A department node receives its staff when it is first clicked.
-    void click(QTreeWidgetItem* item);
-    void choose(QTreeWidgetItem* item);
-    void onNew();
+    void click(QTreeWidgetItem* item) override;
+    void choose(QTreeWidgetItem* item) override;
+    void onNew() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void escaped() override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    Session& m_s;
-    QTreeWidget* m_tree;
     StaffChoice m_choice;
 };
 

@@ -4,20 +4,16 @@
 // shows the picker modally over the open project's suppliers; c.name is empty (and c.id 0) when nothing
 // was chosen, otherwise c.name is the trimmed supplier name and c.id its pay.id. The core query is
 // projectSuppliers() in parties/Payees.h. The picker is created once per session and only hidden between
-// uses (deleted after use when Session::closingFlag is set); "刷 新" rebuilds its tree, "新建" adds a
+// uses (deleted after use when Session::closingFlag is set); "刷 新" reloads its tree, "新建" adds a
 // supplier through the payee dialog. SupplierPicker::isShown() tells whether it is on screen.
 
-#include <QDialog>
+#include "ui/widgets/TreePicker.h"
 
 #include <functional>
-
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace clgl {
 
 class PayeeDialog;
-struct Session;
 
 struct SupplierChoice {
     QString name;
@@ -25,31 +21,29 @@ struct SupplierChoice {
     bool chosen() const { return !name.isEmpty(); }
 };
 
-class SupplierPicker : public QDialog {
+class SupplierPicker : public TreePicker {
     Q_OBJECT
 public:
     explicit SupplierPicker(Session& s, QWidget* parent = nullptr);
 
-    static SupplierChoice pick(Session& s, QWidget* parent = nullptr);
-    static bool isShown();
+    static SupplierChoice pick(Session& s, QWidget* parent = nullptr) { return pickWith<SupplierPicker>(s, parent); }
+    static bool isShown() { return instance<SupplierPicker>() && instance<SupplierPicker>()->isVisible(); }
 
     // Shows the payee dialog of "新建"; true when it stored. Tests replace it.
     std::function<bool(PayeeDialog&)> runDialog;
 
-    QTreeWidget* tree() const { return m_tree; }
     const SupplierChoice& choice() const { return m_choice; }
-    void rebuild();
-    void click(QTreeWidgetItem* item);
-    void choose(QTreeWidgetItem* item);
-    void onNew();
+    void reload() override;
+    void click(QTreeWidgetItem* item) override;
+    void choose(QTreeWidgetItem* item) override;
+    void onNew() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void beforePick() override { m_choice = {}; }
+    void escaped() override { m_choice = {}; }
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    Session& m_s;
-    QTreeWidget* m_tree;
     SupplierChoice m_choice;
 };
 

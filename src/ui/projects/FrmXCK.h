@@ -6,39 +6,29 @@
 // Session::closingFlag is set), so its tree stays loaded; "刷 新" reloads it.
 
 #include "projects/Warehouses.h"
-
-#include <QDialog>
+#include "ui/widgets/TreePicker.h"
 
 #include <optional>
 
-class QTreeWidget;
-class QTreeWidgetItem;
-
 namespace clgl {
 
-struct Session;
-
-class FrmXCK : public QDialog {
+class FrmXCK : public TreePicker {
     Q_OBJECT
 public:
     explicit FrmXCK(Session& s, QWidget* parent = nullptr);
 
     static std::optional<Warehouse> pick(Session& s, QWidget* parent = nullptr);
 
-    QTreeWidget* tree() const { return m_tree; }
     // The chosen warehouse: id 0 and an empty name when nothing was chosen.
     const Warehouse& choice() const { return m_choice; }
-    void reload();
+    void reload() override;
     // Double-click or Enter on a node: a warehouse node is chosen and the picker hides.
-    void choose(QTreeWidgetItem* item);
+    void choose(QTreeWidgetItem* item) override;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
-    Session& m_s;
-    QTreeWidget* m_tree;
     Warehouse m_choice;
 };
 

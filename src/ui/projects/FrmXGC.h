@@ -7,40 +7,30 @@
 // when Session::closingFlag is set); "刷新" reloads the tree.
 
 #include "projects/Projects.h"
-
 #include "session/Session.h"
-
-#include <QDialog>
-
-class QTreeWidget;
-class QTreeWidgetItem;
+#include "ui/widgets/TreePicker.h"
 
 namespace clgl {
 
-struct Session;
-
-class FrmXGC : public QDialog {
+class FrmXGC : public TreePicker {
     Q_OBJECT
 public:
     explicit FrmXGC(Session& s, QWidget* parent = nullptr);
 
-    static ProjectRef pick(Session& s, QWidget* parent = nullptr);
+    static ProjectRef pick(Session& s, QWidget* parent = nullptr) { return pickWith<FrmXGC>(s, parent); }
 
-    QTreeWidget* tree() const { return m_tree; }
     const ProjectRef& choice() const { return m_choice; }
-    void reload();
+    void reload() override;
     // A click on a warehouse node loads the projects of every warehouse the first time.
+    void click(QTreeWidgetItem* item) override { expandWarehouse(item); }
     void expandWarehouse(QTreeWidgetItem* item);
     // Double-click or Enter on a project node chooses it and hides the picker.
-    void choose(QTreeWidgetItem* item);
+    void choose(QTreeWidgetItem* item) override;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
-    Session& m_s;
-    QTreeWidget* m_tree;
     ProjectRef m_choice;
     bool m_loaded = false;
     ProjectId m_shownFor = 0;
