@@ -5,6 +5,8 @@
 // CLGL_BENCH_SCALE (e.g. 0.05) shrinks the project for trial runs; CLGL_BENCH_PG adds PostgreSQL.
 #include "analysis/MonthlyUsage.h"
 #include "analysis/StockQuery.h"
+#include "catalogue/MaterialPickerQuery.h"
+#include "BenchServer.h"
 #include "db/Database.h"
 #include "session/Clock.h"
 #include "session/ConnectionSettings.h"
@@ -12,6 +14,8 @@
 #include "session/Session.h"
 #include "setup/DatabaseSetup.h"
 #include "setup/ProjectGenerator.h"
+#include "projects/ProjectOpening.h"
+#include "stock/StockQueries.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,21 +60,8 @@ struct AnalysisDb {
         if (!postgres) {
             params = ConnectionParams::sqlite(QDir(home.path()).filePath(u"analysis.db"_s));
         } else {
-            params.engine = Engine::Postgres;
-            for (const QString& part : qEnvironmentVariable("CLGL_BENCH_PG").split(u' ', Qt::SkipEmptyParts)) {
-                const QString k = part.section(u'=', 0, 0), v = part.section(u'=', 1);
-                if (k == u"host"_s)
-                    params.host = v;
-                else if (k == u"port"_s)
-                    params.port = v.toInt();
-                else if (k == u"user"_s)
-                    params.user = v;
-                else if (k == u"password"_s)
-                    params.password = v;
-            }
-            ConnectionParams server = params;
-            server.database = u"postgres"_s;
-            admin = Database::open(server);
+            params = *bench::benchServer();
+            admin = Database::open(params);
             params.database = u"clgl_bench_analysis_%1"_s.arg(QCoreApplication::applicationPid());
             admin->exec(u"DROP DATABASE IF EXISTS "_s + params.database);
             admin->exec(u"CREATE DATABASE "_s + params.database);
@@ -490,6 +481,45 @@ void adminRowLoop(benchmark::State& state, bool postgres)
     describe(state, b);
 }
 
+// Opening the generated project with its three reminders, as the project window does.
+void openProjectBench(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    describe(state, b);
+    const OpenProject kept = b.s->project;
+    for (auto _ : state) {
+        b.s->project = {};
+        if (!openProject(*b.s, b.project.xmid).opened)
+            state.SkipWithError("the project did not open");
+        benchmark::DoNotOptimize(runReminders(*b.s).texts.size());
+    }
+    b.s->project = kept;
+}
+
+// The first screen of the receipt window's side list: the latest 100 received materials with their stock.
+void receiptSideListBench(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    describe(state, b);
+    size_t rows = 0;
+    for (auto _ : state)
+        rows = receiptSideList(*b.s, {}).size();
+    state.counters["rows"] = double(rows);
+}
+
+// The material picker's name search over the project's 50,000 materials: a name typed in part (a few
+// rows), and a word every name has (every row).
+void pickerSearchBench(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    describe(state, b);
+    const QString text = state.range(0) == 0 ? u"生成材料1234"_s : u"材料"_s;
+    size_t rows = 0;
+    for (auto _ : state)
+        rows = pickerSearch(*b.s, PickMode::Catalogue, text).size();
+    state.counters["rows"] = double(rows);
+}
+
 using Fn = void (*)(benchmark::State&, bool);
 
 const bool registered = [] {
@@ -498,7 +528,8 @@ const bool registered = [] {
         {"BM_StockQueryRowLoop", stockQueryRowLoop}, {"BM_UsageYear", usageService},
         {"BM_UsageYearPlainSql", usagePlainSql},     {"BM_UsageYearRowLoop", usageRowLoop},
         {"BM_AdminValuation", adminService},         {"BM_AdminValuationPlainSql", adminPlainSql},
-        {"BM_AdminValuationRowLoop", adminRowLoop},
+        {"BM_AdminValuationRowLoop", adminRowLoop}, {"BM_OpenProject", openProjectBench},
+        {"BM_ReceiptSideList", receiptSideListBench}, {"BM_PickerNameSearch", pickerSearchBench},
     };
     const bool pg = !qEnvironmentVariableIsEmpty("CLGL_BENCH_PG");
     for (const bool postgres : {false, true}) {
@@ -510,9 +541,12 @@ const bool registered = [] {
                           ->Unit(benchmark::kMillisecond)
                           ->MinTime(1.0)
                           ->UseRealTime();
+            const std::string n = name;
             // the valuations: prices already right (0) and every price to write (1)
-            if (std::string(name).find("Usage") == std::string::npos)
+            if (n.find("StockQuery") != std::string::npos || n.find("Admin") != std::string::npos)
                 b->ArgName("prices_cleared")->Arg(0)->Arg(1);
+            else if (n.find("Picker") != std::string::npos)
+                b->ArgName("every_row")->Arg(0)->Arg(1);
         }
     }
     return true;

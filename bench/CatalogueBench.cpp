@@ -1,6 +1,7 @@
 // The material picker over a catalogue of 50,000 materials: building its tree and listing the first
 // category, on SQLite and (when CLGL_BENCH_PG names a server) on PostgreSQL.
 #include "catalogue/MaterialPickerQuery.h"
+#include "BenchServer.h"
 #include "db/Database.h"
 #include "setup/DatabaseSetup.h"
 #include "session/Session.h"
@@ -67,27 +68,6 @@ void pickerOpen(benchmark::State& state, Database& db, const QString& home)
     state.counters[u"materials_listed"_s.toStdString()] = double(listed);
 }
 
-std::optional<ConnectionParams> benchServer()
-{
-    const QString spec = qEnvironmentVariable("CLGL_BENCH_PG");
-    if (spec.isEmpty())
-        return std::nullopt;
-    ConnectionParams p;
-    p.engine = Engine::Postgres;
-    p.database = u"postgres"_s;
-    for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = part.section(QLatin1Char('='), 0, 0), value = part.section(QLatin1Char('='), 1);
-        if (key == u"host"_s)
-            p.host = value;
-        else if (key == u"port"_s)
-            p.port = value.toInt();
-        else if (key == u"user"_s)
-            p.user = value;
-        else if (key == u"password"_s)
-            p.password = value;
-    }
-    return p;
-}
 } // namespace
 
 static void BM_PickerTreeAndFirstCategory_Sqlite(benchmark::State& state)
@@ -101,7 +81,7 @@ BENCHMARK(BM_PickerTreeAndFirstCategory_Sqlite)->Unit(benchmark::kMillisecond);
 
 static void BM_PickerTreeAndFirstCategory_Postgres(benchmark::State& state)
 {
-    const auto server = benchServer();
+    const auto server = bench::benchServer();
     if (!server) {
         state.SkipWithError("CLGL_BENCH_PG is not set");
         return;

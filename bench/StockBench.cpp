@@ -1,11 +1,16 @@
 // Saving a 20-line receipt (checks, number under lock, lines, stock rows, budget lines, prices, one
-// transaction) next to inserting the same 20 lines with plain prepared statements in one transaction.
+// transaction) and a 20-line issue (stock checked twice, lines, stock rows), each next to inserting the
+// same 20 lines with plain prepared statements in one transaction; confirming a 20-line transfer (both
+// sides' stock rows) next to the same row changes by plain prepared statements.
+#include "BenchServer.h"
 #include "db/Database.h"
 #include "setup/DatabaseSetup.h"
 #include "session/Clock.h"
 #include "session/Prompter.h"
 #include "session/Session.h"
+#include "stock/Issue.h"
 #include "stock/Receipt.h"
+#include "stock/Transfer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +37,8 @@ struct BenchDb {
     FixedClock clock{QDate(2026, 1, 5)};
     ScriptedPrompter prompt{false};
     std::unique_ptr<Session> s;
+    ScriptedPrompter yes{true};
+    std::unique_ptr<Session> target; // the project transfers go to, whose keeper confirms them
     int saves = 0;
 
     explicit BenchDb(bool postgres)
@@ -39,21 +46,8 @@ struct BenchDb {
         if (!postgres) {
             params = ConnectionParams::sqlite(QDir(home.path()).filePath(u"bench.db"_s));
         } else {
-            params.engine = Engine::Postgres;
-            for (const QString& part : qEnvironmentVariable("CLGL_BENCH_PG").split(u' ', Qt::SkipEmptyParts)) {
-                const QString k = part.section(u'=', 0, 0), v = part.section(u'=', 1);
-                if (k == u"host"_s)
-                    params.host = v;
-                else if (k == u"port"_s)
-                    params.port = v.toInt();
-                else if (k == u"user"_s)
-                    params.user = v;
-                else if (k == u"password"_s)
-                    params.password = v;
-            }
-            ConnectionParams server = params;
-            server.database = u"postgres"_s;
-            admin = Database::open(server);
+            params = *bench::benchServer();
+            admin = Database::open(params);
             params.database = u"clgl_bench_%1"_s.arg(QCoreApplication::applicationPid());
             admin->exec(u"DROP DATABASE IF EXISTS "_s + params.database);
             admin->exec(u"CREATE DATABASE "_s + params.database);
@@ -61,8 +55,12 @@ struct BenchDb {
         db = Database::open(params);
         initDatabase(*db, {home.path(), u"admin"_s, u"bench-pass"_s});
         db->exec(u"INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (1, '一号工程', 0, 0, 1, 1)"_s);
-        db->exec(u"INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
-                 "VALUES (1, 0, 0, 'mifrkd', '', '', 0, 1, 0, 1, 1, 1, 1)"_s);
+        db->exec(u"INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (2, '二号工程', 0, 0, 2, 1)"_s);
+        int right = 0;
+        for (const QString& command : {u"mifrkd"_s, u"mifckd"_s, u"mifdb"_s})
+            db->exec(u"INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
+                     "VALUES (:id, 0, 0, :cd, '', '', 0, 1, 0, 1, 1, 1, 1)"_s,
+                     {{u"id"_s, ++right}, {u"cd"_s, command}});
         std::vector<QVariantMap> materials;
         for (int i = 1; i <= kLines; ++i)
             materials.push_back({{u"id"_s, QString::number(i)}, {u"n"_s, u"材料%1"_s.arg(i)}, {u"p"_s, 10.0 + i}});
@@ -77,6 +75,18 @@ struct BenchDb {
         s->project.ssck = 1;
         s->project.djsb = u"0A01"_s;
         s->project.mbid = 1;
+        target = std::make_unique<Session>(*db, yes, clock, home.path());
+        target->zhid = s->zhid;
+        target->zh = s->zh;
+        target->qslb = 0;
+        target->project = s->project;
+        target->project.ssgc = 2;
+        target->project.djsb = u"0A02"_s;
+        // Stock for every issue and transfer to come.
+        Receipt stock = receipt();
+        for (ReceiptLine& l : stock.lines)
+            l.sl = u"100000000"_s;
+        saveReceipt(*s, stock);
     }
     ~BenchDb()
     {
@@ -104,6 +114,32 @@ struct BenchDb {
             r.lines.push_back(l);
         }
         return r;
+    }
+
+    Issue issue() const
+    {
+        Issue d;
+        d.header.ondate = clock.today();
+        d.header.llr = u"张三"_s;
+        d.header.llbm = u"一工区"_s;
+        d.header.ygid = u"3"_s;
+        d.header.bmid = u"2"_s;
+        for (int i = 1; i <= kLines; ++i)
+            d.lines.push_back({.name = u"材料%1"_s.arg(i), .sl = u"0.5"_s, .dw = u"吨"_s, .clid = QString::number(i)});
+        return d;
+    }
+
+    Transfer transfer() const
+    {
+        Transfer t;
+        t.header = {.drck = 1, .drckmc = u"一号仓库"_s, .drgc = 2, .drgcmc = u"二号工程"_s};
+        for (int i = 1; i <= kLines; ++i)
+            t.lines.push_back({.name = u"材料%1"_s.arg(i),
+                               .sl = u"0.5"_s,
+                               .dw = u"吨"_s,
+                               .ondate = clock.today().toString(u"yyyy-M-d"_s),
+                               .clid = QString::number(i)});
+        return t;
     }
 
     // A new day every few thousand documents keeps the daily sequence below its limit.
@@ -190,13 +226,122 @@ void plainInsert20(benchmark::State& state, bool postgres)
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+void saveIssue20(benchmark::State& state, bool postgres)
+{
+    BenchDb& b = bench(postgres);
+    const Issue d = b.issue();
+    for (auto _ : state) {
+        b.nextDocument();
+        if (!saveIssue(*b.s, d).saved())
+            state.SkipWithError("the issue was not saved");
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+void plainIssueInsert20(benchmark::State& state, bool postgres)
+{
+    BenchDb& b = bench(postgres);
+    const Issue d = b.issue();
+    const QVariant day = b.db->dialect().dateValue(b.clock.today());
+    for (auto _ : state) {
+        b.nextDocument();
+        std::vector<QVariantMap> rows;
+        int llh = 0;
+        for (const IssueLine& l : d.lines) {
+            rows.push_back({{u"code"_s, u"0A01OU202601059999"_s},
+                            {u"llh"_s, ++llh},
+                            {u"xh"_s, 9999},
+                            {u"ondate"_s, day},
+                            {u"name"_s, l.name},
+                            {u"spec"_s, l.spec},
+                            {u"dw"_s, l.dw},
+                            {u"sl"_s, 0.5},
+                            {u"clid"_s, l.clid},
+                            {u"note"_s, l.note},
+                            {u"writer"_s, u"admin"_s},
+                            {u"djdate"_s, day},
+                            {u"hsdw"_s, QString()},
+                            {u"hsxs"_s, QVariant(QMetaType::fromType<double>())},
+                            {u"hssl"_s, 0.0},
+                            {u"cldj"_s, QVariant(QMetaType::fromType<double>())},
+                            {u"llr"_s, d.header.llr},
+                            {u"ygid"_s, 3},
+                            {u"llbm"_s, d.header.llbm},
+                            {u"bmid"_s, 2},
+                            {u"dlh"_s, QString()},
+                            {u"sgbw"_s, QString()}});
+        }
+        Transaction tx(*b.db);
+        b.db->execMany(u"INSERT INTO materout (code, llh, xh, ondate, name, spec, dw, sl, clid, note, writer, ssgc, "
+                       "ssck, zf, djdate, hsdw, hsxs, hssl, cldj, llr, ygid, llbm, bmid, dlh, sgbw) "
+                       "VALUES (:code, :llh, :xh, :ondate, :name, :spec, :dw, :sl, :clid, :note, :writer, 2, 1, 0, "
+                       ":djdate, :hsdw, :hsxs, :hssl, :cldj, :llr, :ygid, :llbm, :bmid, :dlh, :sgbw)"_s,
+                       rows);
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+void confirmTransfer20(benchmark::State& state, bool postgres)
+{
+    BenchDb& b = bench(postgres);
+    const Transfer t = b.transfer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.nextDocument();
+        const SaveOutcome sent = saveTransfer(*b.s, t);
+        state.ResumeTiming();
+        if (!sent.saved() || !confirmTransfer(*b.target, sent.code).saved())
+            state.SkipWithError("the transfer was not confirmed");
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// What a confirmation changes, by plain prepared statements: the lines' state and both sides' stock rows.
+void plainTransferChanges20(benchmark::State& state, bool postgres)
+{
+    BenchDb& b = bench(postgres);
+    const SaveOutcome sent = saveTransfer(*b.s, b.transfer());
+    if (!sent.saved() || !confirmTransfer(*b.target, sent.code).saved())
+        state.SkipWithError("the transfer was not confirmed");
+    std::vector<QVariantMap> out, in;
+    for (int i = 1; i <= kLines; ++i) {
+        out.push_back({{u"q"_s, 0.0}, {u"q2"_s, 0.0}, {u"c"_s, QString::number(i)}});
+        in.push_back({{u"q"_s, 0.0}, {u"q2"_s, 0.0}, {u"c"_s, QString::number(i)}});
+    }
+    for (auto _ : state) {
+        Transaction tx(*b.db);
+        b.db->exec(u"UPDATE materdb SET zt = 1 WHERE code = :c"_s, {{u"c"_s, sent.code}});
+        b.db->execMany(u"UPDATE kc SET kcsl = kcsl - :q, dbck = dbck + :q2 WHERE ssgc = 1 AND ssck = 1 AND clid = :c"_s,
+                       out);
+        b.db->execMany(u"UPDATE kc SET kcsl = kcsl + :q, dbrc = dbrc + :q2 WHERE ssgc = 2 AND ssck = 1 AND clid = :c"_s,
+                       in);
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
 const bool registered = [] {
     benchmark::RegisterBenchmark("BM_StockReceiptSave20/sqlite", saveReceipt20, false)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StockPlainInsert20/sqlite", plainInsert20, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_StockIssueSave20/sqlite", saveIssue20, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_StockPlainIssueInsert20/sqlite", plainIssueInsert20, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_StockTransferConfirm20/sqlite", confirmTransfer20, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_StockPlainTransferChanges20/sqlite", plainTransferChanges20, false)
+        ->Unit(benchmark::kMicrosecond);
     if (!qEnvironmentVariableIsEmpty("CLGL_BENCH_PG")) {
         benchmark::RegisterBenchmark("BM_StockReceiptSave20/postgres", saveReceipt20, true)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_StockPlainInsert20/postgres", plainInsert20, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_StockIssueSave20/postgres", saveIssue20, true)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_StockPlainIssueInsert20/postgres", plainIssueInsert20, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_StockTransferConfirm20/postgres", confirmTransfer20, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_StockPlainTransferChanges20/postgres", plainTransferChanges20, true)
             ->Unit(benchmark::kMicrosecond);
     }
     return true;

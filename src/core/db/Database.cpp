@@ -68,6 +68,7 @@ Database::Database(const ConnectionParams& params)
 
 Database::~Database()
 {
+    dropPrepared(); // the statements go before their connection
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isValid() && db.isOpen()) {
@@ -118,55 +119,116 @@ QSqlDatabase Database::handle() const
     return QSqlDatabase::database(m_name, false);
 }
 
-void Database::prepareQuery(QSqlQuery& q, const QString& sql, const QVariantMap& binds)
+namespace {
+// Kept statements per connection: the repeated statements of every service with room to spare; texts
+// built with a varying list (IN (…)) come and go.
+constexpr size_t kMaxPrepared = 400;
+
+// Still has rows for a reader: another caller must not run it now.
+bool inUse(const QSqlQuery& q)
 {
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw driverError(q.lastError(), sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
-        const QString key = it.key().startsWith(u':') ? it.key() : u":"_s + it.key();
-        // Only bind placeholders the statement names; a missing one is an error of the caller.
-        q.bindValue(key, it.value());
+    return q.isActive() && q.isSelect() && q.at() != QSql::AfterLastRow;
+}
+} // namespace
+
+Database::Kept& Database::kept(const QString& sql)
+{
+    auto it = m_prepared.find(sql);
+    if (it != m_prepared.end() && !inUse(*it->second.query))
+        return it->second;
+    auto q = std::make_unique<QSqlQuery>(handle());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        throw driverError(q->lastError(), sql);
+    if (it != m_prepared.end()) {
+        // The kept one is being read (a caller walking its rows runs the same text again): this call
+        // gets a statement of its own, released with the next spare.
+        std::erase_if(m_spare, [](const Kept& k) { return !inUse(*k.query); });
+        m_spare.push_back({std::move(q), {}});
+        return m_spare.back();
     }
+    if (m_prepared.size() >= kMaxPrepared)
+        std::erase_if(m_prepared, [](const auto& k) { return !inUse(*k.second.query); });
+    return m_prepared.emplace(sql, Kept{std::move(q), {}}).first->second;
+}
+
+QSqlQuery& Database::prepared(const QString& sql)
+{
+    return *kept(sql).query;
+}
+
+void Database::finishPrepared(const QString& sql)
+{
+    if (auto it = m_prepared.find(sql); it != m_prepared.end() && it->second.query->isActive())
+        it->second.query->finish();
+}
+
+void Database::dropPrepared()
+{
+    m_spare.clear();
+    m_prepared.clear();
+}
+
+QSqlQuery& Database::execPrepared(const QString& sql, const QVariantMap& binds)
+{
+    Kept& k = kept(sql);
+    QSqlQuery& q = *k.query;
+    // A value the caller left out is NULL, not the one of the last run.
+    for (const QString& name : std::as_const(k.names)) {
+        if (!binds.contains(name))
+            q.bindValue(u':' + name, QVariant());
+    }
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
+        const QString name = it.key().startsWith(u':') ? it.key().mid(1) : it.key();
+        q.bindValue(u':' + name, it.value());
+        if (!k.names.contains(name))
+            k.names << name;
+    }
+    if (!q.exec()) {
+        const DbError e = driverError(q.lastError(), sql);
+        q.finish();
+        throw e;
+    }
+    return q;
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantMap& binds)
 {
-    QSqlQuery q(handle());
     if (binds.isEmpty()) {
+        QSqlQuery q(handle());
         q.setForwardOnly(true);
         if (!q.exec(sql))
             throw driverError(q.lastError(), sql);
         return q;
     }
-    prepareQuery(q, sql, binds);
-    if (!q.exec())
-        throw driverError(q.lastError(), sql);
-    return q;
+    QSqlQuery& q = execPrepared(sql, binds);
+    QSqlQuery out = q;
+    if (out.isSelect()) {
+        // The caller reads the rows at its own pace: the statement is the caller's now.
+        if (auto it = m_prepared.find(sql); it != m_prepared.end() && it->second.query.get() == &q)
+            m_prepared.erase(it);
+        else
+            std::erase_if(m_spare, [&](const Kept& k) { return k.query.get() == &q; });
+    }
+    return out;
 }
 
 void Database::execMany(const QString& sql, const std::vector<QVariantMap>& rows)
 {
-    if (rows.empty())
-        return;
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw driverError(q.lastError(), sql);
-    for (const auto& r : rows) {
-        for (auto it = r.cbegin(); it != r.cend(); ++it)
-            q.bindValue(it.key().startsWith(u':') ? it.key() : u":"_s + it.key(), it.value());
-        if (!q.exec())
-            throw driverError(q.lastError(), sql);
-    }
+    for (const auto& r : rows)
+        execPrepared(sql, r);
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantMap& binds)
 {
-    QSqlQuery q = exec(sql, binds);
-    if (q.next())
-        return q.value(0);
-    return {};
+    if (binds.isEmpty()) {
+        QSqlQuery q = exec(sql, binds);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QSqlQuery& q = execPrepared(sql, binds);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
 }
 
 static Row rowOf(const QSqlQuery& q)
@@ -180,23 +242,39 @@ static Row rowOf(const QSqlQuery& q)
 
 std::vector<Row> Database::rows(const QString& sql, const QVariantMap& binds)
 {
-    QSqlQuery q = exec(sql, binds);
     std::vector<Row> out;
+    if (binds.isEmpty()) {
+        QSqlQuery q = exec(sql, binds);
+        while (q.next())
+            out.push_back(rowOf(q));
+        return out;
+    }
+    QSqlQuery& q = execPrepared(sql, binds);
     while (q.next())
         out.push_back(rowOf(q));
+    q.finish();
     return out;
 }
 
 std::optional<Row> Database::row(const QString& sql, const QVariantMap& binds)
 {
-    QSqlQuery q = exec(sql, binds);
+    if (binds.isEmpty()) {
+        QSqlQuery q = exec(sql, binds);
+        if (q.next())
+            return rowOf(q);
+        return std::nullopt;
+    }
+    QSqlQuery& q = execPrepared(sql, binds);
+    std::optional<Row> out;
     if (q.next())
-        return rowOf(q);
-    return std::nullopt;
+        out = rowOf(q);
+    q.finish();
+    return out;
 }
 
 void Database::execScript(const QStringList& statements)
 {
+    dropPrepared(); // a script changes the schema: kept plans may no longer fit
     for (const QString& s : statements) {
         if (!s.trimmed().isEmpty())
             exec(s);

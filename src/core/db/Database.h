@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace clgl {
@@ -89,15 +90,36 @@ public:
     // Deterministic identifier for a temporary file name or similar.
     static QString newConnectionName();
 
+    // The statement for this text, prepared once per connection and kept for the next call with the
+    // same text (one round trip to a server instead of prepare, run and release). Bind every value
+    // before each run; finish() it once its rows are read. While its rows are still being read it is
+    // in use: the next call with the same text then gets a statement of its own.
+    QSqlQuery& prepared(const QString& sql);
+    // Runs the kept statement for this text with these values (a value left out is NULL); throws
+    // DbError on failure. finish() a SELECT once its rows are read.
+    QSqlQuery& execPrepared(const QString& sql, const QVariantMap& binds);
+    // Ends the reading of the kept statement for this text, if any (its rows are no longer wanted).
+    void finishPrepared(const QString& sql);
+    // Forgets every kept statement (after the schema changed).
+    void dropPrepared();
+
 private:
     explicit Database(const ConnectionParams& params);
-    void prepareQuery(QSqlQuery& q, const QString& sql, const QVariantMap& binds);
 
     ConnectionParams m_params;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    // A kept statement and the names its callers have bound (a name left out of a later run is NULL).
+    struct Kept {
+        std::unique_ptr<QSqlQuery> query;
+        QStringList names;
+    };
+    Kept& kept(const QString& sql);
+    // The kept statements by text; a statement of its own for a caller whose text is in use.
+    std::unordered_map<QString, Kept> m_prepared;
+    std::vector<Kept> m_spare;
 };
 
 // Nestable transaction guard: the outermost commit commits; a guard that goes out of scope without

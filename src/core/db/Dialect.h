@@ -25,6 +25,9 @@ public:
     // Statement that keeps other writers of a table out until the transaction ends (readers go on);
     // empty where the write transaction already does.
     virtual QString lockForWrites(const QString& table) const = 0;
+    // Statement that takes a lock named by two numbers (:a, :b) until the transaction ends; empty where
+    // the write transaction already keeps other writers out.
+    virtual QString namedLock() const = 0;
     // Expression giving the integer value of a text expression, NULL when it is not all digits.
     virtual QString textAsInteger(const QString& expr) const = 0;
     // CREATE statement prefix for a table private to this connection.
@@ -53,6 +56,7 @@ public:
     QString beginTransaction() const override { return u"BEGIN IMMEDIATE"_s; }
     QString forUpdate() const override { return {}; }
     QString lockForWrites(const QString&) const override { return {}; }
+    QString namedLock() const override { return {}; }
     QString textAsInteger(const QString& expr) const override;
     QString createPrivateTable() const override { return u"CREATE TEMP TABLE IF NOT EXISTS"_s; }
     QVariant dateValue(const QDate& date) const override;
@@ -72,6 +76,7 @@ public:
     {
         return u"LOCK TABLE "_s + table + u" IN SHARE ROW EXCLUSIVE MODE"_s;
     }
+    QString namedLock() const override { return u"SELECT pg_advisory_xact_lock(:a, :b)"_s; }
     QString textAsInteger(const QString& expr) const override;
     QString createPrivateTable() const override { return u"CREATE TEMP TABLE IF NOT EXISTS"_s; }
     QVariant dateValue(const QDate& date) const override;

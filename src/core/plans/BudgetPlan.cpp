@@ -100,7 +100,7 @@ SaveOutcome saveBudgetPlan(Session& s, const BudgetPlan& plan)
     {
         Transaction tx(s.db);
         StatementCache sql(s.db);
-        lockDocumentNumbering(s);
+        lockProjectDocuments(s);
 
         DocNumber n;
         QDate djdate = s.clock.today();

@@ -80,7 +80,7 @@ SaveOutcome savePurchasePlan(Session& s, const PurchasePlan& plan)
     {
         Transaction tx(s.db);
         StatementCache sql(s.db);
-        lockDocumentNumbering(s);
+        lockProjectDocuments(s);
 
         DocNumber n;
         QDate djdate = s.clock.today();

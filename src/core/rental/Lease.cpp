@@ -172,7 +172,7 @@ SaveOutcome saveLease(Session& s, const Lease& lease)
     SaveOutcome result;
     {
         Transaction tx(s.db);
-        lockDocumentNumbering(s);
+        lockProjectDocuments(s);
         if (out) {
             // Again on the locked rows: another seat may have issued stock meanwhile.
             StockRules stock(s.db, s.project.ssgc, s.project.ssck);

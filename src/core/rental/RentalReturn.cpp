@@ -163,7 +163,7 @@ SaveOutcome saveReturn(Session& s, const RentalReturn& ret)
     SaveOutcome result;
     {
         Transaction tx(s.db);
-        lockDocumentNumbering(s);
+        lockProjectDocuments(s);
         // Again on the locked rental lines: another seat may have returned some meanwhile.
         if (auto refused = checkOutstanding(s, lines, true, leased))
             return *refused;

@@ -244,7 +244,7 @@ SaveOutcome saveIssueList(Session& s, IssueList& list)
     {
         Transaction tx(s.db);
         StatementCache sql(s.db);
-        lockDocumentNumbering(s);
+        lockProjectDocuments(s);
         DocNumber n;
         QDate djdate = s.clock.today();
         if (!opened.isEmpty()) {

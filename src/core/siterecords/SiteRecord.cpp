@@ -279,7 +279,7 @@ SaveOutcome saveSiteRecord(Session& s, RecordKind k, SiteRecord& record)
     {
         Transaction tx(s.db);
         StatementCache sql(s.db);
-        lockDocumentNumbering(s);
+        lockProjectDocuments(s);
         DocNumber n;
         QDate djdate = s.clock.today();
         const auto stored = opened.isEmpty() ? std::nullopt : siterecords::liveRecord(s, info.table, opened);

@@ -9,13 +9,31 @@ using namespace Qt::StringLiterals;
 
 namespace clgl {
 
-void lockDocumentNumbering(Session& s)
+void lockProjectDocuments(Session& s)
 {
-    s.db.exec(u"SELECT xmid FROM xmb WHERE xmid = :g"_s + s.db.dialect().forUpdate(), {{u"g"_s, s.project.ssgc}});
+    s.db.execPrepared(u"SELECT xmid FROM xmb WHERE xmid = :g"_s + s.db.dialect().forUpdate(), {{u"g"_s, s.project.ssgc}})
+        .finish();
 }
+
+namespace {
+// The numbering of one kind's documents of a project, warehouse and day: the project's id and a stable
+// hash of the rest (two keys that collide only make two numberings wait for each other).
+void lockNumbering(Session& s, const QString& table)
+{
+    const QString lock = s.db.dialect().namedLock();
+    if (lock.isEmpty())
+        return;
+    const QByteArray key = u"%1|%2|%3"_s.arg(s.project.ssck).arg(table.toLower(), s.clock.today().toString(Qt::ISODate)).toUtf8();
+    quint32 h = 2166136261u; // FNV-1a
+    for (const char c : key)
+        h = (h ^ quint8(c)) * 16777619u;
+    s.db.execPrepared(lock, {{u"a"_s, s.project.ssgc}, {u"b"_s, qint32(h)}}).finish();
+}
+} // namespace
 
 DocNumber drawDocNumber(Session& s, const QString& table)
 {
+    lockNumbering(s, table);
     DocNumber n = newdjh(s, table);
     if (!n.ok())
         return n;

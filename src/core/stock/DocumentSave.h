@@ -28,13 +28,16 @@ struct SaveOutcome {
     bool saved() const { return status == Status::Saved; }
 };
 
-// Serialises the numbering of the open project's documents for the rest of the transaction (a row
-// lock on the project; the SQLite write lock already covers it).
-void lockDocumentNumbering(Session& s);
+// Serialises the saves of the open project for the rest of the transaction (a row lock on the project;
+// the SQLite write lock already covers it), for kinds whose checks read what other materials' saves
+// write (what a department was issued, a plan's live lines, …). Stock kinds whose checks read only
+// their locked stock rows do without it.
+void lockProjectDocuments(Session& s);
 
-// The number a document is saved under, drawn inside the save's transaction after
-// lockDocumentNumbering(): the next of today for the open project and warehouse, skipping any number
-// another seat has used meanwhile. Not ok after the overflow warning.
+// The number a document is saved under, drawn inside the save's transaction: the next of today for
+// the open project and warehouse, skipping any number another seat has used meanwhile. It takes the
+// numbering lock of the project, warehouse, kind and day until the transaction ends, so draw it as
+// late as the save allows. Not ok after the overflow warning.
 DocNumber drawDocNumber(Session& s, const QString& table);
 
 // A number typed into a cell: trimmed text, empty = nothing.

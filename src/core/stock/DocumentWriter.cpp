@@ -70,16 +70,9 @@ void DocumentWriter::begin()
     m_tx.emplace(m_s.db);
     m_sql.emplace(m_s.db);
     m_stock.emplace(m_s.db, m_s.project.ssgc, m_s.project.ssck);
-    lockDocumentNumbering(m_s);
     m_djdate = m_s.db.dialect().dateValue(m_s.clock.today());
     if (!m_ondate.isValid())
         m_ondate = m_djdate;
-}
-
-bool DocumentWriter::drawNumber()
-{
-    m_number = drawDocNumber(m_s, m_kind.table);
-    return m_number.ok();
 }
 
 SaveOutcome DocumentWriter::overflow() const
@@ -97,17 +90,26 @@ void DocumentWriter::setDate(const QDate& ondate)
 
 void DocumentWriter::addLine(const CommonLine& l, const QVariantList& kindValues)
 {
-    QVariantList row{
-        m_number.docNo, int(m_rows.size()) + 1, m_number.seqNo,   m_ondate, l.name,  l.spec, l.dw, l.sl, l.clid, l.note,
-        m_s.zh,         m_s.project.ssgc,       m_s.project.ssck, 0,        m_djdate};
+    // The number (columns 0 and 2) is filled in when it is drawn.
+    QVariantList row{QVariant(), int(m_rows.size()) + 1, QVariant(), m_ondate,         l.name, l.spec,  l.dw, l.sl,
+                     l.clid,     l.note,                 m_s.zh,     m_s.project.ssgc, m_s.project.ssck, 0,   m_djdate};
     row += kindValues;
     m_rows.push_back(std::move(row));
 }
 
 SaveOutcome DocumentWriter::commit()
 {
-    insertRows(*m_sql, m_kind.table, m_columns, m_rows);
     m_stock->applyAll(m_moves);
+    m_number = drawDocNumber(m_s, m_kind.table);
+    if (!m_number.ok())
+        return overflow(); // the transaction rolls back with the writer
+    for (QVariantList& row : m_rows) {
+        row[0] = m_number.docNo;
+        row[2] = m_number.seqNo;
+    }
+    for (const auto& work : m_numbered)
+        work();
+    insertRows(*m_sql, m_kind.table, m_columns, m_rows);
     m_tx->commit();
     SaveOutcome out;
     out.status = SaveOutcome::Status::Saved;
@@ -119,6 +121,8 @@ SaveOutcome DocumentWriter::commit()
 SaveOutcome DocumentWriter::finish()
 {
     SaveOutcome out = commit();
+    if (!out.saved())
+        return out;
     // The transaction is over: no lock is held while the operator answers.
     m_stock.reset();
     m_sql.reset();

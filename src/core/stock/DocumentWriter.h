@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,11 +51,13 @@ SaveOutcome refuseSave(Session& s, const QString& text, int line = -1);
 //     DocumentWriter w(s, kind, {"sum1", …});
 //     if (!w.allowed()) return w.noRight();
 //     … checks of the typed lines …
-//     w.begin();                       // one transaction; the numbering serialised
+//     w.begin();                       // one transaction
 //     w.stock().lock(…); … checks on the locked rows (return refuseSave(…): rolls back) …
-//     if (!w.drawNumber()) return w.overflow();
 //     w.addLine(common, {kind values…}); w.move(…);
-//     return w.finish();               // rows, stock moves, commit, "是否打印本单"
+//     return w.finish();               // stock moves, number, rows, commit, "是否打印本单"
+//
+// The number is drawn last, just before the rows are written: saves of other materials of the project
+// wait for each other only for the few statements from the number to the commit.
 class DocumentWriter {
 public:
     DocumentWriter(Session& s, DocumentKind kind, QStringList kindColumns);
@@ -63,14 +66,14 @@ public:
     bool allowed() const;
     SaveOutcome noRight() const;
 
-    // Opens the save's transaction and serialises the numbering of the open project's documents.
+    // Opens the save's transaction.
     void begin();
     StockRules& stock() { return *m_stock; }
     StatementCache& sql() { return *m_sql; }
-    // The number this document is saved under; false after the overflow warning.
-    bool drawNumber();
+    // Refused with "数据溢出" (the numbers of the day have run out).
     SaveOutcome overflow() const;
-    const DocNumber& number() const { return m_number; }
+    // Work that must be done under the numbering lock, after the number is drawn.
+    void whenNumbered(std::function<void()> work) { m_numbered.push_back(std::move(work)); }
     // The document date as the line rows store it.
     void setDate(const QDate& ondate);
 
@@ -78,7 +81,8 @@ public:
     void move(const StockMove& m) { m_moves.push_back(m); }
     int lines() const { return int(m_rows.size()); }
 
-    // Writes the line rows, applies the stock moves, commits, then asks "是否打印本单".
+    // Applies the stock moves, draws the number, writes the line rows, commits, then asks "是否打印本单".
+    // Refused, with nothing written, when the numbers have run out.
     SaveOutcome finish();
     // The same without the print question (kinds that ask their own).
     SaveOutcome commit();
@@ -95,6 +99,7 @@ private:
     QVariant m_djdate;
     std::vector<QVariantList> m_rows;
     std::vector<StockMove> m_moves;
+    std::vector<std::function<void()>> m_numbered;
 };
 
 } // namespace clgl

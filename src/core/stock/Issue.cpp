@@ -230,10 +230,12 @@ SaveOutcome saveIssue(Session& s, const Issue& issue)
     const CheckResult c = checkLines(s, lines, mixes, w.stock(), confirmed);
     if (!c.ok)
         return refused(s, c);
-    if (!w.drawNumber())
-        return w.overflow();
-    rememberListValue(s, h.dlh, 0);
-    rememberListValue(s, h.sgbw, 1);
+    // The project's lists of buildings and parts, under the numbering lock: two seats adding the same
+    // value add it once.
+    w.whenNumbered([&] {
+        rememberListValue(s, h.dlh, 0);
+        rememberListValue(s, h.sgbw, 1);
+    });
 
     for (const PreparedLine& l : lines) {
         const IssueLine& c = l.cells;

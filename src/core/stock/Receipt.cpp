@@ -240,8 +240,6 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
 
     w.setDate(h.ondate);
     w.begin();
-    if (!w.drawNumber())
-        return w.overflow();
 
     // Hand-typed materials: one seat at a time draws new catalogue ids.
     bool handTyped = false;

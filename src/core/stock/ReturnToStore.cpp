@@ -82,7 +82,7 @@ SaveOutcome saveReturnToStore(Session& s, const ReturnToStore& doc)
     SaveOutcome out;
     {
         Transaction tx(s.db);
-        lockDocumentNumbering(s);
+        lockProjectDocuments(s);
         // What the lines return of each material, against what was issued to the department.
         bool ok = false;
         const int bmid = h.bmid.trimmed().toInt(&ok);

@@ -13,28 +13,22 @@ StatementCache::StatementCache(Database& db)
 {
 }
 
-StatementCache::~StatementCache() = default;
+StatementCache::~StatementCache()
+{
+    for (const QString& sql : m_read)
+        m_db.finishPrepared(sql);
+}
 
 QSqlQuery& StatementCache::prepared(const QString& sql)
 {
-    auto it = m_queries.find(sql);
-    if (it == m_queries.end()) {
-        auto q = std::make_shared<QSqlQuery>(m_db.handle());
-        q->setForwardOnly(true);
-        if (!q->prepare(sql))
-            throw DbError(q->lastError().text(), sql);
-        it = m_queries.insert(sql, q);
-    }
-    return *it.value();
+    return m_db.prepared(sql);
 }
 
 QSqlQuery& StatementCache::exec(const QString& sql, const QVariantMap& binds)
 {
-    QSqlQuery& q = prepared(sql);
-    for (auto b = binds.cbegin(); b != binds.cend(); ++b)
-        q.bindValue(b.key().startsWith(u':') ? b.key() : u":"_s + b.key(), b.value());
-    if (!q.exec())
-        throw DbError(q.lastError().text(), sql);
+    QSqlQuery& q = m_db.execPrepared(sql, binds);
+    if (q.isSelect() && !m_read.contains(sql))
+        m_read << sql;
     return q;
 }
 
@@ -43,8 +37,13 @@ QSqlQuery& StatementCache::execPositional(const QString& sql, const QVariantList
     QSqlQuery& q = prepared(sql);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
-    if (!q.exec())
-        throw DbError(q.lastError().text(), sql);
+    if (!q.exec()) {
+        const QString text = q.lastError().text();
+        q.finish();
+        throw DbError(text, sql);
+    }
+    if (q.isSelect() && !m_read.contains(sql))
+        m_read << sql;
     return q;
 }
 

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
 
-#include <memory>
 #include <vector>
 
 namespace clgl {
 
 class Database;
 
-// Statements a save runs once per line, prepared once and run with fresh bound values each time.
+// Statements a save runs once per line: the connection's kept statements, run with fresh bound values
+// each time. The rows of a statement read through it are let go when the save ends.
 class StatementCache {
 public:
     explicit StatementCache(Database& db);
@@ -28,7 +27,8 @@ public:
 private:
     QSqlQuery& prepared(const QString& sql);
     Database& m_db;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_queries;
+    QStringList m_read; // texts whose rows the caller reads
+
 };
 
 // ":p0, :p1, …" for an IN list, with the values added to binds.

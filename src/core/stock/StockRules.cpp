@@ -3,6 +3,8 @@
 
 #include "db/Database.h"
 
+#include <QSet>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -198,8 +200,78 @@ void StockRules::applyAll(const std::vector<StockMove>& moves)
     for (const StockMove& m : moves)
         clids << m.clid;
     lock(clids);
-    for (const StockMove& m : moves)
-        apply(m);
+    // Moves that change existing rows in the same way are written by one statement (a material once per
+    // statement, so a later move of it sees the earlier one); a row to create goes on its own.
+    struct Pending {
+        const StockMove* move;
+        Change change;
+    };
+    std::vector<Pending> batch;
+    QString shape;
+    QSet<QString> inBatch;
+    constexpr size_t kBatchRows = 50;
+    const Dialect& dl = m_db.dialect();
+    const QString real = dl.columnType(ColumnType::Real, 0);
+    const auto flush = [&] {
+        if (batch.empty())
+            return;
+        const Change& first = batch.front().change;
+        QStringList rows;
+        QVariantMap b{{u"g"_s, m_ssgc}, {u"k"_s, m_ssck}};
+        for (const Pending& p : batch) {
+            const StockMove& m = *p.move;
+            const QString n = QString::number(rows.size());
+            QString row = u"SELECT :c%1 AS c, CAST(:dk%1 AS %2) AS dk, CAST(:dc%1 AS %2) AS dc"_s.arg(n, real);
+            b.insert(u"c"_s + n, m.clid);
+            b.insert(u"dk"_s + n, p.change.dk);
+            b.insert(u"dc"_s + n, p.change.dc);
+            if (first.setsUnit) {
+                row += u", :dw%1 AS dw"_s.arg(n);
+                b.insert(u"dw"_s + n, m.unit);
+            }
+            if (first.setsPrice) {
+                row += u", CAST(:dj%1 AS %2) AS dj"_s.arg(n, real);
+                b.insert(u"dj"_s + n, *m.price);
+            }
+            if (first.setsCategory) {
+                row += u", :pid%1 AS pid"_s.arg(n);
+                b.insert(u"pid"_s + n, m.category);
+            }
+            rows << row;
+            StockLevel& l = m_levels[m.clid];
+            l.kcsl = p.change.rounded ? roundQuantity(l.kcsl + p.change.dk) : l.kcsl + p.change.dk;
+        }
+        QString sql = u"UPDATE kc SET "_s + first.assignments;
+        if (first.setsUnit)
+            sql += u", dw = v.dw"_s;
+        if (first.setsPrice)
+            sql += u", dj = v.dj"_s;
+        if (first.setsCategory)
+            sql += u", pid = v.pid"_s;
+        sql += u" FROM ("_s + rows.join(u" UNION ALL "_s) +
+               u") AS v WHERE kc.clid = v.c AND kc.ssgc = :g AND kc.ssck = :k"_s;
+        m_sql.exec(sql, b);
+        batch.clear();
+        inBatch.clear();
+    };
+    for (const StockMove& m : moves) {
+        if (m.clid.isEmpty() || m.quantity == 0)
+            continue;
+        if (!m_levels.value(m.clid).exists) {
+            flush();
+            apply(m);
+            continue;
+        }
+        Change ch = changeOf(m_db.dialect(), ruleOf(m.event), m, u"v.dk"_s, u"v.dc"_s);
+        const QString key = ch.assignments + QString::number(ch.setsUnit) + QString::number(ch.setsPrice) +
+                            QString::number(ch.setsCategory);
+        if (key != shape || inBatch.contains(m.clid) || batch.size() >= kBatchRows)
+            flush();
+        shape = key;
+        inBatch.insert(m.clid);
+        batch.push_back({&m, std::move(ch)});
+    }
+    flush();
 }
 
 int StockRules::clearNegative()

@@ -71,7 +71,6 @@ SaveOutcome saveSupplierReturn(Session& s, const SupplierReturn& doc)
     SaveOutcome out;
     {
         Transaction tx(s.db);
-        lockDocumentNumbering(s);
         StockRules stock(s.db, s.project.ssgc, s.project.ssck);
         stock.lock(clids);
         // Each line against the locked stock, earlier lines of the same material counted.

@@ -172,7 +172,6 @@ SaveOutcome saveTransfer(Session& s, const Transfer& t)
     SaveOutcome out;
     {
         Transaction tx(s.db);
-        lockDocumentNumbering(s);
         StockRules stock(s.db, s.project.ssgc, s.project.ssck);
         stock.lock(materialsOf(lines));
         if (auto r = checkStock(s, lines, stock, confirmed))

@@ -4,7 +4,7 @@
 #include "ui/catalogue/MaterialPicker.h"
 #include "ui/plans/PlanGrid.h"
 #include "ui/plans/PlanListPanel.h"
-#include "ui/stock/DocumentGridTools.h"
+#include "ui/widgets/DocumentWindow.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
@@ -199,7 +199,7 @@ bool BudgetPlanWindow::save()
 
 void BudgetPlanWindow::quit()
 {
-    gridtools::quit(this, m_s);
+    askAndClose(this, m_s.prompt);
 }
 
 void BudgetPlanWindow::openPlan(const QString& code)

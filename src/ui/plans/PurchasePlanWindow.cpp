@@ -8,7 +8,7 @@
 #include "ui/plans/PlanListPanel.h"
 #include "ui/plans/PlanPickerDialog.h"
 #include "ui/reports/ReportPreview.h"
-#include "ui/stock/DocumentGridTools.h"
+#include "ui/widgets/DocumentWindow.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
@@ -262,7 +262,7 @@ bool PurchasePlanWindow::save()
 
 void PurchasePlanWindow::quit()
 {
-    gridtools::quit(this, m_s);
+    askAndClose(this, m_s.prompt);
 }
 
 void PurchasePlanWindow::print()

@@ -5,18 +5,11 @@
 #include "stock/StockQueries.h"
 #include "ui/catalogue/MaterialPicker.h"
 #include "ui/rental/LeaseGrid.h"
-#include "ui/reports/ReportPreview.h"
-#include "ui/stock/DocumentGridTools.h"
 #include "ui/widgets/EditorGrid.h"
-#include "ui/widgets/GridExport.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -25,57 +18,32 @@ namespace clgl {
 using namespace leasegrid;
 
 LeaseWindow::LeaseWindow(Session& s, QWidget* parent)
-    : QWidget(parent)
-    , m_s(s)
+    : DocumentWindow(s,
+                     {.objectName = u"FrmCLZJ"_s,
+                      .title = u"材料租借"_s,
+                      .columns = leaseColumns(),
+                      .freshLines = kFreshLines,
+                      .heading = u"材料租赁"_s,
+                      .quantityKey = kZlsl},
+                     parent)
 {
-    setObjectName(u"FrmCLZJ"_s);
-    setWindowTitle(u"材料租借"_s);
-
-    auto* heading = new QLabel(u"材料租赁"_s, this);
-    QFont f = heading->font();
-    f.setPointSizeF(f.pointSizeF() * 1.6);
-    f.setBold(true);
-    heading->setFont(f);
-    heading->setAlignment(Qt::AlignCenter);
-
     m_type = new QComboBox(this);
     m_type->addItems({u"材料租入"_s, u"材料租出"_s});
-    m_code = new QLabel(this);
-    m_code->setStyleSheet(u"color: blue"_s);
-    auto* header = new QHBoxLayout;
-    header->addWidget(new QLabel(u"租赁类型:"_s, this));
-    header->addWidget(m_type);
-    header->addSpacing(24);
-    header->addWidget(new QLabel(u"租赁单号:"_s, this));
-    header->addWidget(m_code);
-    header->addStretch();
+    m_code = newNumberLabel();
+    addField(0, 0, u"租赁类型:"_s, m_type);
+    addField(0, 2, u"租赁单号:"_s, m_code);
+    headerForm()->setColumnStretch(1, 0);
+    headerForm()->setColumnStretch(4, 1);
 
-    m_grid = new EditorGrid(this);
+    EditorGrid* g = grid();
+    connect(g, &EditorGrid::lineEdited, this, &LeaseWindow::onLineEdited);
+    connect(g, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
+    connect(m_type, &QComboBox::currentIndexChanged, this, [this] { setTyping(*grid(), leaseKind() == kLeaseIn); });
 
-    GridExport::install(m_grid, m_s);
-    m_grid->setColumns(leaseColumns());
-    connect(m_grid, &EditorGrid::lineEdited, this, &LeaseWindow::onLineEdited);
-    connect(m_grid, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
-    connect(m_type, &QComboBox::currentIndexChanged, this, [this] { setTyping(*m_grid, leaseKind() == kLeaseIn); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* addButton = new QPushButton(u"添加行"_s, this);
-    auto* deleteButton = new QPushButton(u"删除行"_s, this);
-    auto* saveButton = new QPushButton(u"保存"_s, this);
-    auto* quitButton = new QPushButton(u"退出"_s, this);
-    for (QPushButton* b : {addButton, deleteButton, saveButton, quitButton})
-        buttons->addWidget(b);
-    connect(addButton, &QPushButton::clicked, this, &LeaseWindow::addLine);
-    connect(deleteButton, &QPushButton::clicked, this, &LeaseWindow::deleteLines);
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(quitButton, &QPushButton::clicked, this, &LeaseWindow::quit);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(header);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
+    addButton(u"添加行"_s, [this] { addLine(); });
+    addButton(u"删除行"_s, [this] { deleteLines(); });
+    addButton(u"保存"_s, [this] { save(); });
+    addButton(u"退出"_s, [this] { quit(); });
     reset();
 }
 
@@ -88,8 +56,8 @@ void LeaseWindow::reset()
 {
     m_filling = true;
     m_code->setText(shownDocNumber(m_s, u"materio"_s));
-    gridtools::resetLines(*m_grid, kFreshLines);
-    setTyping(*m_grid, leaseKind() == kLeaseIn);
+    resetLines();
+    setTyping(*grid(), leaseKind() == kLeaseIn);
     m_filling = false;
 }
 
@@ -102,12 +70,12 @@ void LeaseWindow::pickMaterials()
 
 void LeaseWindow::aftersel(const PickedMaterial& m)
 {
-    if (m.isEmpty() || gridtools::lineWithMaterial(*m_grid, m.id) >= 0)
+    if (m.isEmpty() || lineWithMaterial(m.id) >= 0)
         return;
-    for (int r = 0; r < m_grid->lineCount(); ++r) {
-        if (m_grid->text(r, kName).trimmed().isEmpty()) {
+    for (int r = 0; r < grid()->lineCount(); ++r) {
+        if (grid()->text(r, kName).trimmed().isEmpty()) {
             m_filling = true;
-            fill(m_s, *m_grid, r, m);
+            fill(m_s, *grid(), r, m);
             m_filling = false;
             return;
         }
@@ -120,33 +88,17 @@ void LeaseWindow::onLineEdited(int row, const QString& key)
     if (m_filling)
         return;
     m_filling = true;
-    afterEdit(m_s, *m_grid, row, key);
+    afterEdit(m_s, *grid(), row, key);
     m_filling = false;
     // After a method is chosen the lease date is next.
     if (key == kJsfc)
-        m_grid->setCurrentCell(row, m_grid->columnOf(kZlrq));
+        grid()->setCurrentCell(row, grid()->columnOf(kZlrq));
 }
 
 void LeaseWindow::addLine()
 {
-    m_grid->insertLine(std::max(m_grid->currentRow(), 0));
-    setTyping(*m_grid, leaseKind() == kLeaseIn);
-}
-
-void LeaseWindow::deleteLines()
-{
-    if (!m_s.prompt.ask(u"确定要删除行吗?"_s) || m_grid->lineCount() == 0)
-        return;
-    QList<int> rows;
-    for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes()) {
-        if (!rows.contains(i.row()))
-            rows << i.row();
-    }
-    if (rows.isEmpty() && m_grid->currentRow() >= 0)
-        rows << m_grid->currentRow();
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    for (int r : rows)
-        m_grid->removeLine(r);
+    grid()->insertLine(std::max(grid()->currentRow(), 0));
+    setTyping(*grid(), leaseKind() == kLeaseIn);
 }
 
 Lease LeaseWindow::lease() const
@@ -154,49 +106,33 @@ Lease LeaseWindow::lease() const
     Lease l;
     l.lb = leaseKind();
     l.code = m_code->text();
-    l.lines = lines(*m_grid);
+    l.lines = lines(*grid());
     return l;
 }
 
-bool LeaseWindow::save()
+SaveOutcome LeaseWindow::saveDocument()
 {
-    const SaveOutcome o = saveLease(m_s, lease());
-    if (o.status == SaveOutcome::Status::Refused) {
-        if (o.failedLine >= 0) {
-            if (o.message == kReturnBeforeLease) {
-                m_filling = true;
-                m_grid->setText(o.failedLine, kJsfc, {});
-                m_filling = false;
-            }
-            m_grid->setCurrentCell(o.failedLine, m_grid->columnOf(kZlsl));
-        }
-        return false;
-    }
-    if (!o.saved()) {
-        reset();
-        return false;
-    }
-    if (o.print)
-        showReportPreview(this, m_s, leaseKind() == kLeaseOut ? u"租赁单"_s : u"借入单"_s, o.code);
-    const bool more = m_s.prompt.ask(u"操作成功,继续租赁操作吗?"_s);
-    reset();
-    if (!more) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    }
-    return true;
+    return saveLease(m_s, lease());
 }
 
-void LeaseWindow::quit()
+void LeaseWindow::refused(const SaveOutcome& o)
 {
-    gridtools::quit(this, m_s);
+    if (o.failedLine >= 0 && o.message == kReturnBeforeLease) {
+        m_filling = true;
+        grid()->setText(o.failedLine, kJsfc, {});
+        m_filling = false;
+    }
 }
 
-void LeaseWindow::closeEvent(QCloseEvent* e)
+QString LeaseWindow::printedForm() const
 {
-    gridtools::confirmClose(m_s, *m_grid, e);
+    return leaseKind() == kLeaseOut ? u"租赁单"_s : u"借入单"_s;
+}
+
+void LeaseWindow::afterSaved(const SaveOutcome&)
+{
+    if (!m_s.prompt.ask(u"操作成功,继续租赁操作吗?"_s))
+        closeWindow();
 }
 
 } // namespace clgl

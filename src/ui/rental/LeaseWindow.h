@@ -2,19 +2,15 @@
 
 #include "catalogue/CatalogueTypes.h"
 #include "rental/Lease.h"
-
-#include <QWidget>
+#include "ui/widgets/DocumentWindow.h"
 
 class QComboBox;
 class QLabel;
 
 namespace clgl {
 
-class EditorGrid;
-struct Session;
-
 // The rental window "材料租借": the lease type, the number and the grid of rental lines.
-class LeaseWindow : public QWidget {
+class LeaseWindow : public DocumentWindow {
     Q_OBJECT
 public:
     static constexpr int kFreshLines = 20;
@@ -27,27 +23,25 @@ public:
     int leaseKind() const; // kLeaseIn, kLeaseOut
 
     void pickMaterials();
-    bool save();
-    void addLine();
-    void deleteLines();
-    void quit();
-    void reset();
+    // A new line goes before the current one (the first when there is none).
+    void addLine() override;
+    void reset() override;
 
-    EditorGrid* grid() const { return m_grid; }
     QComboBox* typeBox() const { return m_type; }
     QLabel* codeLabel() const { return m_code; }
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    SaveOutcome saveDocument() override;
+    void refused(const SaveOutcome& o) override;
+    // "操作成功,继续租赁操作吗?": No closes the window.
+    void afterSaved(const SaveOutcome& o) override;
+    QString printedForm() const override;
 
 private:
     void onLineEdited(int row, const QString& key);
 
-    Session& m_s;
     QComboBox* m_type = nullptr;
     QLabel* m_code = nullptr;
-    EditorGrid* m_grid = nullptr;
-    bool m_filling = false;
 };
 
 } // namespace clgl

@@ -7,14 +7,10 @@
 #include "stock/StockRules.h"
 #include "ui/catalogue/MaterialPicker.h"
 #include "ui/rental/LeaseGrid.h"
-#include "ui/reports/ReportPreview.h"
-#include "ui/stock/DocumentGridTools.h"
 #include "ui/widgets/EditorGrid.h"
-#include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
 #include "util/Numbers.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -23,10 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -88,12 +81,15 @@ const QString kPlaceholderCode = u"请输入单据单号"_s, kPlaceholderPerson 
 } // namespace
 
 RentalReturnWindow::RentalReturnWindow(Session& s, QWidget* parent)
-    : QWidget(parent)
-    , m_s(s)
+    : DocumentWindow(s,
+                     {.objectName = u"FrmZLGH"_s,
+                      .title = u"租赁归还"_s,
+                      .columns = returnColumns(),
+                      .freshLines = kFreshLines,
+                      .reportName = u"归还单"_s,
+                      .quantityKey = kGhsl},
+                     parent)
 {
-    setObjectName(u"FrmZLGH"_s);
-    setWindowTitle(u"租赁归还"_s);
-
     // Left: the kind, the outstanding lines and the query options.
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
@@ -146,41 +142,18 @@ RentalReturnWindow::RentalReturnWindow(Session& s, QWidget* parent)
     connect(m_kind, &QComboBox::currentIndexChanged, this, &RentalReturnWindow::runQuery);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { takeLine(row); });
 
-    // Right: the number, the buttons and the return grid.
-    auto* right = new QWidget(this);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    m_code = new QLabel(right);
-    m_code->setStyleSheet(u"color: blue"_s);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(u"归还单号:"_s, right));
-    top->addWidget(m_code);
-    top->addStretch();
-    auto* addButton = new QPushButton(u"添加行"_s, right);
-    auto* deleteButton = new QPushButton(u"删除行"_s, right);
-    auto* saveButton = new QPushButton(u"保存"_s, right);
-    auto* quitButton = new QPushButton(u"退出"_s, right);
-    for (QPushButton* b : {addButton, deleteButton, saveButton, quitButton})
-        top->addWidget(b);
-    connect(addButton, &QPushButton::clicked, this, &RentalReturnWindow::addLine);
-    connect(deleteButton, &QPushButton::clicked, this, &RentalReturnWindow::deleteLines);
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(quitButton, &QPushButton::clicked, this, &RentalReturnWindow::quit);
-    m_grid = new EditorGrid(right);
-    GridExport::install(m_grid, m_s);
-    m_grid->setColumns(returnColumns());
-    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    connect(m_grid, &EditorGrid::lineEdited, this, &RentalReturnWindow::onLineEdited);
-    rightLayout->addLayout(top);
-    rightLayout->addWidget(m_grid, 1);
+    setSideList(left, 400);
 
-    auto* split = new QSplitter(this);
-    split->addWidget(left);
-    split->addWidget(right);
-    split->setStretchFactor(1, 1);
-    split->setSizes({400, 880});
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split);
+    // Right: the number, the return grid and the buttons.
+    m_code = newNumberLabel();
+    addField(0, 0, u"归还单号:"_s, m_code);
+    EditorGrid* g = grid();
+    g->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    connect(g, &EditorGrid::lineEdited, this, &RentalReturnWindow::onLineEdited);
+    addButton(u"添加行"_s, [this] { addLine(); });
+    addButton(u"删除行"_s, [this] { deleteLines(); });
+    addButton(u"保存"_s, [this] { save(); });
+    addButton(u"退出"_s, [this] { quit(); });
 
     m_options[0]->setChecked(true);
     reset();
@@ -194,7 +167,7 @@ bool RentalReturnWindow::eventFilter(QObject* o, QEvent* e)
             setMaterial(m.id, m.name + u'(' + m.spec + u')');
         return true;
     }
-    return QWidget::eventFilter(o, e);
+    return DocumentWindow::eventFilter(o, e);
 }
 
 void RentalReturnWindow::setMaterial(const QString& clid, const QString& text)
@@ -274,12 +247,12 @@ void RentalReturnWindow::takeLine(int listRow)
     const QString code = m_list->item(listRow, 0)->text().trimmed();
     const int zlh = m_list->item(listRow, int(listColumns().size()) - 1)->text().toInt();
     const std::optional<Row> line = rentalLine(m_s, code, zlh);
-    if (line && gridtools::lineWithMaterial(*m_grid, line->value(kClid).toString()) < 0) {
-        const int r = gridtools::firstFreeLine(*m_grid);
+    if (line && lineWithMaterial(line->value(kClid).toString()) < 0) {
+        const int r = firstFreeLine();
         m_filling = true;
-        const bool blocked = m_grid->blockSignals(true);
+        const bool blocked = grid()->blockSignals(true);
         const auto take = [&](const QString& key, const QString& from) {
-            m_grid->setText(r, key, cellText(line->value(from)));
+            grid()->setText(r, key, cellText(line->value(from)));
         };
         take(kName, u"name"_s);
         take(kSpec, u"spec"_s);
@@ -295,122 +268,81 @@ void RentalReturnWindow::takeLine(int listRow)
         take(kZldh, u"code"_s);
         take(kZlh, u"zlh"_s);
         take(kJsfc, u"jsfc"_s);
-        m_grid->setText(r, kOndate, dateCellText(m_s.clock.today()));
+        grid()->setText(r, kOndate, dateCellText(m_s.clock.today()));
         for (const QString& k : {kGhsl, kShsl}) {
-            if (m_grid->text(r, k).trimmed().isEmpty())
-                m_grid->setText(r, k, u"0"_s);
+            if (grid()->text(r, k).trimmed().isEmpty())
+                grid()->setText(r, k, u"0"_s);
         }
-        m_grid->blockSignals(blocked);
+        grid()->blockSignals(blocked);
         onLineEdited(r, kOndate);
         m_filling = false;
     }
     m_list->removeRow(listRow);
-    m_grid->setCurrentCell(0, m_grid->columnOf(kGhsl));
+    grid()->setCurrentCell(0, grid()->columnOf(kGhsl));
 }
 
 void RentalReturnWindow::onLineEdited(int row, const QString& key)
 {
     Q_UNUSED(key);
-    const bool blocked = m_grid->blockSignals(true);
-    const auto q = numberValue(m_grid->text(row, kZlsl)), back = numberValue(m_grid->text(row, kGhsl)),
-               lost = numberValue(m_grid->text(row, kShsl));
+    const bool blocked = grid()->blockSignals(true);
+    const auto q = numberValue(grid()->text(row, kZlsl)), back = numberValue(grid()->text(row, kGhsl)),
+               lost = numberValue(grid()->text(row, kShsl));
     if (q && back && lost)
-        m_grid->setText(row, kSysl, leasegrid::numberText(roundQuantity(*q - *back - *lost)));
-    const QDate from = rentDate(m_grid->text(row, kZlrq)), to = rentDate(m_grid->text(row, kOndate));
+        grid()->setText(row, kSysl, leasegrid::numberText(roundQuantity(*q - *back - *lost)));
+    const QDate from = rentDate(grid()->text(row, kZlrq)), to = rentDate(grid()->text(row, kOndate));
     if (from.isValid() && to.isValid() && from.daysTo(to) >= 1) {
-        if (const auto days = rentDays(m_grid->text(row, kJsfc), from, to))
-            m_grid->setText(row, kZjts, QString::number(*days));
+        if (const auto days = rentDays(grid()->text(row, kJsfc), from, to))
+            grid()->setText(row, kZjts, QString::number(*days));
     }
-    m_grid->blockSignals(blocked);
+    grid()->blockSignals(blocked);
 }
 
 void RentalReturnWindow::reset()
 {
     m_filling = true;
     m_code->setText(shownDocNumber(m_s, u"materle"_s));
-    gridtools::resetLines(*m_grid, kFreshLines);
+    resetLines();
     m_filling = false;
     runQuery();
 }
 
 void RentalReturnWindow::addLine()
 {
-    m_grid->insertLine(std::max(m_grid->currentRow(), 0));
-}
-
-void RentalReturnWindow::deleteLines()
-{
-    if (!m_s.prompt.ask(u"确定要删除行吗?"_s) || m_grid->lineCount() == 0)
-        return;
-    QList<int> rows;
-    for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes()) {
-        if (!rows.contains(i.row()))
-            rows << i.row();
-    }
-    if (rows.isEmpty() && m_grid->currentRow() >= 0)
-        rows << m_grid->currentRow();
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    for (int r : rows)
-        m_grid->removeLine(r);
+    grid()->insertLine(std::max(grid()->currentRow(), 0));
 }
 
 RentalReturn RentalReturnWindow::rentalReturn() const
 {
     RentalReturn r;
     r.code = m_code->text();
-    for (int i = 0; i < m_grid->lineCount(); ++i) {
-        const auto t = [&](const QString& k) { return m_grid->text(i, k); };
-        r.lines.push_back({t(kName),
-                           t(kSpec),
-                           t(kDw),
-                           t(kGhsl),
-                           t(kShsl),
-                           t(kGhdw),
-                           t(kGhr),
-                           t(kOndate),
-                           t(kZjts),
-                           t(kGhje),
-                           t(kClid),
-                           t(kZldh),
-                           t(kZlh),
-                           {}});
+    for (int i = 0; i < grid()->lineCount(); ++i) {
+        const auto t = [&](const QString& k) { return grid()->text(i, k); };
+        r.lines.push_back({.name = t(kName),
+                           .spec = t(kSpec),
+                           .dw = t(kDw),
+                           .ghsl = t(kGhsl),
+                           .shsl = t(kShsl),
+                           .ghdw = t(kGhdw),
+                           .ghr = t(kGhr),
+                           .ondate = t(kOndate),
+                           .zjts = t(kZjts),
+                           .ghje = t(kGhje),
+                           .clid = t(kClid),
+                           .zldh = t(kZldh),
+                           .zlh = t(kZlh)});
     }
     return r;
 }
 
-bool RentalReturnWindow::save()
+SaveOutcome RentalReturnWindow::saveDocument()
 {
-    const SaveOutcome o = saveReturn(m_s, rentalReturn());
-    if (o.status == SaveOutcome::Status::Refused) {
-        if (o.failedLine >= 0)
-            m_grid->setCurrentCell(o.failedLine, m_grid->columnOf(kGhsl));
-        return false;
-    }
-    if (!o.saved()) {
-        reset();
-        return false;
-    }
-    if (o.print)
-        showReportPreview(this, m_s, u"归还单"_s, o.code);
-    const bool more = m_s.prompt.ask(u"操作成功,继续操作吗?"_s);
-    reset();
-    if (!more) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    }
-    return true;
+    return saveReturn(m_s, rentalReturn());
 }
 
-void RentalReturnWindow::quit()
+void RentalReturnWindow::afterSaved(const SaveOutcome&)
 {
-    gridtools::quit(this, m_s);
-}
-
-void RentalReturnWindow::closeEvent(QCloseEvent* e)
-{
-    gridtools::confirmClose(m_s, *m_grid, e);
+    if (!m_s.prompt.ask(u"操作成功,继续操作吗?"_s))
+        closeWindow();
 }
 
 } // namespace clgl

@@ -2,8 +2,7 @@
 
 #include "rental/RentalQueries.h"
 #include "rental/RentalReturn.h"
-
-#include <QWidget>
+#include "ui/widgets/DocumentWindow.h"
 
 class QComboBox;
 class QDateEdit;
@@ -14,12 +13,9 @@ class QTableWidget;
 
 namespace clgl {
 
-class EditorGrid;
-struct Session;
-
 // The return window "租赁归还": the outstanding rental lines of a kind with the five query options,
 // and the return grid that lines are taken into by double-click.
-class RentalReturnWindow : public QWidget {
+class RentalReturnWindow : public DocumentWindow {
     Q_OBJECT
 public:
     static constexpr int kFreshLines = 20;
@@ -32,15 +28,12 @@ public:
     void runQuery();
     void chooseOption(OutstandingQuery::Option option);
     void takeLine(int listRow);
-    bool save();
-    void addLine();
-    void deleteLines();
-    void quit();
-    void reset();
+    // A new line goes before the current one (the first when there is none).
+    void addLine() override;
+    void reset() override;
 
     QComboBox* kindBox() const { return m_kind; }
     QTableWidget* list() const { return m_list; }
-    EditorGrid* grid() const { return m_grid; }
     QLabel* codeLabel() const { return m_code; }
     QRadioButton* option(OutstandingQuery::Option o) const { return m_options[int(o)]; }
     QDateEdit* dateField() const { return m_date; }
@@ -50,14 +43,15 @@ public:
     void setMaterial(const QString& clid, const QString& text);
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    SaveOutcome saveDocument() override;
+    // "操作成功,继续操作吗?": No closes the window.
+    void afterSaved(const SaveOutcome& o) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void onLineEdited(int row, const QString& key);
     void showRows(const std::vector<Row>& rows);
 
-    Session& m_s;
     QComboBox* m_kind = nullptr;
     QTableWidget* m_list = nullptr;
     QRadioButton* m_options[5] = {};
@@ -67,8 +61,6 @@ private:
     QLineEdit* m_material = nullptr;
     QString m_clid;
     QLabel* m_code = nullptr;
-    EditorGrid* m_grid = nullptr;
-    bool m_filling = false;
 };
 
 } // namespace clgl

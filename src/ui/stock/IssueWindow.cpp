@@ -5,7 +5,6 @@
 #include "stock/StockQueries.h"
 #include "ui/catalogue/MaterialPicker.h"
 #include "ui/parties/StaffPicker.h"
-#include "ui/stock/DocumentGridTools.h"
 #include "ui/stock/SideListPanel.h"
 #include "ui/widgets/EditorGrid.h"
 
@@ -24,17 +23,6 @@ namespace {
 const QString kName = u"name"_s, kSpec = u"spec"_s, kSl = u"sl"_s, kDw = u"dw"_s, kHsdw = u"hsdw"_s, kHsxs = u"hsxs"_s,
               kHssl = u"hssl"_s, kNote = u"note"_s, kClid = u"clid"_s, kCldj = u"cldj"_s;
 
-// Name, spec and unit come from the picker only.
-void lockPickedCells(EditorGrid& g)
-{
-    for (int r = 0; r < g.lineCount(); ++r) {
-        for (const QString& key : {kName, kSpec, kDw}) {
-            if (QTableWidgetItem* it = g.item(r, g.columnOf(key)))
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-        }
-    }
-}
-
 QComboBox* listBox(QWidget* parent)
 {
     auto* b = new QComboBox(parent);
@@ -45,7 +33,14 @@ QComboBox* listBox(QWidget* parent)
 } // namespace
 
 IssueWindow::IssueWindow(Session& s, QWidget* parent)
-    : DocumentWindow(s, {u"FrmCKD"_s, u"领料出库"_s, gridColumns(issueFields()), kFreshLines, u"出库单"_s}, parent)
+    : DocumentWindow(s,
+                     {.objectName = u"FrmCKD"_s,
+                      .title = u"领料出库"_s,
+                      .columns = gridColumns(issueFields()),
+                      .freshLines = kFreshLines,
+                      .reportName = u"出库单"_s,
+                      .pickedKeys = {kName, kSpec, kDw}}, // from the picker only
+                     parent)
 {
     m_code = newNumberLabel();
     m_date = newDateEdit();
@@ -112,7 +107,6 @@ void IssueWindow::reset()
     m_code->setText(shownDocNumber(m_s, u"materout"_s));
     m_date->setDate(m_s.clock.today());
     resetLines();
-    lockPickedCells(*grid());
     for (auto [box, lb] : {std::pair{m_dlh, 0}, std::pair{m_sgbw, 1}}) {
         box->clear();
         box->addItems(listValues(m_s, lb));
@@ -163,7 +157,7 @@ void IssueWindow::aftersel(const PickedMaterial& m)
     grid()->setText(r, kCldj, m.price);
     if (grid()->text(r, kSl).trimmed().isEmpty())
         grid()->setText(r, kSl, u"0"_s);
-    lockPickedCells(*grid());
+    lockPickedCells();
     m_filling = false;
 }
 
@@ -185,7 +179,7 @@ void IssueWindow::takeFromSideList(int row)
     grid()->setText(r, kDw, src->dw);
     grid()->setText(r, kClid, src->clid);
     grid()->setText(r, kCldj, src->cldj);
-    lockPickedCells(*grid());
+    lockPickedCells();
     setReceiver(src->llr, src->llbm, src->ygid, src->bmid);
     m_filling = false;
     m_side->removeRow(row);
@@ -194,7 +188,7 @@ void IssueWindow::takeFromSideList(int row)
 void IssueWindow::onCurrentCellChanged(int row, int col)
 {
     if (row >= 0 && (col == grid()->columnOf(kHsdw) || col == grid()->columnOf(kHsxs)))
-        gridtools::offerConversion(m_s, *grid(), row);
+        offerConversion(row);
 }
 
 void IssueWindow::onEditorClosed(int hint)
@@ -210,7 +204,7 @@ void IssueWindow::onLineEdited(int row, const QString& key)
         return;
     m_filling = true;
     if (key == kHsdw || key == kHsxs)
-        gridtools::fillConversion(m_s, *grid(), row, !grid()->text(row, key).trimmed().isEmpty());
+        fillConversion(row, !grid()->text(row, key).trimmed().isEmpty());
     if (key == kHsdw || key == kHsxs || key == kSl) {
         const QString converted =
             convertedQuantity(grid()->text(row, kSl), grid()->text(row, kHsdw), grid()->text(row, kHsxs));
@@ -223,12 +217,7 @@ void IssueWindow::onLineEdited(int row, const QString& key)
 void IssueWindow::addLine()
 {
     grid()->addLine();
-    lockPickedCells(*grid());
-}
-
-void IssueWindow::linesChanged()
-{
-    lockPickedCells(*grid());
+    lockPickedCells();
 }
 
 Issue IssueWindow::issue() const

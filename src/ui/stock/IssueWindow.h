@@ -48,7 +48,6 @@ public:
 
 protected:
     SaveOutcome saveDocument() override;
-    void linesChanged() override;
 
 private:
     void onLineEdited(int row, const QString& key);

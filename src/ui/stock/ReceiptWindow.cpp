@@ -8,7 +8,6 @@
 #include "stock/StockRules.h"
 #include "ui/catalogue/MaterialPicker.h"
 #include "ui/parties/SupplierPicker.h"
-#include "ui/stock/DocumentGridTools.h"
 #include "ui/stock/SideListPanel.h"
 #include "ui/widgets/NumberFormat.h"
 
@@ -250,7 +249,7 @@ void ReceiptWindow::onCurrentCellChanged(int row, int col)
     if (row < 0 || col < 0)
         return;
     if (col == grid()->columnOf(kHsdw) || col == grid()->columnOf(kHsxs))
-        gridtools::offerConversion(m_s, *grid(), row);
+        offerConversion(row);
 }
 
 void ReceiptWindow::onEditorClosed(int hint)
@@ -286,7 +285,7 @@ void ReceiptWindow::onLineEdited(int row, const QString& key)
         }
     }
     if (key == kHsdw || key == kHsxs)
-        gridtools::fillConversion(m_s, *g, row, !g->text(row, key).trimmed().isEmpty());
+        fillConversion(row, !g->text(row, key).trimmed().isEmpty());
     if (!g->text(row, kName).trimmed().isEmpty()) {
         if (key == kHsdw || key == kHsxs || key == kSl)
             g->setText(row, kHssl, convertedQuantity(g->text(row, kSl), g->text(row, kHsdw), g->text(row, kHsxs)));

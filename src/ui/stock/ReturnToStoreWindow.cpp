@@ -4,27 +4,17 @@
 #include "stock/StockRules.h"
 #include "ui/catalogue/MaterialPicker.h"
 #include "ui/parties/StaffPicker.h"
-#include "ui/reports/ReportPreview.h"
-#include "ui/stock/DocumentGridTools.h"
 #include "ui/stock/SideListPanel.h"
 #include "ui/widgets/EditorGrid.h"
-#include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
 #include "util/Numbers.h"
 
-#include <QCloseEvent>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSplitter>
 #include <QTableWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -42,63 +32,35 @@ std::vector<GridColumn> columns()
             {u"材料ID"_s, kClid, EntryKind::Hidden}};
 }
 
-// Name, spec and unit come from the picker or the copied issue only.
-void lockNames(EditorGrid& g)
-{
-    for (int r = 0; r < g.lineCount(); ++r) {
-        for (const QString& key : {kName, kSpec, kDw}) {
-            if (QTableWidgetItem* it = g.item(r, g.columnOf(key)))
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-        }
-    }
-}
-
 const QStringList kSideCaptions{u"领料时间"_s, u"领料单号"_s, u"材料名称"_s, u"规格"_s, u"单位"_s};
 } // namespace
 
 ReturnToStoreWindow::ReturnToStoreWindow(Session& s, QWidget* parent)
-    : QWidget(parent)
-    , m_s(s)
+    : DocumentWindow(s,
+                     {.objectName = u"FrmFLHK"_s,
+                      .title = u"返料回库"_s,
+                      .columns = columns(),
+                      .freshLines = kFreshLines,
+                      .reportName = u"返库单"_s,
+                      .pickedKeys = {kName, kSpec, kDw}}, // from the picker or the copied issue only
+                     parent)
 {
-    setObjectName(u"FrmFLHK"_s);
-    setWindowTitle(u"返料回库"_s);
-
-    auto* header = new QWidget(this);
-    auto* g = new QGridLayout(header);
-    g->setContentsMargins(0, 0, 0, 0);
-    m_code = new QLabel(header);
-    m_code->setStyleSheet(u"color: blue"_s);
-    m_date = new QDateEdit(header);
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(u"yyyy-M-d"_s);
-    m_flr = new QLineEdit(header);
-    m_flr->setReadOnly(true);
-    auto* pickButton = new QToolButton(header);
-    pickButton->setText(u"..."_s);
-    connect(pickButton, &QToolButton::clicked, this, &ReturnToStoreWindow::pickReturner);
-    m_flbm = new QLineEdit(header);
+    m_code = newNumberLabel();
+    m_date = newDateEdit();
+    QLayout* returner = nullptr;
+    m_flr = pickerField(
+        u"按\"...\"选择返料人"_s, [this] { pickReturner(); }, &returner);
+    m_flbm = new QLineEdit(this);
     m_flbm->setReadOnly(true);
-    auto* returner = new QHBoxLayout;
-    returner->setSpacing(2);
-    returner->addWidget(m_flr, 1);
-    returner->addWidget(pickButton);
-    g->addWidget(new QLabel(u"返料单号:"_s, header), 0, 0);
-    g->addWidget(m_code, 0, 1);
-    g->addWidget(new QLabel(u"返料日期:"_s, header), 0, 2);
-    g->addWidget(m_date, 0, 3);
-    g->addWidget(new QLabel(u"返料人:"_s, header), 1, 0);
-    g->addLayout(returner, 1, 1);
-    g->addWidget(new QLabel(u"所属部门:"_s, header), 1, 2);
-    g->addWidget(m_flbm, 1, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    m_flbm->setToolTip(u"随返料人带出"_s);
+    addField(0, 0, u"返料单号:"_s, m_code);
+    addField(0, 2, u"返料日期:"_s, m_date);
+    addField(1, 0, u"返料人:"_s, returner);
+    addField(1, 2, u"所属部门:"_s, m_flbm);
 
-    m_grid = new EditorGrid(this);
-
-    GridExport::install(m_grid, m_s);
-    m_grid->setColumns(columns());
-    connect(m_grid, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
-    connect(m_grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+    EditorGrid* g = grid();
+    connect(g, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
+    connect(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { onEditorClosed(int(hint)); });
 
     // The query panel of the side list; the list shows issue documents rather than materials.
@@ -132,32 +94,12 @@ ReturnToStoreWindow::ReturnToStoreWindow(Session& s, QWidget* parent)
         }
     });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* addButton = new QPushButton(u"添加行"_s, this);
-    auto* deleteButton = new QPushButton(u"删除行"_s, this);
-    auto* saveButton = new QPushButton(u"保存"_s, this);
-    auto* quitButton = new QPushButton(u"退出"_s, this);
-    for (QPushButton* b : {addButton, deleteButton, saveButton, quitButton})
-        buttons->addWidget(b);
-    connect(addButton, &QPushButton::clicked, this, &ReturnToStoreWindow::addLine);
-    connect(deleteButton, &QPushButton::clicked, this, &ReturnToStoreWindow::deleteLines);
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(quitButton, &QPushButton::clicked, this, &ReturnToStoreWindow::quit);
+    setSideList(m_side, 380);
 
-    auto* right = new QWidget(this);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(header);
-    rightLayout->addWidget(m_grid, 1);
-    rightLayout->addLayout(buttons);
-    auto* split = new QSplitter(this);
-    split->addWidget(m_side);
-    split->addWidget(right);
-    split->setStretchFactor(1, 1);
-    split->setSizes({380, 900});
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split);
+    addButton(u"添加行"_s, [this] { addLine(); });
+    addButton(u"删除行"_s, [this] { deleteLines(); });
+    addButton(u"保存"_s, [this] { save(); });
+    addButton(u"退出"_s, [this] { quit(); });
     reset();
 }
 
@@ -167,8 +109,7 @@ void ReturnToStoreWindow::reset()
     setReturner({}, {}, {}, {});
     m_code->setText(shownDocNumber(m_s, u"materre"_s));
     m_date->setDate(m_s.clock.today());
-    gridtools::resetLines(*m_grid, kFreshLines);
-    lockNames(*m_grid);
+    resetLines();
     m_filling = false;
     m_side->choose(SideListQuery::Kind::Recent);
     runQuery();
@@ -208,17 +149,17 @@ void ReturnToStoreWindow::takeFromSideList(int row)
     const std::vector<IssuedLine> lines = issueDocumentForReturn(m_s, m_rows[size_t(row)].code);
     m_filling = true;
     for (const IssuedLine& l : lines) {
-        if (gridtools::lineWithMaterial(*m_grid, l.clid) < 0) {
-            const int r = gridtools::firstFreeLine(*m_grid);
-            m_grid->setText(r, kName, l.name);
-            m_grid->setText(r, kSpec, l.spec);
-            m_grid->setText(r, kDw, l.dw);
-            m_grid->setText(r, kClid, l.clid);
-            m_grid->setText(r, kIssued, numfmt::quantity(l.sl));
+        if (lineWithMaterial(l.clid) < 0) {
+            const int r = firstFreeLine();
+            grid()->setText(r, kName, l.name);
+            grid()->setText(r, kSpec, l.spec);
+            grid()->setText(r, kDw, l.dw);
+            grid()->setText(r, kClid, l.clid);
+            grid()->setText(r, kIssued, numfmt::quantity(l.sl));
         }
         setReturner(l.llr, l.llbm, l.ygid, l.bmid);
     }
-    lockNames(*m_grid);
+    lockPickedCells();
     m_filling = false;
     m_rows.erase(m_rows.begin() + row);
     m_side->list()->removeRow(row);
@@ -236,14 +177,14 @@ void ReturnToStoreWindow::pickReturner()
 void ReturnToStoreWindow::fillIssuedTotals()
 {
     m_filling = true;
-    for (int r = 0; r < m_grid->lineCount(); ++r) {
-        const QString clid = m_grid->text(r, kClid).trimmed();
+    for (int r = 0; r < grid()->lineCount(); ++r) {
+        const QString clid = grid()->text(r, kClid).trimmed();
         if (clid.isEmpty())
             continue;
         const double total = departmentIssued(m_s, m_bmid.toInt(), clid);
-        m_grid->setText(r, kIssued, numfmt::quantity(total));
+        grid()->setText(r, kIssued, numfmt::quantity(total));
         if (total == 0)
-            m_grid->setText(r, kSl, u"0"_s);
+            grid()->setText(r, kSl, u"0"_s);
     }
     m_filling = false;
 }
@@ -260,33 +201,33 @@ void ReturnToStoreWindow::pickMaterials()
 
 void ReturnToStoreWindow::aftersel(const PickedMaterial& m)
 {
-    if (m.isEmpty() || gridtools::lineWithMaterial(*m_grid, m.id) >= 0)
+    if (m.isEmpty() || lineWithMaterial(m.id) >= 0)
         return;
     const double total = departmentIssued(m_s, m_bmid.toInt(), m.id);
     m_filling = true;
     if (total == 0) {
         m_s.prompt.info(kNoIssueOfMaterialText);
-        const int r = m_grid->currentRow();
+        const int r = grid()->currentRow();
         if (r >= 0) {
-            m_grid->setText(r, kIssued, u"0"_s);
-            m_grid->setText(r, kSl, u"0"_s);
+            grid()->setText(r, kIssued, u"0"_s);
+            grid()->setText(r, kSl, u"0"_s);
         }
     } else {
-        const int r = gridtools::firstFreeLine(*m_grid);
-        m_grid->setText(r, kName, m.name);
-        m_grid->setText(r, kDw, m.unit);
-        m_grid->setText(r, kSpec, m.spec);
-        m_grid->setText(r, kClid, m.id);
-        m_grid->setText(r, kIssued, numfmt::quantity(total));
-        lockNames(*m_grid);
+        const int r = firstFreeLine();
+        grid()->setText(r, kName, m.name);
+        grid()->setText(r, kDw, m.unit);
+        grid()->setText(r, kSpec, m.spec);
+        grid()->setText(r, kClid, m.id);
+        grid()->setText(r, kIssued, numfmt::quantity(total));
+        lockPickedCells();
     }
     m_filling = false;
 }
 
 bool ReturnToStoreWindow::checkReturnedQuantity(int row)
 {
-    const double returned = numberValue(m_grid->text(row, kSl), kPriceRule).value_or(0);
-    const double issued = numberValue(m_grid->text(row, kIssued), kPriceRule).value_or(0);
+    const double returned = numberValue(grid()->text(row, kSl), kPriceRule).value_or(0);
+    const double issued = numberValue(grid()->text(row, kIssued), kPriceRule).value_or(0);
     if (roundQuantity(returned - issued) > 0) {
         m_s.prompt.info(kReturnAboveIssuedEnterText);
         return false;
@@ -297,33 +238,17 @@ bool ReturnToStoreWindow::checkReturnedQuantity(int row)
 void ReturnToStoreWindow::onEditorClosed(int hint)
 {
     // Enter in the returned quantity: above the issued quantity stays, else on to the remark.
-    const int row = m_grid->currentRow();
-    if (hint != QAbstractItemDelegate::SubmitModelCache || row < 0 || m_grid->currentColumn() != m_grid->columnOf(kSl))
+    const int row = grid()->currentRow();
+    if (hint != QAbstractItemDelegate::SubmitModelCache || row < 0 || grid()->currentColumn() != grid()->columnOf(kSl))
         return;
     if (checkReturnedQuantity(row))
-        m_grid->setCurrentCell(row, m_grid->columnOf(kNote));
+        grid()->setCurrentCell(row, grid()->columnOf(kNote));
 }
 
 void ReturnToStoreWindow::addLine()
 {
-    m_grid->addLine();
-    lockNames(*m_grid);
-}
-
-void ReturnToStoreWindow::deleteLines()
-{
-    if (!m_s.prompt.ask(u"确定要删除行吗?"_s) || m_grid->lineCount() == 0)
-        return;
-    QList<int> rows;
-    for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes()) {
-        if (!rows.contains(i.row()))
-            rows << i.row();
-    }
-    if (rows.isEmpty() && m_grid->currentRow() >= 0)
-        rows << m_grid->currentRow();
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    for (int r : rows)
-        m_grid->removeLine(r);
+    grid()->addLine();
+    lockPickedCells();
 }
 
 ReturnToStore ReturnToStoreWindow::document() const
@@ -335,42 +260,28 @@ ReturnToStore ReturnToStoreWindow::document() const
                 .flbm = m_flbm->text(),
                 .ygid = m_ygid,
                 .bmid = m_bmid};
-    for (int i = 0; i < m_grid->lineCount(); ++i) {
-        d.lines.push_back({.name = m_grid->text(i, kName),
-                           .spec = m_grid->text(i, kSpec),
-                           .dw = m_grid->text(i, kDw),
-                           .lqsl = m_grid->text(i, kIssued),
-                           .sl = m_grid->text(i, kSl),
-                           .note = m_grid->text(i, kNote),
-                           .clid = m_grid->text(i, kClid)});
+    for (int i = 0; i < grid()->lineCount(); ++i) {
+        d.lines.push_back({.name = grid()->text(i, kName),
+                           .spec = grid()->text(i, kSpec),
+                           .dw = grid()->text(i, kDw),
+                           .lqsl = grid()->text(i, kIssued),
+                           .sl = grid()->text(i, kSl),
+                           .note = grid()->text(i, kNote),
+                           .clid = grid()->text(i, kClid)});
     }
     return d;
 }
 
-bool ReturnToStoreWindow::save()
+SaveOutcome ReturnToStoreWindow::saveDocument()
 {
-    const SaveOutcome o = saveReturnToStore(m_s, document());
-    const bool saved = gridtools::afterSave(this, m_s, *m_grid, o, u"返库单"_s);
-    if (o.status != SaveOutcome::Status::Refused)
-        reset();
-    return saved;
-}
-
-void ReturnToStoreWindow::quit()
-{
-    gridtools::quit(this, m_s);
-}
-
-void ReturnToStoreWindow::closeEvent(QCloseEvent* e)
-{
-    gridtools::confirmClose(m_s, *m_grid, e);
+    return saveReturnToStore(m_s, document());
 }
 
 void ReturnToStoreWindow::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_filling)
         runQuery();
-    QWidget::changeEvent(e);
+    DocumentWindow::changeEvent(e);
 }
 
 void ReturnToStoreWindow::keyPressEvent(QKeyEvent* e)
@@ -379,7 +290,7 @@ void ReturnToStoreWindow::keyPressEvent(QKeyEvent* e)
         runQuery();
         return;
     }
-    QWidget::keyPressEvent(e);
+    DocumentWindow::keyPressEvent(e);
 }
 
 } // namespace clgl

@@ -2,8 +2,7 @@
 
 #include "catalogue/CatalogueTypes.h"
 #include "stock/ReturnToStore.h"
-
-#include <QWidget>
+#include "ui/widgets/DocumentWindow.h"
 
 class QDateEdit;
 class QLabel;
@@ -11,14 +10,12 @@ class QLineEdit;
 
 namespace clgl {
 
-class EditorGrid;
 class SideListPanel;
-struct Session;
 
 // The return-to-store window "返料回库" (FrmFLHK): returner and department, the entry grid of the
 // materials issued to the department, and the side list of issue documents whose lines a double-click
 // copies into the grid.
-class ReturnToStoreWindow : public QWidget {
+class ReturnToStoreWindow : public DocumentWindow {
     Q_OBJECT
 public:
     static constexpr int kFreshLines = 20;
@@ -32,11 +29,9 @@ public:
     void pickMaterials();
     void pickReturner();
     void setReturner(const QString& name, const QString& department, const QString& staffId, const QString& bmid);
-    bool save();
-    void addLine();
-    void deleteLines();
-    void quit();
-    void reset();
+    // A new line goes to the end of the grid.
+    void addLine() override;
+    void reset() override;
     // The side list for the panel's query (also F5, and whenever the window becomes active, so that
     // issues saved meanwhile show).
     void runQuery();
@@ -45,7 +40,6 @@ public:
     // Enter in "返库数量": refuses a quantity above the issued one; true when it may go on.
     bool checkReturnedQuantity(int row);
 
-    EditorGrid* grid() const { return m_grid; }
     SideListPanel* sideList() const { return m_side; }
     QLabel* codeLabel() const { return m_code; }
     QDateEdit* dateEdit() const { return m_date; }
@@ -53,7 +47,7 @@ public:
     QLineEdit* departmentEdit() const { return m_flbm; }
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    SaveOutcome saveDocument() override;
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -61,8 +55,6 @@ private:
     void onEditorClosed(int hint);
     void fillIssuedTotals();
 
-    Session& m_s;
-    EditorGrid* m_grid;
     SideListPanel* m_side;
     QLabel* m_code = nullptr;
     QDateEdit* m_date = nullptr;
@@ -71,7 +63,6 @@ private:
     QString m_ygid;
     QString m_bmid;
     std::vector<IssueDocumentRow> m_rows;
-    bool m_filling = false;
 };
 
 } // namespace clgl

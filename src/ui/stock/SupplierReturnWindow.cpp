@@ -4,19 +4,12 @@
 #include "stock/StockQueries.h"
 #include "ui/catalogue/MaterialPicker.h"
 #include "ui/parties/SupplierPicker.h"
-#include "ui/reports/ReportPreview.h"
-#include "ui/stock/DocumentGridTools.h"
 #include "ui/widgets/EditorGrid.h"
-#include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
 #include "util/Numbers.h"
 
-#include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -37,65 +30,37 @@ std::vector<GridColumn> columns()
             {u"材料ID"_s, kClid, EntryKind::Hidden},         {u"供应商ID"_s, kGys, EntryKind::Hidden}};
 }
 
-// Name, spec, unit and supplier come from the pickers only.
-void lockPickedCells(EditorGrid& g)
-{
-    for (int r = 0; r < g.lineCount(); ++r) {
-        for (const QString& key : {kName, kSpec, kDw, kSupp}) {
-            if (QTableWidgetItem* it = g.item(r, g.columnOf(key)))
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-        }
-    }
-}
 } // namespace
 
 SupplierReturnWindow::SupplierReturnWindow(Session& s, QWidget* parent)
-    : QWidget(parent)
-    , m_s(s)
+    : DocumentWindow(s,
+                     {.objectName = u"FrmCLTH"_s,
+                      .title = u"材料退货"_s,
+                      .columns = columns(),
+                      .freshLines = kFreshLines,
+                      .reportName = u"退货单"_s,
+                      .heading = u"材料退货"_s,
+                      .pickedKeys = {kName, kSpec, kDw, kSupp}, // from the pickers only
+                      .quantityKey = kSl},
+                     parent)
 {
-    setObjectName(u"FrmCLTH"_s);
-    setWindowTitle(u"材料退货"_s);
+    m_code = newNumberLabel();
+    addField(0, 0, u"退货单号:"_s, m_code);
+    headerForm()->setColumnStretch(1, 0);
+    headerForm()->setColumnStretch(2, 1);
 
-    auto* header = new QHBoxLayout;
-    m_code = new QLabel(this);
-    m_code->setStyleSheet(u"color: blue"_s);
-    header->addWidget(new QLabel(u"退货单号:"_s, this));
-    header->addWidget(m_code);
-    header->addStretch();
-
-    m_grid = new EditorGrid(this);
-
-    GridExport::install(m_grid, m_s);
-    m_grid->setColumns(columns());
-    connect(m_grid, &EditorGrid::lineEdited, this, &SupplierReturnWindow::onLineEdited);
-    connect(m_grid, &EditorGrid::pickRequested, this, [this](int row, const QString& key) {
+    EditorGrid* g = grid();
+    connect(g, &EditorGrid::lineEdited, this, &SupplierReturnWindow::onLineEdited);
+    connect(g, &EditorGrid::pickRequested, this, [this](int row, const QString& key) {
         if (key == kSupp)
             pickSupplier(row);
         else
             pickMaterials();
     });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* addButton = new QPushButton(u"添加行"_s, this);
-    auto* deleteButton = new QPushButton(u"删除行"_s, this);
-    auto* saveButton = new QPushButton(u"保存"_s, this);
-    auto* quitButton = new QPushButton(u"退出"_s, this);
-    for (QPushButton* b : {addButton, deleteButton, saveButton, quitButton})
-        buttons->addWidget(b);
-    connect(addButton, &QPushButton::clicked, this, &SupplierReturnWindow::addLine);
-    connect(deleteButton, &QPushButton::clicked, this, &SupplierReturnWindow::deleteLines);
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(quitButton, &QPushButton::clicked, this, &SupplierReturnWindow::quit);
-
-    auto* title = new QLabel(u"材料退货"_s, this);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(u"font-size: 16pt; font-weight: bold"_s);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addLayout(header);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
+    addButton(u"添加行"_s, [this] { addLine(); });
+    addButton(u"删除行"_s, [this] { deleteLines(); });
+    addButton(u"保存"_s, [this] { save(); });
+    addButton(u"退出"_s, [this] { quit(); });
     reset();
 }
 
@@ -103,8 +68,7 @@ void SupplierReturnWindow::reset()
 {
     m_filling = true;
     m_code->setText(shownDocNumber(m_s, u"materth"_s));
-    gridtools::resetLines(*m_grid, kFreshLines);
-    lockPickedCells(*m_grid);
+    resetLines();
     m_filling = false;
 }
 
@@ -116,20 +80,20 @@ void SupplierReturnWindow::pickMaterials()
 
 void SupplierReturnWindow::aftersel(const PickedMaterial& m)
 {
-    if (m.isEmpty() || gridtools::lineWithMaterial(*m_grid, m.id) >= 0)
+    if (m.isEmpty() || lineWithMaterial(m.id) >= 0)
         return;
-    const int r = gridtools::firstFreeLine(*m_grid);
+    const int r = firstFreeLine();
     m_filling = true;
-    m_grid->setText(r, kName, m.name);
-    m_grid->setText(r, kDw, m.unit);
-    m_grid->setText(r, kSpec, m.spec);
-    m_grid->setText(r, kClid, m.id);
-    m_grid->setText(r, kPrice, numfmt::money(m.price));
-    if (m_grid->text(r, kSl).trimmed().isEmpty())
-        m_grid->setText(r, kSl, u"0"_s);
-    if (m_grid->text(r, kDate).trimmed().isEmpty())
-        m_grid->setText(r, kDate, m_s.clock.today().toString(u"yyyy-M-d"_s));
-    lockPickedCells(*m_grid);
+    grid()->setText(r, kName, m.name);
+    grid()->setText(r, kDw, m.unit);
+    grid()->setText(r, kSpec, m.spec);
+    grid()->setText(r, kClid, m.id);
+    grid()->setText(r, kPrice, numfmt::money(m.price));
+    if (grid()->text(r, kSl).trimmed().isEmpty())
+        grid()->setText(r, kSl, u"0"_s);
+    if (grid()->text(r, kDate).trimmed().isEmpty())
+        grid()->setText(r, kDate, m_s.clock.today().toString(u"yyyy-M-d"_s));
+    lockPickedCells();
     m_filling = false;
     onLineEdited(r, kSl);
 }
@@ -141,106 +105,70 @@ void SupplierReturnWindow::pickSupplier(int row)
     const SupplierChoice c = SupplierPicker::pick(m_s, this);
     if (c.chosen()) {
         setSupplier(row, c.name, c.id);
-        m_grid->setCurrentCell(row, m_grid->columnOf(kDate));
+        grid()->setCurrentCell(row, grid()->columnOf(kDate));
     }
 }
 
 void SupplierReturnWindow::setSupplier(int row, const QString& name, int id)
 {
     m_filling = true;
-    m_grid->setText(row, kSupp, name);
-    m_grid->setText(row, kGys, QString::number(id));
+    grid()->setText(row, kSupp, name);
+    grid()->setText(row, kGys, QString::number(id));
     m_filling = false;
 }
 
 void SupplierReturnWindow::onLineEdited(int row, const QString& key)
 {
-    if (m_filling || m_grid->text(row, kName).trimmed().isEmpty())
+    if (m_filling || grid()->text(row, kName).trimmed().isEmpty())
         return;
     m_filling = true;
-    if (m_grid->text(row, kSl).trimmed().isEmpty())
-        m_grid->setText(row, kSl, u"0"_s);
-    if (m_grid->text(row, kPrice).trimmed().isEmpty())
-        m_grid->setText(row, kPrice, u"0"_s);
+    if (grid()->text(row, kSl).trimmed().isEmpty())
+        grid()->setText(row, kSl, u"0"_s);
+    if (grid()->text(row, kPrice).trimmed().isEmpty())
+        grid()->setText(row, kPrice, u"0"_s);
     if (key == kSl || key == kPrice) {
-        const double amount = supplierReturnAmount(m_grid->text(row, kSl), m_grid->text(row, kPrice));
-        m_grid->setText(row, kAmount, numfmt::money(amount));
+        const double amount = supplierReturnAmount(grid()->text(row, kSl), grid()->text(row, kPrice));
+        grid()->setText(row, kAmount, numfmt::money(amount));
     }
     m_filling = false;
 }
 
 void SupplierReturnWindow::addLine()
 {
-    m_grid->addLine();
-    lockPickedCells(*m_grid);
-}
-
-void SupplierReturnWindow::deleteLines()
-{
-    if (!m_s.prompt.ask(u"确定要删除行吗?"_s) || m_grid->lineCount() == 0)
-        return;
-    QList<int> rows;
-    for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes()) {
-        if (!rows.contains(i.row()))
-            rows << i.row();
-    }
-    if (rows.isEmpty() && m_grid->currentRow() >= 0)
-        rows << m_grid->currentRow();
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    for (int r : rows)
-        m_grid->removeLine(r);
+    grid()->addLine();
+    lockPickedCells();
 }
 
 SupplierReturn SupplierReturnWindow::document() const
 {
     SupplierReturn d;
     d.code = m_code->text();
-    for (int i = 0; i < m_grid->lineCount(); ++i) {
-        d.lines.push_back({.name = m_grid->text(i, kName),
-                           .spec = m_grid->text(i, kSpec),
-                           .thsl = m_grid->text(i, kSl),
-                           .dw = m_grid->text(i, kDw),
-                           .thdj = m_grid->text(i, kPrice),
-                           .supp = m_grid->text(i, kSupp),
-                           .thsj = m_grid->text(i, kDate),
-                           .thyy = m_grid->text(i, kReason),
-                           .note = m_grid->text(i, kNote),
-                           .clid = m_grid->text(i, kClid),
-                           .gys = m_grid->text(i, kGys)});
+    for (int i = 0; i < grid()->lineCount(); ++i) {
+        d.lines.push_back({.name = grid()->text(i, kName),
+                           .spec = grid()->text(i, kSpec),
+                           .thsl = grid()->text(i, kSl),
+                           .dw = grid()->text(i, kDw),
+                           .thdj = grid()->text(i, kPrice),
+                           .supp = grid()->text(i, kSupp),
+                           .thsj = grid()->text(i, kDate),
+                           .thyy = grid()->text(i, kReason),
+                           .note = grid()->text(i, kNote),
+                           .clid = grid()->text(i, kClid),
+                           .gys = grid()->text(i, kGys)});
     }
     return d;
 }
 
-bool SupplierReturnWindow::save()
+SaveOutcome SupplierReturnWindow::saveDocument()
 {
-    const SaveOutcome o = saveSupplierReturn(m_s, document());
-    if (o.status == SaveOutcome::Status::Refused) {
-        if (o.failedLine >= 0)
-            m_grid->setCurrentCell(o.failedLine, m_grid->columnOf(kSl));
-        return false;
-    }
-    if (o.saved() && o.print)
-        showReportPreview(this, m_s, u"退货单"_s, o.code);
-    if (o.saved() && !m_s.prompt.ask(u"操作成功,继续退货操作吗?"_s)) {
-        reset(); // nothing left to ask about on closing
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-        return true;
-    }
-    reset();
-    return o.saved();
+    return saveSupplierReturn(m_s, document());
 }
 
-void SupplierReturnWindow::quit()
+void SupplierReturnWindow::afterSaved(const SaveOutcome&)
 {
-    gridtools::quit(this, m_s);
-}
-
-void SupplierReturnWindow::closeEvent(QCloseEvent* e)
-{
-    gridtools::confirmClose(m_s, *m_grid, e);
+    // The window has started afresh: nothing is left to ask about on closing.
+    if (!m_s.prompt.ask(u"操作成功,继续退货操作吗?"_s))
+        closeWindow();
 }
 
 } // namespace clgl

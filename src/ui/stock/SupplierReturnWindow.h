@@ -2,19 +2,15 @@
 
 #include "catalogue/CatalogueTypes.h"
 #include "stock/SupplierReturn.h"
-
-#include <QWidget>
+#include "ui/widgets/DocumentWindow.h"
 
 class QLabel;
 
 namespace clgl {
 
-class EditorGrid;
-struct Session;
-
 // The return-to-supplier window "材料退货" (FrmCLTH): one grid of materials in stock, each line with
 // its return price, amount, supplier, date and reason.
-class SupplierReturnWindow : public QWidget {
+class SupplierReturnWindow : public DocumentWindow {
     Q_OBJECT
 public:
     static constexpr int kFreshLines = 20;
@@ -29,25 +25,21 @@ public:
     // The supplier of a line, from the supplier picker.
     void pickSupplier(int row);
     void setSupplier(int row, const QString& name, int id);
-    bool save();
-    void addLine();
-    void deleteLines();
-    void quit();
-    void reset();
+    // A new line goes to the end of the grid.
+    void addLine() override;
+    void reset() override;
 
-    EditorGrid* grid() const { return m_grid; }
     QLabel* codeLabel() const { return m_code; }
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    SaveOutcome saveDocument() override;
+    // "操作成功,继续退货操作吗?": No closes the window.
+    void afterSaved(const SaveOutcome& o) override;
 
 private:
     void onLineEdited(int row, const QString& key);
 
-    Session& m_s;
-    EditorGrid* m_grid;
     QLabel* m_code;
-    bool m_filling = false;
 };
 
 } // namespace clgl

@@ -3,23 +3,17 @@
 #include "session/Session.h"
 #include "stock/StockQueries.h"
 #include "ui/catalogue/MaterialPicker.h"
-#include "ui/reports/ReportPreview.h"
-#include "ui/stock/DocumentGridTools.h"
 #include "ui/stock/TransferConfirmDialog.h"
 #include "ui/widgets/EditorGrid.h"
-#include "ui/widgets/GridExport.h"
 #include "ui/widgets/NumberFormat.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -39,16 +33,6 @@ std::vector<GridColumn> columns()
             {u"材料ID"_s, kClid, EntryKind::Hidden}};
 }
 
-void lockPickedCells(EditorGrid& g)
-{
-    for (int r = 0; r < g.lineCount(); ++r) {
-        for (const QString& key : {kName, kSpec, kDw}) {
-            if (QTableWidgetItem* it = g.item(r, g.columnOf(key)))
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-        }
-    }
-}
-
 // The incoming list: the first column holds the line's state and stays hidden.
 const QStringList kIncomingCaptions{QString(), u"拨出日期"_s, u"拨出仓库"_s, u"拨出工程"_s, u"材料名称"_s,
                                     u"规格"_s, u"数量"_s,     u"单位"_s,     u"备注"_s,     u"拨出单号"_s};
@@ -56,12 +40,16 @@ constexpr int kCodeColumn = 9;
 } // namespace
 
 TransferWindow::TransferWindow(Session& s, QWidget* parent)
-    : QWidget(parent)
-    , m_s(s)
+    : DocumentWindow(s,
+                     {.objectName = u"FrmCLDB"_s,
+                      .title = u"材料调拨"_s,
+                      .columns = columns(),
+                      .freshLines = kFreshLines,
+                      .reportName = u"调拨出库单"_s,
+                      .frame = u"材料拨出"_s,
+                      .pickedKeys = {kName, kSpec, kDw}},
+                     parent)
 {
-    setObjectName(u"FrmCLDB"_s);
-    setWindowTitle(u"材料调拨"_s);
-
     // The incoming list with its three views.
     auto* incoming = new QGroupBox(u"调拨入库确认"_s, this);
     auto* views = new QHBoxLayout;
@@ -86,60 +74,28 @@ TransferWindow::TransferWindow(Session& s, QWidget* parent)
     incomingLayout->addLayout(views);
     incomingLayout->addWidget(m_list, 1);
 
+    setSideList(incoming, 628);
+
     // The sending editor.
-    auto* header = new QWidget(this);
-    auto* g = new QGridLayout(header);
-    g->setContentsMargins(0, 0, 0, 0);
-    m_code = new QLabel(header);
-    m_code->setStyleSheet(u"color: blue"_s);
-    m_warehouse = new QComboBox(header);
-    m_project = new QComboBox(header);
+    m_code = newNumberLabel();
+    m_warehouse = new QComboBox(this);
+    m_project = new QComboBox(this);
     m_warehouse->setMinimumWidth(140);
     m_project->setMinimumWidth(140);
-    g->addWidget(new QLabel(u"调拨单号:"_s, header), 0, 0);
-    g->addWidget(m_code, 0, 1, 1, 3);
-    g->addWidget(new QLabel(u"调拨至仓库:"_s, header), 1, 0);
-    g->addWidget(m_warehouse, 1, 1);
-    g->addWidget(new QLabel(u"调拨至工程:"_s, header), 1, 2);
-    g->addWidget(m_project, 1, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    addField(0, 0, u"调拨单号:"_s, m_code);
+    addField(1, 0, u"调拨至仓库:"_s, m_warehouse);
+    addField(1, 2, u"调拨至工程:"_s, m_project);
     connect(m_warehouse, &QComboBox::activated, this, &TransferWindow::chooseWarehouse);
     connect(m_project, &QComboBox::activated, this, &TransferWindow::chooseProject);
 
-    m_grid = new EditorGrid(this);
+    EditorGrid* g = grid();
+    connect(g, &EditorGrid::lineEdited, this, &TransferWindow::onLineEdited);
+    connect(g, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
 
-    GridExport::install(m_grid, m_s);
-    m_grid->setColumns(columns());
-    connect(m_grid, &EditorGrid::lineEdited, this, &TransferWindow::onLineEdited);
-    connect(m_grid, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* addButton = new QPushButton(u"添加行"_s, this);
-    auto* deleteButton = new QPushButton(u"删除行"_s, this);
-    auto* saveButton = new QPushButton(u"保存"_s, this);
-    auto* quitButton = new QPushButton(u"退出"_s, this);
-    for (QPushButton* b : {addButton, deleteButton, saveButton, quitButton})
-        buttons->addWidget(b);
-    connect(addButton, &QPushButton::clicked, this, &TransferWindow::addLine);
-    connect(deleteButton, &QPushButton::clicked, this, &TransferWindow::deleteLines);
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(quitButton, &QPushButton::clicked, this, &TransferWindow::quit);
-
-    auto* sending = new QGroupBox(u"材料拨出"_s, this);
-    auto* sendingLayout = new QVBoxLayout(sending);
-    sendingLayout->addWidget(header);
-    sendingLayout->addWidget(m_grid, 1);
-    sendingLayout->addLayout(buttons);
-
-    auto* split = new QSplitter(this);
-    split->addWidget(incoming);
-    split->addWidget(sending);
-    split->setStretchFactor(1, 1);
-    split->setSizes({628, 628});
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split);
+    addButton(u"添加行"_s, [this] { addLine(); });
+    addButton(u"删除行"_s, [this] { deleteLines(); });
+    addButton(u"保存"_s, [this] { save(); });
+    addButton(u"退出"_s, [this] { quit(); });
     reset();
 }
 
@@ -147,8 +103,7 @@ void TransferWindow::reset()
 {
     m_filling = true;
     m_code->setText(shownDocNumber(m_s, u"materall"_s));
-    gridtools::resetLines(*m_grid, kFreshLines);
-    lockPickedCells(*m_grid);
+    resetLines();
     m_warehouse->clear();
     for (const NamedId& w : transferWarehouses(m_s))
         m_warehouse->addItem(w.name, w.id);
@@ -239,7 +194,7 @@ void TransferWindow::changeEvent(QEvent* e)
     // The print preview of the tool bar prints this window's incoming document while it is active.
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         m_s.printTarget = kPrintTransfer;
-    QWidget::changeEvent(e);
+    DocumentWindow::changeEvent(e);
 }
 
 void TransferWindow::pickMaterials()
@@ -250,19 +205,19 @@ void TransferWindow::pickMaterials()
 
 void TransferWindow::aftersel(const PickedMaterial& m)
 {
-    if (m.isEmpty() || gridtools::lineWithMaterial(*m_grid, m.id) >= 0)
+    if (m.isEmpty() || lineWithMaterial(m.id) >= 0)
         return;
-    const int r = gridtools::firstFreeLine(*m_grid);
+    const int r = firstFreeLine();
     m_filling = true;
-    m_grid->setText(r, kName, m.name);
-    m_grid->setText(r, kDw, m.unit);
-    m_grid->setText(r, kSpec, m.spec);
-    m_grid->setText(r, kClid, m.id);
-    if (m_grid->text(r, kSl).trimmed().isEmpty())
-        m_grid->setText(r, kSl, u"0"_s);
-    if (m_grid->text(r, kDate).trimmed().isEmpty())
-        m_grid->setText(r, kDate, m_s.clock.today().toString(u"yyyy-M-d"_s));
-    lockPickedCells(*m_grid);
+    grid()->setText(r, kName, m.name);
+    grid()->setText(r, kDw, m.unit);
+    grid()->setText(r, kSpec, m.spec);
+    grid()->setText(r, kClid, m.id);
+    if (grid()->text(r, kSl).trimmed().isEmpty())
+        grid()->setText(r, kSl, u"0"_s);
+    if (grid()->text(r, kDate).trimmed().isEmpty())
+        grid()->setText(r, kDate, m_s.clock.today().toString(u"yyyy-M-d"_s));
+    lockPickedCells();
     m_filling = false;
 }
 
@@ -271,35 +226,19 @@ void TransferWindow::onLineEdited(int row, const QString& key)
     // A transfer date that is not a date becomes today.
     if (m_filling || key != kDate)
         return;
-    const QString t = m_grid->text(row, kDate).trimmed();
+    const QString t = grid()->text(row, kDate).trimmed();
     if (!t.isEmpty() && !QDate::fromString(t, u"yyyy-M-d"_s).isValid() &&
         !QDate::fromString(t, Qt::ISODate).isValid()) {
         m_filling = true;
-        m_grid->setText(row, kDate, m_s.clock.today().toString(u"yyyy-M-d"_s));
+        grid()->setText(row, kDate, m_s.clock.today().toString(u"yyyy-M-d"_s));
         m_filling = false;
     }
 }
 
 void TransferWindow::addLine()
 {
-    m_grid->addLine();
-    lockPickedCells(*m_grid);
-}
-
-void TransferWindow::deleteLines()
-{
-    if (!m_s.prompt.ask(u"确定要删除行吗?"_s) || m_grid->lineCount() == 0)
-        return;
-    QList<int> rows;
-    for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes()) {
-        if (!rows.contains(i.row()))
-            rows << i.row();
-    }
-    if (rows.isEmpty() && m_grid->currentRow() >= 0)
-        rows << m_grid->currentRow();
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    for (int r : rows)
-        m_grid->removeLine(r);
+    grid()->addLine();
+    lockPickedCells();
 }
 
 Transfer TransferWindow::transfer() const
@@ -310,48 +249,27 @@ Transfer TransferWindow::transfer() const
                 .drckmc = m_warehouse->currentText(),
                 .drgc = m_project->currentIndex() >= 0 ? m_project->currentData().toInt() : 0,
                 .drgcmc = m_project->currentText()};
-    for (int i = 0; i < m_grid->lineCount(); ++i) {
-        t.lines.push_back({.name = m_grid->text(i, kName),
-                           .spec = m_grid->text(i, kSpec),
-                           .sl = m_grid->text(i, kSl),
-                           .dw = m_grid->text(i, kDw),
-                           .note = m_grid->text(i, kNote),
-                           .ondate = m_grid->text(i, kDate),
-                           .clid = m_grid->text(i, kClid)});
+    for (int i = 0; i < grid()->lineCount(); ++i) {
+        t.lines.push_back({.name = grid()->text(i, kName),
+                           .spec = grid()->text(i, kSpec),
+                           .sl = grid()->text(i, kSl),
+                           .dw = grid()->text(i, kDw),
+                           .note = grid()->text(i, kNote),
+                           .ondate = grid()->text(i, kDate),
+                           .clid = grid()->text(i, kClid)});
     }
     return t;
 }
 
-bool TransferWindow::save()
+SaveOutcome TransferWindow::saveDocument()
 {
-    const SaveOutcome o = saveTransfer(m_s, transfer());
-    if (o.status == SaveOutcome::Status::Refused) {
-        if (o.failedLine >= 0)
-            m_grid->setCurrentCell(o.failedLine, m_grid->columnOf(kSl));
-        return false;
-    }
-    if (o.saved() && o.print)
-        showReportPreview(this, m_s, u"调拨出库单"_s, o.code);
-    if (o.saved() && !m_s.prompt.ask(kTransferSentText)) {
-        reset();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-        return true;
-    }
-    reset();
-    return o.saved();
+    return saveTransfer(m_s, transfer());
 }
 
-void TransferWindow::quit()
+void TransferWindow::afterSaved(const SaveOutcome&)
 {
-    gridtools::quit(this, m_s);
-}
-
-void TransferWindow::closeEvent(QCloseEvent* e)
-{
-    gridtools::confirmClose(m_s, *m_grid, e);
+    if (!m_s.prompt.ask(kTransferSentText))
+        closeWindow();
 }
 
 } // namespace clgl

@@ -3,8 +3,7 @@
 #include "catalogue/CatalogueTypes.h"
 #include "session/PrintCommand.h"
 #include "stock/Transfer.h"
-
-#include <QWidget>
+#include "ui/widgets/DocumentWindow.h"
 
 class QComboBox;
 class QLabel;
@@ -13,13 +12,10 @@ class QTableWidget;
 
 namespace clgl {
 
-class EditorGrid;
-struct Session;
-
 // The transfer window "材料调拨" (FrmCLDB): on the left the transfers addressed to the open project and
 // warehouse in one of three views, the unconfirmed one opening the confirmation dialog on
 // double-click; on the right the editor that sends a transfer to another project.
-class TransferWindow : public QWidget {
+class TransferWindow : public DocumentWindow {
     Q_OBJECT
 public:
     static constexpr int kFreshLines = 20;
@@ -31,11 +27,9 @@ public:
     Transfer transfer() const;
 
     void pickMaterials();
-    bool save();
-    void addLine();
-    void deleteLines();
-    void quit();
-    void reset();
+    // A new line goes to the end of the grid.
+    void addLine() override;
+    void reset() override;
 
     // The incoming list in one state; the unconfirmed view opens the confirmation on double-click.
     void showIncoming(TransferState state);
@@ -49,29 +43,27 @@ public:
     void chooseWarehouse(int index);
     void chooseProject(int index);
 
-    EditorGrid* grid() const { return m_grid; }
     QTableWidget* incomingList() const { return m_list; }
     QLabel* codeLabel() const { return m_code; }
     QComboBox* warehouseBox() const { return m_warehouse; }
     QComboBox* projectBox() const { return m_project; }
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    SaveOutcome saveDocument() override;
+    // kTransferSentText: No closes the window.
+    void afterSaved(const SaveOutcome& o) override;
     void changeEvent(QEvent* e) override;
 
 private:
     void onLineEdited(int row, const QString& key);
     void fillProjects(bool inUseOnly);
 
-    Session& m_s;
-    EditorGrid* m_grid;
     QTableWidget* m_list;
     QLabel* m_code;
     QComboBox* m_warehouse;
     QComboBox* m_project;
     std::vector<IncomingTransfer> m_incoming;
     TransferState m_state = TransferState::Unconfirmed;
-    bool m_filling = false;
 };
 
 } // namespace clgl

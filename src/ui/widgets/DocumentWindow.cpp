@@ -1,6 +1,7 @@
 #include "ui/widgets/DocumentWindow.h"
 
 #include "session/Session.h"
+#include "stock/StockQueries.h"
 #include "ui/reports/ReportPreview.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
@@ -8,6 +9,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,22 @@
 using namespace Qt::StringLiterals;
 
 namespace clgl {
+
+namespace {
+void closeFrame(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
+}
+} // namespace
+
+void askAndClose(QWidget* window, Prompter& prompt)
+{
+    if (prompt.ask(u"确定要退出本窗口吗?"_s))
+        closeFrame(window);
+}
 
 DocumentWindow::DocumentWindow(Session& s, Shape shape, QWidget* parent)
     : QWidget(parent)
@@ -38,9 +56,16 @@ DocumentWindow::DocumentWindow(Session& s, Shape shape, QWidget* parent)
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch();
 
-    auto* right = new QWidget(this);
+    QWidget* right = m_shape.frame.isEmpty() ? new QWidget(this) : new QGroupBox(m_shape.frame, this);
     auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
+    if (m_shape.frame.isEmpty())
+        rightLayout->setContentsMargins(0, 0, 0, 0);
+    if (!m_shape.heading.isEmpty()) {
+        auto* heading = new QLabel(m_shape.heading, right);
+        heading->setAlignment(Qt::AlignCenter);
+        heading->setStyleSheet(u"font-size: 16pt; font-weight: bold"_s);
+        rightLayout->addWidget(heading);
+    }
     rightLayout->addWidget(m_header);
     rightLayout->addWidget(m_grid, 1);
     rightLayout->addLayout(m_buttons);
@@ -123,6 +148,51 @@ void DocumentWindow::resetLines()
         m_grid->addLine();
     m_grid->blockSignals(blocked);
     m_grid->gridstyle();
+    lockPickedCells();
+}
+
+void DocumentWindow::lockPickedCells()
+{
+    for (int r = 0; r < m_grid->lineCount(); ++r) {
+        for (const QString& key : std::as_const(m_shape.pickedKeys)) {
+            if (QTableWidgetItem* it = m_grid->item(r, m_grid->columnOf(key)))
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        }
+    }
+}
+
+void DocumentWindow::offerConversion(int row)
+{
+    Conversion c;
+    const QString clid = m_grid->text(row, u"clid"_s), name = m_grid->text(row, u"name"_s);
+    if (!clid.trimmed().isEmpty() || !name.trimmed().isEmpty())
+        c = conversionOf(m_s, clid, name);
+    std::vector<GridColumn> cols = m_grid->gridColumns();
+    for (GridColumn& col : cols) {
+        if (col.key == u"hsdw"_s)
+            col.choices = c.any() ? QStringList{u" "_s, c.hsdw} : QStringList{};
+        else if (col.key == u"hsxs"_s)
+            col.choices = c.any() ? QStringList{u" "_s, c.hsxs} : QStringList{};
+    }
+    // Keep the widths the operator has set.
+    std::vector<int> widths;
+    for (int i = 0; i < m_grid->columnCount(); ++i)
+        widths.push_back(m_grid->columnWidth(i));
+    m_grid->setColumns(cols);
+    for (int i = 0; i < int(widths.size()); ++i)
+        m_grid->setColumnWidth(i, widths[size_t(i)]);
+    lockPickedCells();
+}
+
+void DocumentWindow::fillConversion(int row, bool filled)
+{
+    Conversion c;
+    if (filled)
+        c = conversionOf(m_s, m_grid->text(row, u"clid"_s), m_grid->text(row, u"name"_s));
+    const bool blocked = m_grid->blockSignals(true);
+    m_grid->setText(row, u"hsdw"_s, c.hsdw);
+    m_grid->setText(row, u"hsxs"_s, c.hsxs);
+    m_grid->blockSignals(blocked);
 }
 
 int DocumentWindow::firstFreeLine()
@@ -151,13 +221,16 @@ bool DocumentWindow::save()
     if (!guard(m_s.prompt, [&] { o = saveDocument(); }))
         return false; // the failure was shown; every line stays as typed
     if (o.status == SaveOutcome::Status::Refused) {
+        refused(o);
         if (o.failedLine >= 0)
-            m_grid->setCurrentCell(o.failedLine, m_grid->columnOf(u"sl"_s));
+            m_grid->setCurrentCell(o.failedLine, m_grid->columnOf(m_shape.quantityKey));
         return false;
     }
-    if (o.saved() && o.print && !m_shape.reportName.isEmpty())
-        guard(m_s.prompt, [&] { showReportPreview(this, m_s, m_shape.reportName, o.code); });
+    if (const QString form = printedForm(); o.saved() && o.print && !form.isEmpty())
+        guard(m_s.prompt, [&] { showReportPreview(this, m_s, form, o.code); });
     guard(m_s.prompt, [&] { reset(); });
+    if (o.saved())
+        afterSaved(o);
     return o.saved();
 }
 
@@ -165,6 +238,7 @@ void DocumentWindow::addLine()
 {
     const int r = m_grid->currentRow();
     m_grid->insertLine(r >= 0 ? r : m_grid->lineCount());
+    lockPickedCells();
     linesChanged();
 }
 
@@ -182,17 +256,18 @@ void DocumentWindow::deleteLines()
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int r : rows)
         m_grid->removeLine(r);
+    lockPickedCells();
     linesChanged();
 }
 
 void DocumentWindow::quit()
 {
-    if (!m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
-        return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    askAndClose(this, m_s.prompt);
+}
+
+void DocumentWindow::closeWindow()
+{
+    closeFrame(this);
 }
 
 bool DocumentWindow::anyText() const

@@ -18,7 +18,12 @@ class QSplitter;
 
 namespace clgl {
 
+class Prompter;
 struct Session;
+
+// "退出" of an entry window: asks "确定要退出本窗口吗?", then closes the window (its MDI frame when it has
+// one).
+void askAndClose(QWidget* window, Prompter& prompt);
 
 // The shape every document window shares: a header form above an entry grid built from the kind's line
 // fields, an optional list on the left, a row of buttons under the grid, and the habits of saving,
@@ -33,6 +38,10 @@ public:
         std::vector<GridColumn> columns; // from the kind's line fields
         int freshLines = 20;             // lines of an empty document
         QString reportName;              // the printed form offered after a save
+        QString heading;                 // a large title above the header; none when empty
+        QString frame;                   // header, grid and buttons framed under this title; none when empty
+        QStringList pickedKeys;          // cells filled only by a picker (name, spec, unit, …): read-only
+        QString quantityKey = u"sl"_s;   // the cell a refused save puts the cursor on
     };
 
     DocumentWindow(Session& s, Shape shape, QWidget* parent = nullptr);
@@ -49,12 +58,20 @@ public:
     void quit();
     // Back to a new empty document.
     virtual void reset() = 0;
+    // Closes the window (its MDI frame when it has one); the close habits still ask about typed lines.
+    void closeWindow();
 
 protected:
     // The kind's save of what the controls hold.
     virtual SaveOutcome saveDocument() = 0;
     // After a line was inserted or lines were deleted (totals, locked cells).
     virtual void linesChanged() {}
+    // After a save wrote the document and the window started afresh.
+    virtual void afterSaved(const SaveOutcome&) {}
+    // A refused save, before the cursor goes to the failing line's quantity.
+    virtual void refused(const SaveOutcome&) {}
+    // The printed form offered after a save (the shape's by default).
+    virtual QString printedForm() const { return m_shape.reportName; }
 
     // Building blocks for the kind's constructor.
     QGridLayout* headerForm() const { return m_form; }
@@ -69,6 +86,13 @@ protected:
     void setSideList(QWidget* side, int width);
     // Empties the grid to the fresh lines.
     void resetLines();
+    // Makes the picked cells of every line read-only (after the window filled lines).
+    void lockPickedCells();
+    // The conversion unit and factor columns offer the catalogue's values of the line's material (a blank
+    // choice first), or nothing when the catalogue has none.
+    void offerConversion(int row);
+    // When a conversion cell was edited: both cells from the catalogue, or both emptied.
+    void fillConversion(int row, bool filled);
     // The first line whose name is empty; a new line at the end when every line has one.
     int firstFreeLine();
     int lineWithMaterial(const QString& clid) const;
@@ -81,7 +105,7 @@ protected:
     bool m_filling = false; // cells are being filled by the window, not typed
 
 private:
-    Shape m_shape;
+    const Shape m_shape;
     EditorGrid* m_grid;
     QWidget* m_header;
     QGridLayout* m_form;
