@@ -89,6 +89,7 @@ struct SeatsDb {
         db->execMany(u"INSERT INTO materialx (id, pid, name, spec, unit, price, mbid) "
                      "VALUES (:id, '7', :n, '', '吨', :p, 1)"_s,
                      materials);
+        db->exec(u"INSERT INTO ck (id, name, note) VALUES (1, '一号仓库', '')"_s);
         ready = true;
     }
     ~SeatsDb()
@@ -143,9 +144,26 @@ struct Seat {
     }
 };
 
+// A few hundred documents and the planner's statistics of them, as a database in use has.
+void warmUp(SeatsDb& b)
+{
+    static bool done = false;
+    if (done || !b.ready)
+        return;
+    done = true;
+    Seat seat(b.params, b.home.path(), 0, 0);
+    for (int i = 0; i < 150; ++i) {
+        saveReceipt(*seat.s, seat.receipt);
+        saveIssue(*seat.s, seat.issue);
+    }
+    for (const QString& table : {u"materin"_s, u"materout"_s, u"kc"_s})
+        seat.db->exec(seat.db->dialect().analyze(table));
+}
+
 void seats(benchmark::State& state)
 {
     SeatsDb& b = fixture();
+    warmUp(b);
     if (!b.ready) {
         state.SkipWithError("CLGL_BENCH_PG is not set");
         return;

@@ -56,6 +56,7 @@ struct BenchDb {
         initDatabase(*db, {home.path(), u"admin"_s, u"bench-pass"_s});
         db->exec(u"INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (1, '一号工程', 0, 0, 1, 1)"_s);
         db->exec(u"INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (2, '二号工程', 0, 0, 2, 1)"_s);
+        db->exec(u"INSERT INTO ck (id, name, note) VALUES (1, '一号仓库', '')"_s);
         int right = 0;
         for (const QString& command : {u"mifrkd"_s, u"mifckd"_s, u"mifdb"_s})
             db->exec(u"INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
@@ -87,6 +88,16 @@ struct BenchDb {
         for (ReceiptLine& l : stock.lines)
             l.sl = u"100000000"_s;
         saveReceipt(*s, stock);
+        // A few hundred documents of each kind, and the planner's statistics of them, as a database in use
+        // has (a table the planner still takes for empty is read whole).
+        for (int i = 0; i < 200; ++i) {
+            saveReceipt(*s, receipt());
+            saveIssue(*s, issue());
+            if (i % 10 == 0)
+                confirmTransfer(*target, saveTransfer(*s, transfer()).code);
+        }
+        for (const QString& table : {u"materin"_s, u"materout"_s, u"materall"_s, u"kc"_s})
+            db->exec(db->dialect().analyze(table));
     }
     ~BenchDb()
     {
@@ -311,7 +322,7 @@ void plainTransferChanges20(benchmark::State& state, bool postgres)
     }
     for (auto _ : state) {
         Transaction tx(*b.db);
-        b.db->exec(u"UPDATE materdb SET zt = 1 WHERE code = :c"_s, {{u"c"_s, sent.code}});
+        b.db->exec(u"UPDATE materall SET zt = 1 WHERE code = :c"_s, {{u"c"_s, sent.code}});
         b.db->execMany(u"UPDATE kc SET kcsl = kcsl - :q, dbck = dbck + :q2 WHERE ssgc = 1 AND ssck = 1 AND clid = :c"_s,
                        out);
         b.db->execMany(u"UPDATE kc SET kcsl = kcsl + :q, dbrc = dbrc + :q2 WHERE ssgc = 2 AND ssck = 1 AND clid = :c"_s,

@@ -75,6 +75,42 @@ std::vector<SideRow> receiptSideList(Session& s, const SideListQuery& q)
     QVariantMap b = projectBinds(s);
     const QString cond = condition(s, q, u"gysid"_s, b);
     b.insert(u"n"_s, limitOf(q));
+    if (q.kind == SideListQuery::Kind::Recent) {
+        // The first screen: the latest lines page by page until the list is full, so that years of
+        // receipts are never grouped whole. A material and price seen first is the group's latest line.
+        constexpr int kPage = 500;
+        std::vector<Row> latest;
+        QSet<QString> seen;
+        QVariant before;
+        while (true) {
+            QVariantMap pb = projectBinds(s);
+            pb.insert(u"n"_s, kPage);
+            if (before.isValid())
+                pb.insert(u"before"_s, before);
+            const std::vector<Row> page = sharedRows(
+                s,
+                u"SELECT d.id, d.name, d.dw, d.spec, d.sum1, k.clid, k.kcsl FROM materin d JOIN kc k ON "
+                "k.clid = d.clid WHERE k.ssgc = :g AND k.ssck = :k AND d.ssgc = :g2 AND d.ssck = :k2 AND "
+                "COALESCE(d.zf, 0) <> 1%1 ORDER BY d.id DESC LIMIT :n"_s.arg(before.isValid() ? u" AND d.id < :before"_s
+                                                                                         : QString()),
+                pb);
+            for (const Row& r : page) {
+                const QString key = QStringList{r.value(u"clid"_s).toString(), r.value(u"name"_s).toString(),
+                                                r.value(u"dw"_s).toString(), r.value(u"spec"_s).toString(),
+                                                r.value(u"sum1"_s).toString()}
+                                        .join(QChar(0x1f));
+                if (seen.contains(key))
+                    continue;
+                seen.insert(key);
+                latest.push_back(r);
+                if (int(latest.size()) == limitOf(q))
+                    return onePerMaterial(latest);
+            }
+            if (int(page.size()) < kPage)
+                return onePerMaterial(latest);
+            before = page.back().value(u"id"_s);
+        }
+    }
     // Latest receipts first.
     return onePerMaterial(
         sharedRows(s,

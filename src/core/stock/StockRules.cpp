@@ -2,6 +2,7 @@
 #include "stock/StockRules.h"
 
 #include "db/Database.h"
+#include "db/Embedded.h"
 
 #include <QSet>
 
@@ -200,8 +201,15 @@ void StockRules::applyAll(const std::vector<StockMove>& moves)
     for (const StockMove& m : moves)
         clids << m.clid;
     lock(clids);
-    // Moves that change existing rows in the same way are written by one statement (a material once per
-    // statement, so a later move of it sees the earlier one); a row to create goes on its own.
+    if (isEmbedded(m_db)) {
+        // In the process a statement per row costs less than one that joins the moves.
+        for (const StockMove& m : moves)
+            apply(m);
+        return;
+    }
+    // On the server, moves that change existing rows in the same way are written by one statement (a
+    // material once per statement, so a later move of it sees the earlier one); a row to create goes on
+    // its own.
     struct Pending {
         const StockMove* move;
         Change change;

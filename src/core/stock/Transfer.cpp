@@ -280,12 +280,14 @@ SaveOutcome confirmTransfer(Session& s, const QString& code)
                  s.db.rows(u"SELECT id, pid FROM materialx WHERE mbid = :m AND id IN (%1)"_s.arg(list), b))
                 categories.insert(r.value(u"id"_s).toString(), r.value(u"pid"_s));
         }
+        // Each side's moves in the lines' order, written together.
+        std::map<Side, std::vector<StockMove>> moves;
         for (const Row& r : lines) {
             const QString clid = r.value(u"clid"_s).toString();
             const double q = r.value(u"sl"_s).toDouble();
-            sides.at({r.value(u"ssgc"_s).toInt(), r.value(u"ssck"_s).toInt()})
-                ->apply({.event = StockEvent::TransferOut, .clid = clid, .quantity = q});
-            sides.at(target)->apply({.event = StockEvent::TransferIn,
+            moves[{r.value(u"ssgc"_s).toInt(), r.value(u"ssck"_s).toInt()}].push_back(
+                {.event = StockEvent::TransferOut, .clid = clid, .quantity = q});
+            moves[target].push_back({.event = StockEvent::TransferIn,
                                      .clid = clid,
                                      .quantity = q,
                                      .unit = r.value(u"dw"_s).toString(),
@@ -293,6 +295,8 @@ SaveOutcome confirmTransfer(Session& s, const QString& code)
                                      .name = r.value(u"name"_s).toString(),
                                      .spec = r.value(u"spec"_s).toString()});
         }
+        for (const auto& [side, list] : moves)
+            sides.at(side)->applyAll(list);
         tx.commit();
         confirmedLines = int(lines.size());
     }

@@ -250,3 +250,43 @@ TEST_F(ReceiptTest, ANumberAnotherSeatTookIsReplacedByTheNextOne)
 }
 
 } // namespace clgl::test
+
+namespace clgl::test {
+
+// The receipt window's first screen: one row per material, the latest received first, with its stock and
+// the price of its latest line; voided lines and other projects left out; the list's length kept, also
+// when the latest lines are many lines of one material.
+TEST_F(ReceiptTest, TheSideListShowsTheLatestReceivedMaterialsFirst)
+{
+    m_prompt.setDefaultAnswer(false);
+    ASSERT_TRUE(saveReceipt(*m_s, receipt({line(u"103"_s, u"1"_s, u"7"_s)})).saved());
+    ASSERT_TRUE(saveReceipt(*m_s, receipt({line(u"101"_s, u"2"_s, u"10"_s), line(u"102"_s, u"3"_s, u"5"_s)})).saved());
+    ASSERT_TRUE(saveReceipt(*m_s, receipt({line(u"101"_s, u"4"_s, u"12"_s)})).saved());
+    const SaveOutcome voided = saveReceipt(*m_s, receipt({line(u"104"_s, u"1"_s)}));
+    ASSERT_TRUE(voided.saved());
+    m_db->exec(u"UPDATE materin SET zf = 1 WHERE code = :c"_s, {{u"c"_s, voided.code}});
+    addProject(2, 2, u"二号工程"_s, u"0B02"_s);
+    openProject(2, 2, u"0B02"_s);
+    ASSERT_TRUE(saveReceipt(*m_s, receipt({line(u"102"_s, u"9"_s)})).saved());
+    openProject(1, 1, u"0A01"_s);
+
+    const auto names = [](const std::vector<SideRow>& rows) {
+        QStringList out;
+        for (const SideRow& r : rows)
+            out << u"%1 %2 %3"_s.arg(r.name).arg(r.kcsl).arg(r.price);
+        return out;
+    };
+    EXPECT_EQ(names(receiptSideList(*m_s, {})), (QStringList{u"水泥 6 12"_s, u"中砂 3 5"_s, u"碎石 1 7"_s}));
+    EXPECT_EQ(names(receiptSideList(*m_s, {.count = 2})), (QStringList{u"水泥 6 12"_s, u"中砂 3 5"_s}));
+
+    // Six hundred newer lines of one material and price: the others still follow it.
+    std::vector<QVariantMap> lines;
+    for (int i = 0; i < 600; ++i)
+        lines.push_back({{u"n"_s, i}});
+    m_db->execMany(u"INSERT INTO materin (code, clh, xh, name, spec, dw, sl, clid, ssgc, ssck, zf, sum1) "
+                   "VALUES ('0A01IN202608279999', :n, 9999, '水泥', 'P.O42.5', '吨', 0, '101', 1, 1, 0, 12)"_s,
+                   lines);
+    EXPECT_EQ(names(receiptSideList(*m_s, {})), (QStringList{u"水泥 6 12"_s, u"中砂 3 5"_s, u"碎石 1 7"_s}));
+}
+
+} // namespace clgl::test
