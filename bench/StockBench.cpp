@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -297,13 +298,14 @@ void confirmTransfer20(benchmark::State& state, bool postgres)
 {
     BenchDb& b = bench(postgres);
     const Transfer t = b.transfer();
+    // Only the confirmation is timed (by hand: pausing the timer costs more than a confirmation here).
     for (auto _ : state) {
-        state.PauseTiming();
         b.nextDocument();
         const SaveOutcome sent = saveTransfer(*b.s, t);
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!sent.saved() || !confirmTransfer(*b.target, sent.code).saved())
             state.SkipWithError("the transfer was not confirmed");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
@@ -339,6 +341,7 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("BM_StockPlainIssueInsert20/sqlite", plainIssueInsert20, false)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StockTransferConfirm20/sqlite", confirmTransfer20, false)
+        ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StockPlainTransferChanges20/sqlite", plainTransferChanges20, false)
         ->Unit(benchmark::kMicrosecond);
@@ -351,6 +354,7 @@ const bool registered = [] {
         benchmark::RegisterBenchmark("BM_StockPlainIssueInsert20/postgres", plainIssueInsert20, true)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_StockTransferConfirm20/postgres", confirmTransfer20, true)
+            ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_StockPlainTransferChanges20/postgres", plainTransferChanges20, true)
             ->Unit(benchmark::kMicrosecond);

@@ -21,9 +21,11 @@ if [ -n "${CLGL_BENCH_PG:-}" ]; then
   declare -A pg
   for kv in $CLGL_BENCH_PG; do pg[${kv%%=*}]="${kv#*=}"; done
   db="clgl_memory_$$"
+  export PGPASSWORD="${pg[password]}"
+  psql -h "${pg[host]}" -p "${pg[port]}" -U "${pg[user]}" -d postgres -qc "CREATE DATABASE $db"
   "$bin/clgl-admin" --home "$home/pg" init --network "${pg[host]}:${pg[port]}" --database "$db" \
     --login "${pg[user]}" --db-password "${pg[password]}" --admin admin --password "$CLGL_PASSWORD" >/dev/null
   run "$home/pg" postgres
-  PGPASSWORD="${pg[password]}" psql -h "${pg[host]}" -p "${pg[port]}" -U "${pg[user]}" -d postgres -q \
+  psql -h "${pg[host]}" -p "${pg[port]}" -U "${pg[user]}" -d postgres -q \
     -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true
 fi
