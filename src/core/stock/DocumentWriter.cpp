@@ -91,7 +91,8 @@ void DocumentWriter::setDate(const QDate& ondate)
 void DocumentWriter::addLine(const CommonLine& l, const QVariantList& kindValues)
 {
     // The number (columns 0 and 2) is filled in when it is drawn.
-    QVariantList row{QVariant(), int(m_rows.size()) + 1, QVariant(), m_ondate,         l.name, l.spec,  l.dw, l.sl,
+    const QVariant ondate = l.ondate.isValid() ? m_s.db.dialect().dateValue(l.ondate) : m_ondate;
+    QVariantList row{QVariant(), int(m_rows.size()) + 1, QVariant(), ondate,           l.name, l.spec,  l.dw, l.sl,
                      l.clid,     l.note,                 m_s.zh,     m_s.project.ssgc, m_s.project.ssck, 0,   m_djdate};
     row += kindValues;
     m_rows.push_back(std::move(row));

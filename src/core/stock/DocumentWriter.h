@@ -34,6 +34,7 @@ struct CommonLine {
     double sl = 0;
     QString clid;
     QString note;
+    QDate ondate; // the line's own date (returns to supplier, transfers); the document's when not valid
 };
 
 // The refusal of a line whose material id is not in the open project's template.

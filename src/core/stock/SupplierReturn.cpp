@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "session/Rights.h"
 #include "session/Session.h"
+#include "stock/DocumentWriter.h"
 #include "stock/LineChecks.h"
 #include "stock/StockRules.h"
 #include "util/Numbers.h"
@@ -33,12 +34,9 @@ double supplierReturnAmount(const QString& thsl, const QString& thdj)
 
 SaveOutcome saveSupplierReturn(Session& s, const SupplierReturn& doc)
 {
-    if (checkqx(s, u"mifth"_s, u"new"_s) == 0) {
-        SaveOutcome o;
-        o.status = SaveOutcome::Status::Refused;
-        o.message = kNoRightMessage;
-        return o;
-    }
+    DocumentWriter w(s, {kTable, u"thh"_s, u"mifth"_s}, {u"thdj"_s, u"thje"_s, u"supp"_s, u"gysid"_s, u"thyy"_s});
+    if (!w.allowed())
+        return w.noRight();
     std::vector<PreparedLine> lines;
     QStringList clids;
     for (int i = 0; i < int(doc.lines.size()); ++i) {
@@ -68,71 +66,26 @@ SaveOutcome saveSupplierReturn(Session& s, const SupplierReturn& doc)
     if (lines.empty())
         return {};
 
-    SaveOutcome out;
-    {
-        Transaction tx(s.db);
-        StockRules stock(s.db, s.project.ssgc, s.project.ssck);
-        stock.lock(clids);
-        // Each line against the locked stock, earlier lines of the same material counted.
-        QHash<QString, double> taken;
-        for (const PreparedLine& l : lines) {
-            const StockLevel level = stock.level(l.cells.clid);
-            if (!level.exists)
-                return refusedSave(s, StockRules::noStockText(l.cells.name), l.index);
-            const double left = level.kcsl - taken.value(l.cells.clid);
-            if (roundQuantity(left - l.sl) < 0)
-                return refusedSave(s, StockRules::shortText(l.cells.name, left, true), l.index);
-            taken[l.cells.clid] += l.sl;
-        }
-        const DocNumber n = drawDocNumber(s, kTable);
-        if (!n.ok()) {
-            SaveOutcome o;
-            o.status = SaveOutcome::Status::Refused;
-            o.message = u"数据溢出!"_s;
-            return o;
-        }
-        static const QStringList columns = {u"code"_s,   u"thh"_s,  u"xh"_s,   u"ondate"_s, u"name"_s,
-                                            u"spec"_s,   u"dw"_s,   u"sl"_s,   u"clid"_s,   u"note"_s,
-                                            u"writer"_s, u"ssgc"_s, u"ssck"_s, u"zf"_s,     u"djdate"_s,
-                                            u"thdj"_s,   u"thje"_s, u"supp"_s, u"gysid"_s,  u"thyy"_s};
-        const QVariant djdate = s.db.dialect().dateValue(s.clock.today());
-        std::vector<QVariantList> rows;
-        std::vector<StockMove> moves;
-        int thh = 0;
-        for (const PreparedLine& l : lines) {
-            const SupplierReturnLine& c = l.cells;
-            rows.push_back({n.docNo,
-                            ++thh,
-                            n.seqNo,
-                            s.db.dialect().dateValue(l.ondate),
-                            c.name,
-                            c.spec,
-                            c.dw,
-                            l.sl,
-                            c.clid,
-                            c.note,
-                            s.zh,
-                            s.project.ssgc,
-                            s.project.ssck,
-                            0,
-                            djdate,
-                            l.price,
-                            roundMoney(l.sl * l.price),
-                            c.supp.trimmed(),
-                            l.gysid,
-                            c.thyy});
-            moves.push_back({.event = StockEvent::SupplierReturn, .clid = c.clid, .quantity = l.sl, .unit = c.dw});
-        }
-        StatementCache sql(s.db);
-        insertRows(sql, kTable, columns, rows);
-        stock.applyAll(moves);
-        tx.commit();
-        out.status = SaveOutcome::Status::Saved;
-        out.code = n.docNo;
-        out.lines = thh;
+    w.begin();
+    w.stock().lock(clids);
+    // Each line against the locked stock, earlier lines of the same material counted.
+    QHash<QString, double> taken;
+    for (const PreparedLine& l : lines) {
+        const StockLevel level = w.stock().level(l.cells.clid);
+        if (!level.exists)
+            return refusedSave(s, StockRules::noStockText(l.cells.name), l.index);
+        const double left = level.kcsl - taken.value(l.cells.clid);
+        if (roundQuantity(left - l.sl) < 0)
+            return refusedSave(s, StockRules::shortText(l.cells.name, left, true), l.index);
+        taken[l.cells.clid] += l.sl;
     }
-    out.print = s.prompt.ask(u"是否打印本单"_s);
-    return out;
+    for (const PreparedLine& l : lines) {
+        const SupplierReturnLine& c = l.cells;
+        w.addLine({.name = c.name, .spec = c.spec, .dw = c.dw, .sl = l.sl, .clid = c.clid, .note = c.note, .ondate = l.ondate},
+                  {l.price, roundMoney(l.sl * l.price), c.supp.trimmed(), l.gysid, c.thyy});
+        w.move({.event = StockEvent::SupplierReturn, .clid = c.clid, .quantity = l.sl, .unit = c.dw});
+    }
+    return w.finish();
 }
 
 } // namespace clgl

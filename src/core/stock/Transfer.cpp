@@ -4,6 +4,7 @@
 #include "projects/Projects.h"
 #include "session/Rights.h"
 #include "session/Session.h"
+#include "stock/DocumentWriter.h"
 #include "stock/LineChecks.h"
 #include "stock/StockRules.h"
 #include "util/Numbers.h"
@@ -123,8 +124,10 @@ void setState(Session& s, const std::vector<Row>& lines, TransferState state)
 
 SaveOutcome saveTransfer(Session& s, const Transfer& t)
 {
-    if (checkqx(s, u"mifdb"_s, u"new"_s) == 0)
-        return noRight();
+    DocumentWriter w(s, {kTable, u"dbh"_s, u"mifdb"_s},
+                     {u"drck"_s, u"drckmc"_s, u"drgc"_s, u"drgcmc"_s, u"zt"_s});
+    if (!w.allowed())
+        return w.noRight();
     const TransferHeader& h = t.header;
     std::vector<PreparedLine> lines;
     std::vector<int> named;
@@ -169,59 +172,17 @@ SaveOutcome saveTransfer(Session& s, const Transfer& t)
         if (auto r = checkStock(s, lines, peek, confirmed))
             return *r;
     }
-    SaveOutcome out;
-    {
-        Transaction tx(s.db);
-        StockRules stock(s.db, s.project.ssgc, s.project.ssck);
-        stock.lock(materialsOf(lines));
-        if (auto r = checkStock(s, lines, stock, confirmed))
-            return *r;
-        const DocNumber n = drawDocNumber(s, kTable);
-        if (!n.ok()) {
-            SaveOutcome o;
-            o.status = SaveOutcome::Status::Refused;
-            o.message = u"数据溢出!"_s;
-            return o;
-        }
-        static const QStringList columns = {u"code"_s,   u"dbh"_s,    u"xh"_s,   u"ondate"_s, u"name"_s,
-                                            u"spec"_s,   u"dw"_s,     u"sl"_s,   u"clid"_s,   u"note"_s,
-                                            u"writer"_s, u"ssgc"_s,   u"ssck"_s, u"zf"_s,     u"djdate"_s,
-                                            u"drck"_s,   u"drckmc"_s, u"drgc"_s, u"drgcmc"_s, u"zt"_s};
-        const QVariant djdate = s.db.dialect().dateValue(s.clock.today());
-        std::vector<QVariantList> rows;
-        int dbh = 0;
-        for (const PreparedLine& l : lines) {
-            const TransferLine& c = l.cells;
-            rows.push_back({n.docNo,
-                            ++dbh,
-                            n.seqNo,
-                            s.db.dialect().dateValue(l.ondate),
-                            c.name,
-                            c.spec,
-                            c.dw,
-                            l.sl,
-                            c.clid,
-                            c.note,
-                            s.zh,
-                            s.project.ssgc,
-                            s.project.ssck,
-                            0,
-                            djdate,
-                            h.drck,
-                            h.drckmc.trimmed(),
-                            h.drgc,
-                            h.drgcmc.trimmed(),
-                            int(TransferState::Unconfirmed)});
-        }
-        StatementCache sql(s.db);
-        insertRows(sql, kTable, columns, rows);
-        tx.commit();
-        out.status = SaveOutcome::Status::Saved;
-        out.code = n.docNo;
-        out.lines = dbh;
+    w.begin();
+    w.stock().lock(materialsOf(lines));
+    if (auto r = checkStock(s, lines, w.stock(), confirmed))
+        return *r;
+    // Stock moves when the receiving side confirms.
+    for (const PreparedLine& l : lines) {
+        const TransferLine& c = l.cells;
+        w.addLine({.name = c.name, .spec = c.spec, .dw = c.dw, .sl = l.sl, .clid = c.clid, .note = c.note, .ondate = l.ondate},
+                  {h.drck, h.drckmc.trimmed(), h.drgc, h.drgcmc.trimmed(), int(TransferState::Unconfirmed)});
     }
-    out.print = s.prompt.ask(u"是否打印本单"_s);
-    return out;
+    return w.finish();
 }
 
 std::vector<IncomingTransfer> incomingTransfers(Session& s, TransferState state)
