@@ -9,6 +9,17 @@ using namespace Qt::StringLiterals;
 
 namespace clgl {
 
+SaveOutcome refuseSave(Session& s, const QString& message, int line)
+{
+    if (!message.isEmpty())
+        s.prompt.info(message);
+    SaveOutcome o;
+    o.status = SaveOutcome::Status::Refused;
+    o.message = message;
+    o.failedLine = line;
+    return o;
+}
+
 void lockProjectDocuments(Session& s)
 {
     s.db.execPrepared(u"SELECT xmid FROM xmb WHERE xmid = :g"_s + s.db.dialect().forUpdate(), {{u"g"_s, s.project.ssgc}})

@@ -28,6 +28,10 @@ struct SaveOutcome {
     bool saved() const { return status == Status::Saved; }
 };
 
+// A save stopped by a check: the message shown (none when the operator declined a question) and the
+// line it stopped at (-1 for the header). Nothing has been written.
+SaveOutcome refuseSave(Session& s, const QString& message, int line = -1);
+
 // Serialises the saves of the open project for the rest of the transaction (a row lock on the project;
 // the SQLite write lock already covers it), for kinds whose checks read what other materials' saves
 // write (what a department was issued, a plan's live lines, …). Stock kinds whose checks read only

@@ -30,17 +30,6 @@ QString unknownMaterials(Session& s, const QStringList& clids)
     return {};
 }
 
-SaveOutcome refuseSave(Session& s, const QString& text, int line)
-{
-    if (!text.isEmpty())
-        s.prompt.info(text);
-    SaveOutcome o;
-    o.status = SaveOutcome::Status::Refused;
-    o.message = text;
-    o.failedLine = line;
-    return o;
-}
-
 DocumentWriter::DocumentWriter(Session& s, DocumentKind kind, QStringList kindColumns)
     : m_s(s)
     , m_kind(std::move(kind))

@@ -43,9 +43,6 @@ QString unknownMaterialText(const QString& clid);
 // when all are.
 QString unknownMaterials(Session& s, const QStringList& clids);
 
-// A refused save: the text shown (when not empty), nothing written.
-SaveOutcome refuseSave(Session& s, const QString& text, int line = -1);
-
 // The shape of every stock document save, so a kind supplies only its checks, its own columns and its
 // stock moves:
 //

@@ -21,17 +21,6 @@ std::optional<QDate> cellDate(const QString& text)
     return d;
 }
 
-SaveOutcome refusedSave(Session& s, const QString& message, int line)
-{
-    if (!message.isEmpty())
-        s.prompt.info(message);
-    SaveOutcome o;
-    o.status = SaveOutcome::Status::Refused;
-    o.message = message;
-    o.failedLine = line;
-    return o;
-}
-
 MixRatios loadMixRatios(Session& s, const QStringList& clids)
 {
     MixRatios out;

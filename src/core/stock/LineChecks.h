@@ -17,10 +17,6 @@ struct Session;
 // A date typed into a cell or passed by a script: "2026-8-27" or "2026-08-27"; nothing otherwise.
 std::optional<QDate> cellDate(const QString& text);
 
-// A save stopped by a check: the message shown (none when the operator declined a question) and the
-// line it stopped at (-1 for the header). Nothing has been written.
-SaveOutcome refusedSave(Session& s, const QString& message, int line = -1);
-
 // The component of a mix material and its quantity per unit of the mix.
 struct MixPart {
     QString clid;

@@ -57,9 +57,9 @@ SaveOutcome saveReturnToStore(Session& s, const ReturnToStore& doc)
     }
     const ReturnHeader& h = doc.header;
     if (h.flbm.trimmed().isEmpty())
-        return refusedSave(s, u"请选择返料部门!"_s);
+        return refuseSave(s, u"请选择返料部门!"_s);
     if (h.flr.trimmed().isEmpty())
-        return refusedSave(s, u"请选择返料人!"_s);
+        return refuseSave(s, u"请选择返料人!"_s);
 
     std::vector<PreparedLine> lines;
     QStringList clids;
@@ -69,7 +69,7 @@ SaveOutcome saveReturnToStore(Session& s, const ReturnToStore& doc)
             continue;
         const std::optional<double> q = numberValue(c.sl, kQuantityRule);
         if (!q)
-            return refusedSave(s, u"请录入返库数量!"_s, i);
+            return refuseSave(s, u"请录入返库数量!"_s, i);
         PreparedLine l{.index = i, .cells = c, .sl = *q};
         l.cells.name = c.name.trimmed();
         l.cells.clid = c.clid.trimmed();
@@ -91,7 +91,7 @@ SaveOutcome saveReturnToStore(Session& s, const ReturnToStore& doc)
         for (const PreparedLine& l : lines) {
             returned[l.cells.clid] += l.sl;
             if (roundQuantity(issued.value(l.cells.clid) - returned.value(l.cells.clid)) < 0)
-                return refusedSave(s, kReturnAboveIssuedText, l.index);
+                return refuseSave(s, kReturnAboveIssuedText, l.index);
         }
 
         const DocNumber n = drawDocNumber(s, kTable);

@@ -45,18 +45,18 @@ SaveOutcome saveSupplierReturn(Session& s, const SupplierReturn& doc)
             continue;
         const std::optional<double> q = numberValue(c.thsl, kQuantityRule);
         if (!q)
-            return refusedSave(s, u"请输入退货数量!"_s, i);
+            return refuseSave(s, u"请输入退货数量!"_s, i);
         const std::optional<double> price =
             c.thdj.trimmed().isEmpty() ? std::optional<double>(0) : numberValue(c.thdj, kPriceRule);
         if (!price)
-            return refusedSave(s, u"请输入退货单价!"_s, i);
+            return refuseSave(s, u"请输入退货单价!"_s, i);
         bool idOk = false;
         const int gysid = c.gys.trimmed().toInt(&idOk);
         if (!idOk || c.supp.trimmed().isEmpty())
-            return refusedSave(s, u"请选择要退货的供应商!"_s, i);
+            return refuseSave(s, u"请选择要退货的供应商!"_s, i);
         const std::optional<QDate> d = cellDate(c.thsj);
         if (!d)
-            return refusedSave(s, u"请录入退货时间!"_s, i);
+            return refuseSave(s, u"请录入退货时间!"_s, i);
         PreparedLine l{.index = i, .cells = c, .sl = *q, .price = *price, .gysid = gysid, .ondate = *d};
         l.cells.name = c.name.trimmed();
         l.cells.clid = c.clid.trimmed();
@@ -73,10 +73,10 @@ SaveOutcome saveSupplierReturn(Session& s, const SupplierReturn& doc)
     for (const PreparedLine& l : lines) {
         const StockLevel level = w.stock().level(l.cells.clid);
         if (!level.exists)
-            return refusedSave(s, StockRules::noStockText(l.cells.name), l.index);
+            return refuseSave(s, StockRules::noStockText(l.cells.name), l.index);
         const double left = level.kcsl - taken.value(l.cells.clid);
         if (roundQuantity(left - l.sl) < 0)
-            return refusedSave(s, StockRules::shortText(l.cells.name, left, true), l.index);
+            return refuseSave(s, StockRules::shortText(l.cells.name, left, true), l.index);
         taken[l.cells.clid] += l.sl;
     }
     for (const PreparedLine& l : lines) {

@@ -38,14 +38,14 @@ std::optional<SaveOutcome> checkStock(Session& s, const std::vector<PreparedLine
         const PreparedLine& l = lines[i];
         const StockLevel level = stock.level(l.cells.clid);
         if (!level.exists)
-            return refusedSave(s, StockRules::noStockText(l.cells.name), l.index);
+            return refuseSave(s, StockRules::noStockText(l.cells.name), l.index);
         const double left = level.kcsl - taken.value(l.cells.clid);
         const double after = roundQuantity(left - l.sl);
         if (after < 0)
-            return refusedSave(s, StockRules::shortText(l.cells.name, left), l.index);
+            return refuseSave(s, StockRules::shortText(l.cells.name, left), l.index);
         if (after == 0 && !confirmed[i]) {
             if (!s.prompt.ask(StockRules::zeroQuestion(l.cells.name)))
-                return refusedSave(s, {}, l.index);
+                return refuseSave(s, {}, l.index);
             confirmed[i] = true;
         }
         taken[l.cells.clid] += l.sl;
@@ -141,19 +141,19 @@ SaveOutcome saveTransfer(Session& s, const Transfer& t)
     const bool warehouseOk = h.drck > 0 && !h.drckmc.trimmed().isEmpty() &&
                              s.db.row(u"SELECT id FROM ck WHERE id = :k"_s, {{u"k"_s, h.drck}}).has_value();
     if (!warehouseOk)
-        return refusedSave(s, u"请选择调入仓库"_s, named.front());
+        return refuseSave(s, u"请选择调入仓库"_s, named.front());
     const bool projectOk = h.drgc > 0 && !h.drgcmc.trimmed().isEmpty() && h.drgc != s.project.ssgc &&
                            s.db.row(u"SELECT xmid FROM xmb WHERE xmid = :x"_s, {{u"x"_s, h.drgc}}).has_value();
     if (!projectOk)
-        return refusedSave(s, u"请选择调入工程"_s, named.front());
+        return refuseSave(s, u"请选择调入工程"_s, named.front());
     for (int i : named) {
         const TransferLine& c = t.lines[size_t(i)];
         const std::optional<double> q = numberValue(c.sl, kQuantityRule);
         if (!q)
-            return refusedSave(s, u"请录入数量!"_s, i);
+            return refuseSave(s, u"请录入数量!"_s, i);
         const std::optional<QDate> d = cellDate(c.ondate);
         if (!d)
-            return refusedSave(s, u"请录入时间!"_s, i);
+            return refuseSave(s, u"请录入时间!"_s, i);
         PreparedLine l{.index = i, .cells = c, .sl = *q, .ondate = *d};
         l.cells.name = c.name.trimmed();
         l.cells.clid = c.clid.trimmed();
@@ -161,7 +161,7 @@ SaveOutcome saveTransfer(Session& s, const Transfer& t)
     }
     const QString targetTemplate = projectDetail(s.db, h.drgc, u"mbid"_s).trimmed();
     if (!targetTemplate.isEmpty() && targetTemplate != QString::number(s.project.mbid))
-        return refusedSave(s, kTemplateDiffersText, named.front());
+        return refuseSave(s, kTemplateDiffersText, named.front());
 
     // The checks with the questions first, without a lock while the operator thinks; then again on the
     // locked rows, as another seat may have taken stock meanwhile.
@@ -205,13 +205,13 @@ SaveOutcome confirmTransfer(Session& s, const QString& code)
     if (checkqx(s, u"mifdb"_s, u"xs"_s) == 0)
         return noRight();
     if (!s.prompt.ask(kConfirmTransferQuestion))
-        return refusedSave(s, {});
+        return refuseSave(s, {});
     int confirmedLines = 0;
     {
         Transaction tx(s.db);
         const std::vector<Row> lines = lockWaitingLines(s, code);
         if (lines.empty())
-            return refusedSave(s, kTransferNotWaitingText);
+            return refuseSave(s, kTransferNotWaitingText);
         setState(s, lines, TransferState::Confirmed);
 
         // The stock rows of both sides, locked side by side in (project, warehouse) order and by material
@@ -273,13 +273,13 @@ SaveOutcome rejectTransfer(Session& s, const QString& code)
     if (checkqx(s, u"mifdb"_s, u"xs"_s) == 0)
         return noRight();
     if (!s.prompt.ask(kRejectTransferQuestion))
-        return refusedSave(s, {});
+        return refuseSave(s, {});
     int rejected = 0;
     {
         Transaction tx(s.db);
         const std::vector<Row> lines = lockWaitingLines(s, code);
         if (lines.empty())
-            return refusedSave(s, kTransferNotWaitingText);
+            return refuseSave(s, kTransferNotWaitingText);
         setState(s, lines, TransferState::Rejected);
         tx.commit();
         rejected = int(lines.size());
