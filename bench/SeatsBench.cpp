@@ -77,19 +77,7 @@ struct SeatsDb {
         admin->exec(u"CREATE DATABASE "_s + params.database);
         auto db = Database::open(params);
         initDatabase(*db, {home.path(), u"admin"_s, u"bench-pass"_s});
-        db->exec(u"INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (1, '一号工程', 0, 0, 1, 1)"_s);
-        int right = 0;
-        for (const QString& command : {u"mifrkd"_s, u"mifckd"_s})
-            db->exec(u"INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
-                     "VALUES (:id, 0, 0, :cd, '', '', 0, 1, 0, 1, 1, 1, 1)"_s,
-                     {{u"id"_s, ++right}, {u"cd"_s, command}});
-        std::vector<QVariantMap> materials;
-        for (int i = 1; i <= kSeats * kLines; ++i)
-            materials.push_back({{u"id"_s, QString::number(i)}, {u"n"_s, u"材料%1"_s.arg(i)}, {u"p"_s, 10.0 + i}});
-        db->execMany(u"INSERT INTO materialx (id, pid, name, spec, unit, price, mbid) "
-                     "VALUES (:id, '7', :n, '', '吨', :p, 1)"_s,
-                     materials);
-        db->exec(u"INSERT INTO ck (id, name, note) VALUES (1, '一号仓库', '')"_s);
+        bench::seedProject(*db, {u"mifrkd"_s, u"mifckd"_s}, kSeats * kLines);
         ready = true;
     }
     ~SeatsDb()
@@ -123,14 +111,7 @@ struct Seat {
     {
         db = Database::open(params);
         clock.set(clock.today().addDays(day));
-        s = std::make_unique<Session>(*db, prompt, clock, home);
-        s->zhid = u"1"_s;
-        s->zh = u"admin"_s;
-        s->qslb = 0;
-        s->project.ssgc = 1;
-        s->project.ssck = 1;
-        s->project.djsb = u"0A01"_s;
-        s->project.mbid = 1;
+        s = bench::adminSession(*db, prompt, clock, home);
         receipt.header.ondate = clock.today();
         receipt.header.supp = u"青山建材"_s;
         receipt.header.gysid = u"5"_s;

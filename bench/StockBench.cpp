@@ -55,33 +55,10 @@ struct BenchDb {
         }
         db = Database::open(params);
         initDatabase(*db, {home.path(), u"admin"_s, u"bench-pass"_s});
-        db->exec(u"INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (1, '一号工程', 0, 0, 1, 1)"_s);
+        bench::seedProject(*db, {u"mifrkd"_s, u"mifckd"_s, u"mifdb"_s}, kLines);
         db->exec(u"INSERT INTO xmb (xmid, xmmc, noid, id1, sortid, fwid) VALUES (2, '二号工程', 0, 0, 2, 1)"_s);
-        db->exec(u"INSERT INTO ck (id, name, note) VALUES (1, '一号仓库', '')"_s);
-        int right = 0;
-        for (const QString& command : {u"mifrkd"_s, u"mifckd"_s, u"mifdb"_s})
-            db->exec(u"INSERT INTO stkz (id, qslb, cdid, cd, mc, fl, stlb, xs, mr, new, edit, zf, del) "
-                     "VALUES (:id, 0, 0, :cd, '', '', 0, 1, 0, 1, 1, 1, 1)"_s,
-                     {{u"id"_s, ++right}, {u"cd"_s, command}});
-        std::vector<QVariantMap> materials;
-        for (int i = 1; i <= kLines; ++i)
-            materials.push_back({{u"id"_s, QString::number(i)}, {u"n"_s, u"材料%1"_s.arg(i)}, {u"p"_s, 10.0 + i}});
-        db->execMany(u"INSERT INTO materialx (id, pid, name, spec, unit, price, mbid) "
-                     "VALUES (:id, '7', :n, '', '吨', :p, 1)"_s,
-                     materials);
-        s = std::make_unique<Session>(*db, prompt, clock, home.path());
-        s->zhid = u"1"_s;
-        s->zh = u"admin"_s;
-        s->qslb = 0;
-        s->project.ssgc = 1;
-        s->project.ssck = 1;
-        s->project.djsb = u"0A01"_s;
-        s->project.mbid = 1;
-        target = std::make_unique<Session>(*db, yes, clock, home.path());
-        target->zhid = s->zhid;
-        target->zh = s->zh;
-        target->qslb = 0;
-        target->project = s->project;
+        s = bench::adminSession(*db, prompt, clock, home.path());
+        target = bench::adminSession(*db, yes, clock, home.path());
         target->project.ssgc = 2;
         target->project.djsb = u"0A02"_s;
         // Stock for every issue and transfer to come.
