@@ -3,18 +3,18 @@
 // and next to a loop over the stock rows, in the same run: the stock query's first (valuing) query, the
 // monthly usage over a year and the administrator's valuation of every stock row.
 // CLGL_BENCH_SCALE (e.g. 0.05) shrinks the project for trial runs; CLGL_BENCH_PG adds PostgreSQL.
+#include "BenchServer.h"
 #include "analysis/MonthlyUsage.h"
 #include "analysis/StockQuery.h"
 #include "catalogue/MaterialPickerQuery.h"
-#include "BenchServer.h"
 #include "db/Database.h"
+#include "projects/ProjectOpening.h"
 #include "session/Clock.h"
 #include "session/ConnectionSettings.h"
 #include "session/Prompter.h"
 #include "session/Session.h"
 #include "setup/DatabaseSetup.h"
 #include "setup/ProjectGenerator.h"
-#include "projects/ProjectOpening.h"
 #include "stock/StockQueries.h"
 
 #include <QCoreApplication>
@@ -524,11 +524,11 @@ using Fn = void (*)(benchmark::State&, bool);
 
 const bool registered = [] {
     const std::pair<const char*, Fn> benches[] = {
-        {"BM_StockQueryFirst", stockQueryService},   {"BM_StockQueryPlainSql", stockQueryPlainSql},
-        {"BM_StockQueryRowLoop", stockQueryRowLoop}, {"BM_UsageYear", usageService},
-        {"BM_UsageYearPlainSql", usagePlainSql},     {"BM_UsageYearRowLoop", usageRowLoop},
-        {"BM_AdminValuation", adminService},         {"BM_AdminValuationPlainSql", adminPlainSql},
-        {"BM_AdminValuationRowLoop", adminRowLoop}, {"BM_OpenProject", openProjectBench},
+        {"BM_StockQueryFirst", stockQueryService},    {"BM_StockQueryPlainSql", stockQueryPlainSql},
+        {"BM_StockQueryRowLoop", stockQueryRowLoop},  {"BM_UsageYear", usageService},
+        {"BM_UsageYearPlainSql", usagePlainSql},      {"BM_UsageYearRowLoop", usageRowLoop},
+        {"BM_AdminValuation", adminService},          {"BM_AdminValuationPlainSql", adminPlainSql},
+        {"BM_AdminValuationRowLoop", adminRowLoop},   {"BM_OpenProject", openProjectBench},
         {"BM_ReceiptSideList", receiptSideListBench}, {"BM_PickerNameSearch", pickerSearchBench},
     };
     const bool pg = !qEnvironmentVariableIsEmpty("CLGL_BENCH_PG");

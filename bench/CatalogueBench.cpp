@@ -1,10 +1,10 @@
 // The material picker over a catalogue of 50,000 materials: building its tree and listing the first
 // category, on SQLite and (when CLGL_BENCH_PG names a server) on PostgreSQL.
-#include "catalogue/MaterialPickerQuery.h"
 #include "BenchServer.h"
+#include "catalogue/MaterialPickerQuery.h"
 #include "db/Database.h"
-#include "setup/DatabaseSetup.h"
 #include "session/Session.h"
+#include "setup/DatabaseSetup.h"
 
 #include <QDir>
 #include <QTemporaryDir>

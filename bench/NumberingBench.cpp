@@ -1,8 +1,8 @@
 #include "db/Database.h"
-#include "setup/DatabaseSetup.h"
 #include "db/Dialect.h"
 #include "session/Numbering.h"
 #include "session/Session.h"
+#include "setup/DatabaseSetup.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -119,7 +119,8 @@ struct Seat {
         issue.header.llr = u"张三"_s;
         for (int i = seat * kLines + 1; i <= (seat + 1) * kLines; ++i) {
             const QString id = QString::number(i), name = u"材料%1"_s.arg(i);
-            receipt.lines.push_back({.name = name, .sl = u"5"_s, .dw = u"吨"_s, .sum1 = u"12.5"_s, .clid = id, .pid = u"7"_s});
+            receipt.lines.push_back(
+                {.name = name, .sl = u"5"_s, .dw = u"吨"_s, .sum1 = u"12.5"_s, .clid = id, .pid = u"7"_s});
             issue.lines.push_back({.name = name, .sl = u"1"_s, .dw = u"吨"_s, .clid = id});
         }
     }
@@ -177,10 +178,9 @@ void seats(benchmark::State& state)
         std::thread sampler([&] {
             auto watch = Database::open(b.params);
             while (sampling.load()) {
-                const auto r = watch->row(
-                    u"SELECT count(*) FILTER (WHERE wait_event_type = 'Lock') AS waiting, "
-                    "count(*) FILTER (WHERE state = 'active') AS active FROM pg_stat_activity "
-                    "WHERE datname = current_database() AND pid <> pg_backend_pid()"_s);
+                const auto r = watch->row(u"SELECT count(*) FILTER (WHERE wait_event_type = 'Lock') AS waiting, "
+                                          "count(*) FILTER (WHERE state = 'active') AS active FROM pg_stat_activity "
+                                          "WHERE datname = current_database() AND pid <> pg_backend_pid()"_s);
                 lockSamples += r->value(u"waiting"_s).toDouble();
                 activeSamples += r->value(u"active"_s).toDouble();
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));

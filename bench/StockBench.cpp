@@ -4,10 +4,10 @@
 // sides' stock rows) next to the same row changes by plain prepared statements.
 #include "BenchServer.h"
 #include "db/Database.h"
-#include "setup/DatabaseSetup.h"
 #include "session/Clock.h"
 #include "session/Prompter.h"
 #include "session/Session.h"
+#include "setup/DatabaseSetup.h"
 #include "stock/Issue.h"
 #include "stock/Receipt.h"
 #include "stock/Transfer.h"

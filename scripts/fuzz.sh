@@ -3,7 +3,7 @@
 #   scripts/fuzz.sh [RUNS [TARGET]]
 # RUNS: executions per target (default 3000, the short run of ./test); TARGET: one of the names below.
 # New inputs go to a scratch folder; the seed corpora in fuzz/corpus/ stay as committed. A crash stops
-# the run and leaves its input as crash-* in the current folder. Exits 77 (skipped) without clang or its
+# the run and leaves its input as crash-* in build-fuzz/artifacts/ (never in the source tree). Exits 77 (skipped) without clang or its
 # fuzzer runtime (scripts/install-deps.sh installs both).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,6 +23,8 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" >/dev/null
 export QT_QPA_PLATFORM=offscreen
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
 # Scratch files of the targets in memory where there is such a folder: the disk is not what is tested.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 for t in "${targets[@]}"; do
@@ -30,6 +32,7 @@ for t in "${targets[@]}"; do
   scratch="$(mktemp -d)"
   echo "fuzz$t: $runs runs"
   if ! "$build/fuzz$t" -runs="$runs" -max_len=8192 -timeout=120 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" \
       "$scratch" "$root/fuzz/corpus/$t" 2>"$scratch.log"; then
     tail -n 60 "$scratch.log"
     rm -rf "$scratch" "$scratch.log"

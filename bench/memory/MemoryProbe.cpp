@@ -5,11 +5,11 @@
 #include "db/Database.h"
 #include "session/Prompter.h"
 #include "session/Session.h"
-#include "ui/catalogue/MaterialPicker.h"
 #include "ui/projects/ProjectOpener.h"
-#include "ui/session/Application.h"
-#include "ui/session/LoginWindow.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/LoginWindow.h"
 #include "ui/widgets/Guard.h"
+#include "ui/widgets/MaterialPicker.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -99,7 +99,8 @@ int main(int argc, char** argv)
         p.search(u"生成材料1"_s); // some 11,000 of the generated names
         QCoreApplication::processEvents();
     });
-    MaterialPicker::pickMany(*app.session(), PickMode::Catalogue, [](const PickedMaterial&) {}, u"材料入库"_s);
+    MaterialPicker::pickMany(
+        *app.session(), PickMode::Catalogue, [](const PickedMaterial&) {}, u"材料入库"_s);
     const auto picker = residentMb();
     std::printf("after opening the project: %.1f MB resident\n", opened.second);
     std::printf("with the picker shown:     %.1f MB resident\n", picker.second);

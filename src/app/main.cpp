@@ -1,6 +1,6 @@
 // clgl: the desktop program.
 #include "session/AppPaths.h"
-#include "ui/session/Application.h"
+#include "ui/shell/Application.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/QtTranslation.h"
 

@@ -19,6 +19,13 @@ namespace clgl::test {
 // a libpq-style "host=… port=… user=… password=…" text).
 Engine testEngine();
 
+// Reads the test binaries' own arguments (the engine, the shared template's folder) and takes them out
+// of argv, before the application object sees them; returns the template command among them, if any.
+QString takeTestArguments(int& argc, char** argv);
+// `--make-template` builds the template database every test of a CTest run copies, `--drop-template`
+// removes it: the command's return code. -1 for no command (run the tests).
+int templateCommand(const QString& command);
+
 inline const QString kAdminName = u"admin"_s;
 inline const QString kAdminPassword = u"Adm1n-Pass"_s;
 

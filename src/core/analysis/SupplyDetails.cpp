@@ -3,9 +3,9 @@
 
 #include "analysis/AnalysisAccess.h"
 #include "db/Database.h"
+#include "documents/DocumentSave.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/DocumentSave.h"
 #include "util/Numbers.h"
 
 using namespace Qt::StringLiterals;

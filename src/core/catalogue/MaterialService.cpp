@@ -170,8 +170,10 @@ MaterialCellResult editMaterialCell(Session& s, const MaterialCellEdit& e)
                   {{u"v"_s, bound}, {u"id"_s, out.id}, {u"mb"_s, s.project.mbid}});
         const int kind = QStringList{u"name"_s, u"spec"_s, u"unit"_s}.indexOf(e.field);
         if (kind >= 0) {
-            const QVariantMap b = {
-                {u"v"_s, value}, {u"c"_s, out.id}, {u"cur"_s, s.project.ssgc}, {u"mbt"_s, QString::number(s.project.mbid)}};
+            const QVariantMap b = {{u"v"_s, value},
+                                   {u"c"_s, out.id},
+                                   {u"cur"_s, s.project.ssgc},
+                                   {u"mbt"_s, QString::number(s.project.mbid)}};
             for (const CopyColumns& t : materialCopyTables()) {
                 const QString& col = kind == 0 ? t.name : kind == 1 ? t.spec : t.unit;
                 s.db.exec(u"UPDATE %1 SET %2 = :v WHERE clid = :c AND %3"_s.arg(t.table, col, templateProjects()), b);

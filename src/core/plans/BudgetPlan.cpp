@@ -1,9 +1,9 @@
 #include "plans/BudgetPlan.h"
 
 #include "db/Database.h"
+#include "documents/StatementCache.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/StatementCache.h"
 #include "stock/StockRules.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "plans/PlanLine.h"
 
 #include "db/Database.h"
+#include "documents/StatementCache.h"
 #include "session/Numbering.h"
 #include "session/Session.h"
-#include "stock/StatementCache.h"
 #include "util/Numbers.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "plans/PurchasePlan.h"
 
 #include "db/Database.h"
+#include "documents/StatementCache.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/StatementCache.h"
 
 #include <algorithm>
 #include <functional>

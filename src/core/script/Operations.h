@@ -17,7 +17,8 @@ void registerServiceOperations(OperationRegistry& r);   // backup, weekly mainte
 void registerRentalOperations(OperationRegistry& r);    // rental documents, returns and their modification
 void registerPlanOperations(OperationRegistry& r);      // budget, purchase and stock-level plans
 void registerAnalysisOperations(OperationRegistry& r);
-void registerDocumentOperations(OperationRegistry& r);  // saved documents: query, read, modify, delete a line, void  // stock query, stocktaking, usage, ledger, supply details, debts
+void registerDocumentOperations(OperationRegistry& r); // saved documents: query, read, modify, delete a line, void  //
+                                                       // stock query, stocktaking, usage, ledger, supply details, debts
 // arrival records, inspections, issue lists, movement detail
 void registerSiteRecordOperations(OperationRegistry& r);
 

@@ -1,11 +1,11 @@
 #include "script/ScriptSteps.h"
 
+#include "documents/DocumentSave.h"
 #include "projects/ProjectAccess.h"
 #include "projects/ProjectOpening.h"
 #include "projects/Projects.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/DocumentSave.h"
 
 #include <cmath>
 #include <limits>

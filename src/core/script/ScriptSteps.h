@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "stock/DocumentFields.h"
+#include "documents/DocumentFields.h"
 
 #include <QDate>
 #include <QJsonArray>

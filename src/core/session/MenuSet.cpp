@@ -2,8 +2,8 @@
 #include "session/MenuSet.h"
 
 #include "db/Database.h"
-#include "setup/DeliveredData.h"
 #include "session/MenuLayout.h"
+#include "setup/DeliveredData.h"
 
 using namespace Qt::StringLiterals;
 

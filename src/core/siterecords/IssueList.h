@@ -1,8 +1,8 @@
 #pragma once
 
+#include "documents/DocumentFields.h"
+#include "documents/DocumentSave.h"
 #include "plans/PlanLine.h"
-#include "stock/DocumentFields.h"
-#include "stock/DocumentSave.h"
 
 #include <QDate>
 #include <QString>

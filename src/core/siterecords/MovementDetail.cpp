@@ -2,10 +2,10 @@
 
 #include "analysis/AnalysisAccess.h"
 #include "db/Database.h"
+#include "documents/DocumentSave.h"
+#include "documents/StatementCache.h"
 #include "session/Session.h"
 #include "siterecords/SiteRecord.h"
-#include "stock/DocumentSave.h"
-#include "stock/StatementCache.h"
 
 using namespace Qt::StringLiterals;
 

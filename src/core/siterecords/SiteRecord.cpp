@@ -2,11 +2,11 @@
 
 #include "analysis/AnalysisAccess.h"
 #include "db/Database.h"
+#include "documents/DocumentWriter.h"
+#include "documents/StatementCache.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/DocumentWriter.h"
 #include "stock/LineChecks.h"
-#include "stock/StatementCache.h"
 #include "stock/StockRules.h"
 #include "util/Numbers.h"
 

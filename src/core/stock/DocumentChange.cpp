@@ -1,12 +1,12 @@
 #include "stock/DocumentChange.h"
 
+#include "documents/DocumentWriter.h"
+#include "documents/StatementCache.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/DocumentWriter.h"
 #include "stock/Issue.h"
 #include "stock/LineChecks.h"
 #include "stock/ReturnToStore.h"
-#include "stock/StatementCache.h"
 #include "stock/StockRules.h"
 #include "util/Numbers.h"
 

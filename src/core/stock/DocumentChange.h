@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/Database.h"
-#include "stock/DocumentSave.h"
-#include "stock/DocumentTypes.h"
+#include "documents/DocumentSave.h"
+#include "documents/DocumentTypes.h"
 
 #include <QHash>
 #include <QString>

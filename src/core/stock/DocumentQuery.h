@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "stock/DocumentTypes.h"
+#include "documents/DocumentTypes.h"
 
 #include <QDate>
 #include <QString>

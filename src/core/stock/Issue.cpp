@@ -1,9 +1,9 @@
 #include "stock/Issue.h"
 
 #include "db/Database.h"
+#include "documents/DocumentWriter.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/DocumentWriter.h"
 #include "stock/StockRules.h"
 #include "util/Numbers.h"
 

@@ -1,8 +1,8 @@
 #include "stock/LineChecks.h"
 
 #include "db/Database.h"
+#include "documents/StatementCache.h"
 #include "session/Session.h"
-#include "stock/StatementCache.h"
 
 using namespace Qt::StringLiterals;
 

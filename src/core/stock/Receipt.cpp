@@ -1,10 +1,10 @@
 #include "stock/Receipt.h"
 
 #include "db/Database.h"
+#include "documents/DocumentWriter.h"
 #include "session/Numbering.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/DocumentWriter.h"
 #include "stock/StockRules.h"
 #include "util/Numbers.h"
 

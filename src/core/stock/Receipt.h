@@ -1,7 +1,7 @@
 #pragma once
 
-#include "stock/DocumentFields.h"
-#include "stock/DocumentSave.h"
+#include "documents/DocumentFields.h"
+#include "documents/DocumentSave.h"
 
 #include <QDate>
 #include <QString>

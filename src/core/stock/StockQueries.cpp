@@ -1,9 +1,9 @@
 #include "stock/StockQueries.h"
 
+#include "documents/DocumentTypes.h"
 #include "services/RelayClient.h"
 #include "session/Numbering.h"
 #include "session/Session.h"
-#include "stock/DocumentTypes.h"
 #include "stock/StockRules.h"
 
 #include <QSet>
@@ -87,13 +87,13 @@ std::vector<SideRow> receiptSideList(Session& s, const SideListQuery& q)
             pb.insert(u"n"_s, kPage);
             if (before.isValid())
                 pb.insert(u"before"_s, before);
-            const std::vector<Row> page = sharedRows(
-                s,
-                u"SELECT d.id, d.name, d.dw, d.spec, d.sum1, k.clid, k.kcsl FROM materin d JOIN kc k ON "
-                "k.clid = d.clid WHERE k.ssgc = :g AND k.ssck = :k AND d.ssgc = :g2 AND d.ssck = :k2 AND "
-                "COALESCE(d.zf, 0) <> 1%1 ORDER BY d.id DESC LIMIT :n"_s.arg(before.isValid() ? u" AND d.id < :before"_s
-                                                                                         : QString()),
-                pb);
+            const std::vector<Row> page =
+                sharedRows(s,
+                           u"SELECT d.id, d.name, d.dw, d.spec, d.sum1, k.clid, k.kcsl FROM materin d JOIN kc k ON "
+                           "k.clid = d.clid WHERE k.ssgc = :g AND k.ssck = :k AND d.ssgc = :g2 AND d.ssck = :k2 AND "
+                           "COALESCE(d.zf, 0) <> 1%1 ORDER BY d.id DESC LIMIT :n"_s.arg(
+                               before.isValid() ? u" AND d.id < :before"_s : QString()),
+                           pb);
             for (const Row& r : page) {
                 const QString key = QStringList{r.value(u"clid"_s).toString(), r.value(u"name"_s).toString(),
                                                 r.value(u"dw"_s).toString(), r.value(u"spec"_s).toString(),

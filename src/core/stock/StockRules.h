@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/StatementCache.h"
+#include "documents/StatementCache.h"
 
 #include <QHash>
 #include <QString>

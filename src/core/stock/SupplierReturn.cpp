@@ -1,9 +1,9 @@
 #include "stock/SupplierReturn.h"
 
 #include "db/Database.h"
+#include "documents/DocumentWriter.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/DocumentWriter.h"
 #include "stock/LineChecks.h"
 #include "stock/StockRules.h"
 #include "util/Numbers.h"
@@ -81,7 +81,13 @@ SaveOutcome saveSupplierReturn(Session& s, const SupplierReturn& doc)
     }
     for (const PreparedLine& l : lines) {
         const SupplierReturnLine& c = l.cells;
-        w.addLine({.name = c.name, .spec = c.spec, .dw = c.dw, .sl = l.sl, .clid = c.clid, .note = c.note, .ondate = l.ondate},
+        w.addLine({.name = c.name,
+                   .spec = c.spec,
+                   .dw = c.dw,
+                   .sl = l.sl,
+                   .clid = c.clid,
+                   .note = c.note,
+                   .ondate = l.ondate},
                   {l.price, roundMoney(l.sl * l.price), c.supp.trimmed(), l.gysid, c.thyy});
         w.move({.event = StockEvent::SupplierReturn, .clid = c.clid, .quantity = l.sl, .unit = c.dw});
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/DocumentSave.h"
+#include "documents/DocumentSave.h"
 
 #include <QString>
 

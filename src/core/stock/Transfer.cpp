@@ -1,10 +1,10 @@
 #include "stock/Transfer.h"
 
 #include "db/Database.h"
+#include "documents/DocumentWriter.h"
 #include "projects/Projects.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/DocumentWriter.h"
 #include "stock/LineChecks.h"
 #include "stock/StockRules.h"
 #include "util/Numbers.h"
@@ -124,8 +124,7 @@ void setState(Session& s, const std::vector<Row>& lines, TransferState state)
 
 SaveOutcome saveTransfer(Session& s, const Transfer& t)
 {
-    DocumentWriter w(s, {kTable, u"dbh"_s, u"mifdb"_s},
-                     {u"drck"_s, u"drckmc"_s, u"drgc"_s, u"drgcmc"_s, u"zt"_s});
+    DocumentWriter w(s, {kTable, u"dbh"_s, u"mifdb"_s}, {u"drck"_s, u"drckmc"_s, u"drgc"_s, u"drgcmc"_s, u"zt"_s});
     if (!w.allowed())
         return w.noRight();
     const TransferHeader& h = t.header;
@@ -179,7 +178,13 @@ SaveOutcome saveTransfer(Session& s, const Transfer& t)
     // Stock moves when the receiving side confirms.
     for (const PreparedLine& l : lines) {
         const TransferLine& c = l.cells;
-        w.addLine({.name = c.name, .spec = c.spec, .dw = c.dw, .sl = l.sl, .clid = c.clid, .note = c.note, .ondate = l.ondate},
+        w.addLine({.name = c.name,
+                   .spec = c.spec,
+                   .dw = c.dw,
+                   .sl = l.sl,
+                   .clid = c.clid,
+                   .note = c.note,
+                   .ondate = l.ondate},
                   {h.drck, h.drckmc.trimmed(), h.drgc, h.drgcmc.trimmed(), int(TransferState::Unconfirmed)});
     }
     return w.finish();

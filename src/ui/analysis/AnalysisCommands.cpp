@@ -5,9 +5,9 @@
 #include "ui/analysis/StocktakingWindow.h"
 #include "ui/analysis/SupplyDetailsDialog.h"
 #include "ui/analysis/UsageWindow.h"
-#include "ui/session/Application.h"
-#include "ui/session/Commands.h"
-#include "ui/session/MainWindow.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/Commands.h"
+#include "ui/shell/MainWindow.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "ui/analysis/AnalysisWidgets.h"
 
 #include "session/Session.h"
-#include "ui/catalogue/MaterialPicker.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "util/XlsxExport.h"
 
 #include <QDesktopServices>

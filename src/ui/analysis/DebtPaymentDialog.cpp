@@ -3,8 +3,8 @@
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/ResultTableModel.h"
-#include "ui/parties/SupplierPicker.h"
 #include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/SupplierPicker.h"
 #include "util/Numbers.h"
 
 #include <QDateEdit>

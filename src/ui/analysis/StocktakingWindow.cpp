@@ -4,7 +4,7 @@
 #include "session/Session.h"
 #include "ui/analysis/CountHistoryDialog.h"
 #include "ui/analysis/StocktakingModel.h"
-#include "ui/reports/ReportPreview.h"
+#include "ui/widgets/ReportPreview.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

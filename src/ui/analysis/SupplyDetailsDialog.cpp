@@ -5,9 +5,9 @@
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/ResultTableModel.h"
-#include "ui/parties/SupplierPicker.h"
-#include "ui/reports/ReportPreview.h"
 #include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/ReportPreview.h"
+#include "ui/widgets/SupplierPicker.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -5,7 +5,7 @@
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/ResultTableModel.h"
-#include "ui/reports/ReportPreview.h"
+#include "ui/widgets/ReportPreview.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -2,9 +2,9 @@
 #include "ui/catalogue/MaterialWindow.h"
 #include "ui/catalogue/MixRatioWindow.h"
 #include "ui/catalogue/TemplateWindow.h"
-#include "ui/session/Application.h"
-#include "ui/session/Commands.h"
-#include "ui/session/MainWindow.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/Commands.h"
+#include "ui/shell/MainWindow.h"
 
 using namespace Qt::StringLiterals;
 

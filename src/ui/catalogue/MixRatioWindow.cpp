@@ -1,8 +1,8 @@
 #include "ui/catalogue/MixRatioWindow.h"
 
 #include "session/Session.h"
-#include "ui/catalogue/MaterialPicker.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/MaterialPicker.h"
 
 #include <QColor>
 #include <QHBoxLayout>

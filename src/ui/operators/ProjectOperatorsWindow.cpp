@@ -2,9 +2,9 @@
 
 #include "operators/OperatorService.h"
 #include "session/Session.h"
-#include "ui/operators/OperatorPicker.h"
 #include "ui/operators/OperatorsWindow.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/OperatorPicker.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

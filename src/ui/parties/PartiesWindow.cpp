@@ -2,7 +2,7 @@
 
 #include "parties/Payees.h"
 #include "session/Session.h"
-#include "ui/parties/PayeeDialog.h"
+#include "ui/widgets/PayeeDialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,13 +1,13 @@
 #include "ui/plans/BudgetPlanWindow.h"
 
 #include "session/Session.h"
-#include "ui/catalogue/MaterialPicker.h"
 #include "ui/plans/PlanGrid.h"
-#include "ui/plans/PlanListPanel.h"
 #include "ui/widgets/DocumentWindow.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/PlanListPanel.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,9 +2,9 @@
 #include "ui/plans/BudgetPlanWindow.h"
 #include "ui/plans/PurchasePlanWindow.h"
 #include "ui/plans/StockLevelWindow.h"
-#include "ui/session/Application.h"
-#include "ui/session/Commands.h"
-#include "ui/session/MainWindow.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/Commands.h"
+#include "ui/shell/MainWindow.h"
 
 using namespace Qt::StringLiterals;
 

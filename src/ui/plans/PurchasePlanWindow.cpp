@@ -2,16 +2,16 @@
 
 #include "plans/PlanPicker.h"
 #include "session/Session.h"
-#include "ui/catalogue/MaterialPicker.h"
-#include "ui/parties/SupplierPicker.h"
 #include "ui/plans/PlanGrid.h"
-#include "ui/plans/PlanListPanel.h"
-#include "ui/plans/PlanPickerDialog.h"
-#include "ui/reports/ReportPreview.h"
 #include "ui/widgets/DocumentWindow.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/PlanListPanel.h"
+#include "ui/widgets/PlanPickerDialog.h"
+#include "ui/widgets/ReportPreview.h"
+#include "ui/widgets/SupplierPicker.h"
 
 #include <algorithm>
 #include <functional>

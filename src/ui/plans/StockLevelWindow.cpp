@@ -3,9 +3,9 @@
 #include "plans/StockLevels.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "ui/catalogue/MaterialPicker.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/MaterialPicker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,21 +1,22 @@
 #include "session/Session.h"
 #include "ui/parties/DepartmentsWindow.h"
 #include "ui/parties/PartiesWindow.h"
-#include "ui/projects/FrmCK.h"
-#include "ui/projects/Frminf.h"
+#include "ui/projects/ProjectDetailsWindow.h"
 #include "ui/projects/ProjectOpener.h"
-#include "ui/session/Application.h"
-#include "ui/session/Commands.h"
-#include "ui/session/MainWindow.h"
+#include "ui/projects/WarehousesWindow.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/Commands.h"
+#include "ui/shell/MainWindow.h"
 
 using namespace Qt::StringLiterals;
 
 namespace clgl {
 
 namespace {
-void projectDetails(Application& app, Session& s, Frminf::Mode mode)
+void projectDetails(Application& app, Session& s, ProjectDetailsWindow::Mode mode)
 {
-    Frminf w(s, &app, mode, mode == Frminf::ProjectDetails ? s.project.ssgc : 0, app.mainWindow());
+    ProjectDetailsWindow w(s, &app, mode, mode == ProjectDetailsWindow::ProjectDetails ? s.project.ssgc : 0,
+                           app.mainWindow());
     w.exec();
 }
 
@@ -34,11 +35,11 @@ void registerProjectCommands(CommandRegistry& r)
     r.add(
         u"mifopen"_s, Needs::Session, [](Application& app, Session&) { showProjectWindow(app); }, u"tolopen"_s);
     r.add(u"mifnew"_s, Needs::Session,
-          [](Application& app, Session& s) { projectDetails(app, s, Frminf::NewProject); });
+          [](Application& app, Session& s) { projectDetails(app, s, ProjectDetailsWindow::NewProject); });
     r.add(u"mifsave"_s, Needs::Project,
-          [](Application& app, Session& s) { projectDetails(app, s, Frminf::ProjectDetails); });
+          [](Application& app, Session& s) { projectDetails(app, s, ProjectDetailsWindow::ProjectDetails); });
     r.add(u"mifck"_s, Needs::Session, [](Application& app, Session& s) {
-        FrmCK w(s, app.mainWindow());
+        WarehousesWindow w(s, app.mainWindow());
         w.exec();
     });
     r.add(u"mifgys"_s, Needs::Project, parties(2));

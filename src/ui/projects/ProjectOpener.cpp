@@ -4,9 +4,9 @@
 #include "session/MenuLayout.h"
 #include "session/Session.h"
 #include "ui/analysis/StockQueryWindow.h"
-#include "ui/projects/FrmXM.h"
-#include "ui/session/Application.h"
-#include "ui/session/MainWindow.h"
+#include "ui/projects/ProjectsWindow.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -68,7 +68,7 @@ void showProjectWindow(Application& app, QWidget* parent)
 {
     if (!app.session())
         return;
-    FrmXM w(*app.session(), &app, parent ? parent : app.mainWindow());
+    ProjectsWindow w(*app.session(), &app, parent ? parent : app.mainWindow());
     w.exec();
 }
 

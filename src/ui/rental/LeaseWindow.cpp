@@ -3,9 +3,9 @@
 #include "rental/RentRules.h"
 #include "session/Session.h"
 #include "stock/StockQueries.h"
-#include "ui/catalogue/MaterialPicker.h"
 #include "ui/rental/LeaseGrid.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/MaterialPicker.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "ui/rental/LeaseWindow.h"
 #include "ui/rental/RentalQueryWindow.h"
 #include "ui/rental/RentalReturnWindow.h"
-#include "ui/session/Application.h"
-#include "ui/session/Commands.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/Commands.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,10 +3,10 @@
 #include "catalogue/CatalogueTypes.h"
 #include "rental/RentRules.h"
 #include "session/Session.h"
-#include "ui/catalogue/MaterialPicker.h"
 #include "ui/rental/LeaseGrid.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/MaterialPicker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

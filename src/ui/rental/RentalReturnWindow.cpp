@@ -5,9 +5,9 @@
 #include "session/Session.h"
 #include "stock/StockQueries.h"
 #include "stock/StockRules.h"
-#include "ui/catalogue/MaterialPicker.h"
 #include "ui/rental/LeaseGrid.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
 #include "util/Numbers.h"
 

@@ -1,7 +1,7 @@
-#include "ui/reports/ReportPreview.h"
-#include "ui/session/Application.h"
-#include "ui/session/Commands.h"
-#include "ui/session/MainWindow.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/Commands.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/ReportPreview.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,8 +5,8 @@
 #include "session/SiteFile.h"
 #include "ui/services/NoticeWindow.h"
 #include "ui/services/RelayStrip.h"
-#include "ui/session/Application.h"
-#include "ui/session/MainWindow.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/MainWindow.h"
 
 using namespace Qt::StringLiterals;
 

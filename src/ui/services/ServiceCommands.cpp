@@ -1,8 +1,8 @@
 // The commands of the services: the database backup.
 #include "ui/services/BackupWindow.h"
-#include "ui/session/Application.h"
-#include "ui/session/Commands.h"
-#include "ui/session/MainWindow.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/Commands.h"
+#include "ui/shell/MainWindow.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,8 +2,8 @@
 
 #include "services/UpdateCheck.h"
 #include "ui/services/NoticeWindow.h"
-#include "ui/session/Application.h"
-#include "ui/session/MainWindow.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QPointer>
 #include <QProcess>

@@ -3,14 +3,14 @@
 #include "session/Session.h"
 #include "siterecords/SiteRecord.h"
 #include "stock/StockQueries.h"
-#include "ui/parties/StaffPicker.h"
-#include "ui/plans/PlanListPanel.h"
-#include "ui/reports/ReportPreview.h"
 #include "ui/siterecords/InspectionPickerDialog.h"
 #include "ui/siterecords/SiteGrid.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/PickerField.h"
+#include "ui/widgets/PlanListPanel.h"
+#include "ui/widgets/ReportPreview.h"
+#include "ui/widgets/StaffPicker.h"
 #include "util/Numbers.h"
 
 #include <QDateEdit>

@@ -1,10 +1,10 @@
 #include "ui/siterecords/MovementDetailWindow.h"
 
 #include "session/Session.h"
-#include "ui/reports/ReportPreview.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/ReportPreview.h"
 
 #include <QAction>
 #include <QDateEdit>

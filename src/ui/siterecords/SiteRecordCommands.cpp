@@ -1,5 +1,5 @@
-#include "ui/session/Application.h"
-#include "ui/session/Commands.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/Commands.h"
 #include "ui/siterecords/IssueListWindow.h"
 #include "ui/siterecords/MovementDetailWindow.h"
 #include "ui/siterecords/SiteRecordWindow.h"

@@ -2,12 +2,12 @@
 
 #include "session/Session.h"
 #include "stock/StockQueries.h"
-#include "ui/parties/SupplierPicker.h"
-#include "ui/plans/PlanListPanel.h"
-#include "ui/reports/ReportPreview.h"
 #include "ui/siterecords/SiteGrid.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/Guard.h"
+#include "ui/widgets/PlanListPanel.h"
+#include "ui/widgets/ReportPreview.h"
+#include "ui/widgets/SupplierPicker.h"
 
 #include <QComboBox>
 #include <QDateEdit>

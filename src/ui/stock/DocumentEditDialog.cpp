@@ -3,13 +3,13 @@
 #include "catalogue/CatalogueTypes.h"
 #include "session/Session.h"
 #include "stock/LineChecks.h"
-#include "ui/catalogue/MaterialPicker.h"
-#include "ui/parties/StaffPicker.h"
-#include "ui/parties/SupplierPicker.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/StaffPicker.h"
+#include "ui/widgets/SupplierPicker.h"
 #include "util/Numbers.h"
 
 #include <QHBoxLayout>

@@ -4,15 +4,15 @@
 #include "db/Embedded.h"
 #include "session/Session.h"
 #include "stock/DocumentChange.h"
-#include "ui/catalogue/MaterialPicker.h"
-#include "ui/parties/StaffPicker.h"
-#include "ui/parties/SupplierPicker.h"
-#include "ui/projects/FrmXGC.h"
 #include "ui/stock/DocumentEditDialog.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
 #include "ui/widgets/PickerField.h"
+#include "ui/widgets/ProjectPicker.h"
+#include "ui/widgets/StaffPicker.h"
+#include "ui/widgets/SupplierPicker.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -391,7 +391,7 @@ void DocumentQueryWindow::pickFor(QueryBy way)
             setDepartment(c.bmid, c.department + u' ' + c.name);
         break;
     case QueryBy::TargetProject:
-        if (const ProjectRef p = FrmXGC::pick(m_s, this); p.valid())
+        if (const ProjectRef p = ProjectPicker::pick(m_s, this); p.valid())
             setTargetProject(p.xmid, p.name + u' ' + p.warehouseName);
         break;
     default:

@@ -3,10 +3,10 @@
 #include "session/Session.h"
 #include "stock/Receipt.h"
 #include "stock/StockQueries.h"
-#include "ui/catalogue/MaterialPicker.h"
-#include "ui/parties/StaffPicker.h"
 #include "ui/stock/SideListPanel.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/MaterialPicker.h"
+#include "ui/widgets/StaffPicker.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,15 +1,15 @@
 #include "ui/stock/ReceiptWindow.h"
 
-#include "ui/plans/PlanPickerDialog.h"
 #include "ui/widgets/Guard.h"
+#include "ui/widgets/PlanPickerDialog.h"
 
 #include "session/Session.h"
 #include "stock/StockQueries.h"
 #include "stock/StockRules.h"
-#include "ui/catalogue/MaterialPicker.h"
-#include "ui/parties/SupplierPicker.h"
 #include "ui/stock/SideListPanel.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/SupplierPicker.h"
 
 #include <QDateEdit>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "session/PrintCommand.h"
-#include "ui/session/Application.h"
-#include "ui/session/Commands.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/Commands.h"
 #include "ui/stock/ReturnToStoreWindow.h"
 #include "ui/stock/SupplierReturnWindow.h"
 #include "ui/stock/TransferWindow.h"

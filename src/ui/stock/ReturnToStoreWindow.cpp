@@ -2,11 +2,11 @@
 
 #include "session/Session.h"
 #include "stock/StockRules.h"
-#include "ui/catalogue/MaterialPicker.h"
-#include "ui/parties/StaffPicker.h"
 #include "ui/stock/SideListPanel.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/StaffPicker.h"
 #include "util/Numbers.h"
 
 #include <QDateEdit>

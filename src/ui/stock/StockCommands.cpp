@@ -1,6 +1,6 @@
 #include "session/PrintCommand.h"
-#include "ui/session/Application.h"
-#include "ui/session/Commands.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/Commands.h"
 #include "ui/stock/DocumentQueryWindow.h"
 #include "ui/stock/IssueWindow.h"
 #include "ui/stock/ReceiptWindow.h"

@@ -2,10 +2,10 @@
 
 #include "session/Session.h"
 #include "stock/StockQueries.h"
-#include "ui/catalogue/MaterialPicker.h"
-#include "ui/parties/SupplierPicker.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/SupplierPicker.h"
 #include "util/Numbers.h"
 
 #include <QGridLayout>

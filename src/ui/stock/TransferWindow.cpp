@@ -2,9 +2,9 @@
 
 #include "session/Session.h"
 #include "stock/StockQueries.h"
-#include "ui/catalogue/MaterialPicker.h"
 #include "ui/stock/TransferConfirmDialog.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
 
 #include <QComboBox>

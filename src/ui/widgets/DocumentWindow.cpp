@@ -2,9 +2,9 @@
 
 #include "session/Session.h"
 #include "stock/StockQueries.h"
-#include "ui/reports/ReportPreview.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
+#include "ui/widgets/ReportPreview.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>

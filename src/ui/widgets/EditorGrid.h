@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/DocumentFields.h"
+#include "documents/DocumentFields.h"
 #include "util/TableData.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "ui/widgets/NumberFormat.h"
 
-#include "stock/DocumentSave.h"
+#include "documents/DocumentSave.h"
 #include "stock/StockRules.h"
 #include "util/Numbers.h"
 

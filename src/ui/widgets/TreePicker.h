@@ -21,13 +21,13 @@ class TreePicker : public QDialog {
     Q_OBJECT
 public:
     struct Shape {
-        QString objectName;      // `FrmXCK`, …
-        QString title;           // "选择仓库", …
-        QString heading;         // a larger title above the tree; none when empty
-        QString hint;            // "双击选择…并退出本窗口"
-        QString refreshCaption;  // "刷 新" or "刷新"
+        QString objectName;     // `WarehousePicker`, …
+        QString title;          // "选择仓库", …
+        QString heading;        // a larger title above the tree; none when empty
+        QString hint;           // "双击选择…并退出本窗口"
+        QString refreshCaption; // "刷 新" or "刷新"
         QSize size;
-        bool offersNew = false;  // a "新建" button that calls onNew()
+        bool offersNew = false; // a "新建" button that calls onNew()
     };
 
     TreePicker(Session& s, Shape shape, QWidget* parent);
@@ -44,15 +44,13 @@ public:
 
 protected:
     // The one picker of this kind for the session.
-    template <class Picker>
-    static QPointer<Picker>& instance()
+    template <class Picker> static QPointer<Picker>& instance()
     {
         static QPointer<Picker> p;
         return p;
     }
     // Shows the one picker of this kind for the session modally and hands back a copy of its choice().
-    template <class Picker>
-    static auto pickWith(Session& s, QWidget* parent)
+    template <class Picker> static auto pickWith(Session& s, QWidget* parent)
     {
         QPointer<Picker>& p = instance<Picker>();
         static Session* owner = nullptr;

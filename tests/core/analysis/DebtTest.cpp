@@ -3,9 +3,11 @@
 
 #include "analysis/SupplyDetails.h"
 
+#include "support/Seats.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -175,17 +177,7 @@ TEST_F(DebtTest, TwoSeatsPayingTheSameDebtNeverPayMoreThanIt)
                                   {u"args"_s, QJsonObject{{u"ssgc"_s, 1}, {u"code"_s, code}, {u"amount"_s, 50}}}});
     std::vector<std::unique_ptr<QProcess>> seats;
     for (int n = 0; n < 2; ++n) {
-        const QString path = QDir(m_tdb->home()).filePath(u"pay%1.json"_s.arg(n));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(script).toJson(QJsonDocument::Compact));
-        f.close();
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(QCoreApplication::applicationDirPath() + u"/clgl-admin"_s);
-        p->setArguments(
-            {u"--home"_s, m_tdb->home(), u"run"_s, u"--user"_s, kAdminName, u"--password"_s, kAdminPassword, path});
-        p->start();
-        ASSERT_TRUE(p->waitForStarted(10000));
+        auto p = startSeat(m_tdb->home(), script, u"pay%1"_s.arg(n));
         seats.push_back(std::move(p));
     }
     int paid = 0, refused = 0;

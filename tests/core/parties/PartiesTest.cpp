@@ -23,7 +23,10 @@ protected:
         m_s->project.ssck = m_ck;
     }
     // The number as the local kind of database writes it for the open project.
-    QString no(const QString& base) const { return m_s->isNetwork() ? base : base + u'(' + QString::number(m_s->project.ssgc) + u')'; }
+    QString no(const QString& base) const
+    {
+        return m_s->isNetwork() ? base : base + u'(' + QString::number(m_s->project.ssgc) + u')';
+    }
 
     Payee supplier(const QString& name)
     {

@@ -3,9 +3,11 @@
 #include "db/Database.h"
 #include "script/ScriptRunner.h"
 
+#include "support/Seats.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -109,20 +111,8 @@ TEST_F(PlanOperationsTest, TwoSeatsSavingBudgetsGetDifferentNumbersAndLoseNoLine
                 {u"args"_s,
                  QJsonObject{{u"ssgc"_s, 1}, {u"name"_s, u"预算%1-%2"_s.arg(seat).arg(d)}, {u"lines"_s, ls}}}});
         }
-        const QString path = QDir(m_tdb->home()).filePath(u"budget%1.json"_s.arg(seat));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(script).toJson(QJsonDocument::Compact));
-        f.close();
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(QCoreApplication::applicationDirPath() + u"/clgl-admin"_s);
-        p->setArguments(
-            {u"--home"_s, m_tdb->home(), u"run"_s, u"--user"_s, kAdminName, u"--password"_s, kAdminPassword, path});
+        auto p = startSeat(m_tdb->home(), script, u"budget%1"_s.arg(seat));
         procs.push_back(std::move(p));
-    }
-    for (auto& p : procs) {
-        p->start();
-        ASSERT_TRUE(p->waitForStarted(10000));
     }
     QSet<QString> codes;
     for (auto& p : procs) {

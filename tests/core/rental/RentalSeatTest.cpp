@@ -1,9 +1,11 @@
 // Two processes returning the same rental line at once, through the scripting entry of clgl-admin.
 #include "RentalFixture.h"
 
+#include "support/Seats.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,17 +36,7 @@ TEST_F(RentalTest, TwoSeatsReturningTheSameLineNeverReturnMoreThanWasLeased)
                                       {u"answers"_s, QJsonArray{false}},
                                       {u"args"_s, QJsonObject{{u"ssgc"_s, 1}, {u"lines"_s, lines}}}});
         }
-        const QString path = QDir(m_tdb->home()).filePath(u"seat%1.json"_s.arg(n));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(script).toJson(QJsonDocument::Compact));
-        f.close();
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(QCoreApplication::applicationDirPath() + u"/clgl-admin"_s);
-        p->setArguments(
-            {u"--home"_s, m_tdb->home(), u"run"_s, u"--user"_s, kAdminName, u"--password"_s, kAdminPassword, path});
-        p->start();
-        ASSERT_TRUE(p->waitForStarted(10000));
+        auto p = startSeat(m_tdb->home(), script, u"seat%1"_s.arg(n));
         procs.push_back(std::move(p));
     }
     int saved = 0;

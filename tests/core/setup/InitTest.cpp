@@ -1,7 +1,7 @@
-#include "setup/DatabaseSetup.h"
-#include "setup/DeliveredData.h"
 #include "db/Schema.h"
 #include "session/Passwords.h"
+#include "setup/DatabaseSetup.h"
+#include "setup/DeliveredData.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>

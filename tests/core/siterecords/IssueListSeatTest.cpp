@@ -1,5 +1,6 @@
 // Two seats issuing against the same inspection lines at once, through the scripting entry of clgl-admin.
 #include "SiteFixture.h"
+#include "support/Seats.h"
 
 #include "db/Database.h"
 
@@ -19,18 +20,7 @@ class IssueListSeatTest : public SiteTest {
 protected:
     std::unique_ptr<QProcess> startSeat(const QJsonArray& script, int n)
     {
-        const QString path = QDir(m_tdb->home()).filePath(u"site-seat%1.json"_s.arg(n));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(script).toJson(QJsonDocument::Compact));
-        f.close();
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(QCoreApplication::applicationDirPath() + u"/clgl-admin"_s);
-        p->setArguments(
-            {u"--home"_s, m_tdb->home(), u"run"_s, u"--user"_s, kAdminName, u"--password"_s, kAdminPassword, path});
-        p->start();
-        EXPECT_TRUE(p->waitForStarted(10000)) << p->program().toStdString();
-        return p;
+        return test::startSeat(m_tdb->home(), script, u"site-seat%1"_s.arg(n));
     }
 };
 

@@ -3,7 +3,7 @@
 // another project, goes on while a receipt of the project is being saved.
 #include "StockFixture.h"
 
-#include "stock/DocumentSave.h"
+#include "documents/DocumentSave.h"
 
 using namespace Qt::StringLiterals;
 

@@ -103,32 +103,11 @@ protected:
         addProject(2, 2, u"二号工程"_s, u"0B02"_s);
     }
 
-    // A clgl-admin process running a script against the test database.
     std::unique_ptr<QProcess> startSeat(const QJsonArray& script, int n)
     {
-        const QString path = QDir(m_tdb->home()).filePath(u"seat%1.json"_s.arg(n));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(script).toJson(QJsonDocument::Compact));
-        f.close();
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(QCoreApplication::applicationDirPath() + u"/clgl-admin"_s);
-        p->setArguments(
-            {u"--home"_s, m_tdb->home(), u"run"_s, u"--user"_s, kAdminName, u"--password"_s, kAdminPassword, path});
-        p->start();
-        EXPECT_TRUE(p->waitForStarted(10000)) << p->program().toStdString();
-        return p;
+        return test::startSeat(m_tdb->home(), script, u"seat%1"_s.arg(n));
     }
-
-    static std::vector<QJsonObject> results(QProcess& p)
-    {
-        std::vector<QJsonObject> out;
-        for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-            if (!line.trimmed().isEmpty())
-                out.push_back(QJsonDocument::fromJson(line).object());
-        }
-        return out;
-    }
+    static std::vector<QJsonObject> results(QProcess& p) { return seatResults(p); }
 
     double sum(const QString& sql, const QString& clid) { return m_db->scalar(sql, {{u"c"_s, clid}}).toDouble(); }
 };

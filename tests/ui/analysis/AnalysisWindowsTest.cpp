@@ -15,7 +15,6 @@
 #include "ui/analysis/SupplyDetailsDialog.h"
 #include "ui/analysis/UsageWindow.h"
 
-#include <QRadioButton>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTreeWidget>
 

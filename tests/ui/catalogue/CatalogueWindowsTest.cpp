@@ -2,12 +2,12 @@
 #include "support/XlsxReader.h"
 #include "ui/catalogue/ClassWindow.h"
 #include "ui/catalogue/MaterialGridModel.h"
-#include "ui/catalogue/MaterialPicker.h"
 #include "ui/catalogue/MaterialWindow.h"
 #include "ui/catalogue/MixRatioWindow.h"
 #include "ui/catalogue/NameDialog.h"
 #include "ui/catalogue/TemplateDialogs.h"
 #include "ui/catalogue/TemplateWindow.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "util/XlsxExport.h"
 
 #include <QAbstractItemModelTester>

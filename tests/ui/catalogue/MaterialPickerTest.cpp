@@ -1,6 +1,6 @@
-#include "ui/catalogue/MaterialPicker.h"
+#include "ui/widgets/MaterialPicker.h"
 #include "core/catalogue/CatalogueFixture.h"
-#include "ui/catalogue/PickerModel.h"
+#include "ui/widgets/PickerModel.h"
 
 #include <QTableView>
 #include <QTest>

@@ -6,10 +6,10 @@
 #include "support/TestDatabase.h"
 #include "ui/operators/AccountTypeNameDialog.h"
 #include "ui/operators/AccountTypeWindow.h"
-#include "ui/operators/OperatorPicker.h"
 #include "ui/operators/OperatorsWindow.h"
 #include "ui/operators/PasswordWindow.h"
 #include "ui/operators/ProjectOperatorsWindow.h"
+#include "ui/widgets/OperatorPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>

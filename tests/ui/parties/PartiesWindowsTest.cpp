@@ -3,9 +3,9 @@
 #include "parties/Payees.h"
 #include "ui/parties/DepartmentsWindow.h"
 #include "ui/parties/PartiesWindow.h"
-#include "ui/parties/PayeeDialog.h"
-#include "ui/parties/StaffPicker.h"
-#include "ui/parties/SupplierPicker.h"
+#include "ui/widgets/PayeeDialog.h"
+#include "ui/widgets/StaffPicker.h"
+#include "ui/widgets/SupplierPicker.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,14 +3,14 @@
 #include "plans/PurchasePlan.h"
 #include "plans/StockLevels.h"
 #include "support/TestDatabase.h"
-#include "ui/catalogue/MaterialPicker.h"
 #include "ui/plans/BudgetExecutionDialog.h"
 #include "ui/plans/BudgetPlanWindow.h"
-#include "ui/plans/PlanListPanel.h"
-#include "ui/plans/PlanPickerDialog.h"
 #include "ui/plans/PurchasePlanWindow.h"
 #include "ui/plans/StockLevelWindow.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/MaterialPicker.h"
+#include "ui/widgets/PlanListPanel.h"
+#include "ui/widgets/PlanPickerDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 #include "projects/ProjectOpening.h"
 #include "session/SignIn.h"
 #include "ui/projects/ProjectOpener.h"
-#include "ui/session/Application.h"
-#include "ui/session/MainWindow.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>

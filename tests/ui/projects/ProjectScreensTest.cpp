@@ -1,8 +1,8 @@
 #include "core/projects/ProjectFixture.h"
 #include "parties/Payees.h"
 #include "ui/parties/PartiesWindow.h"
-#include "ui/projects/FrmXM.h"
-#include "ui/projects/Frminf.h"
+#include "ui/projects/ProjectDetailsWindow.h"
+#include "ui/projects/ProjectsWindow.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -39,7 +39,7 @@ TEST_F(ProjectScreensTest, ProjectWindowsShowAllTheirContent)
     project(u"滨江花园二期"_s, u"BJ2"_s, a);
     project(u"城东商业广场"_s, u"CD1"_s, b);
     {
-        FrmXM w(*m_s, nullptr);
+        ProjectsWindow w(*m_s, nullptr);
         w.selectProject(p1);
         check(w, u"projects.png"_s);
     }
@@ -54,7 +54,7 @@ TEST_F(ProjectScreensTest, ProjectWindowsShowAllTheirContent)
         ASSERT_TRUE(updateProject(*m_s, p1, d).saved);
         m_s->project.ssgc = p1;
         m_s->project.ssck = a;
-        Frminf w(*m_s, nullptr, Frminf::ProjectDetails, m_s->project.ssgc);
+        ProjectDetailsWindow w(*m_s, nullptr, ProjectDetailsWindow::ProjectDetails, m_s->project.ssgc);
         check(w, u"project-details.png"_s);
     }
     {

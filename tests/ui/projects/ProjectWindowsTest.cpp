@@ -1,14 +1,14 @@
 #include "core/projects/ProjectFixture.h"
 #include "projects/ProjectOpening.h"
 #include "projects/Projects.h"
-#include "ui/projects/FrmCK.h"
-#include "ui/projects/FrmXCK.h"
-#include "ui/projects/FrmXGC.h"
-#include "ui/projects/FrmXM.h"
-#include "ui/projects/Frminf.h"
-#include "ui/projects/ProjectTree.h"
-#include "ui/projects/WarehouseTree.h"
-#include "ui/session/ShellTestSupport.h"
+#include "ui/projects/ProjectDetailsWindow.h"
+#include "ui/projects/ProjectsWindow.h"
+#include "ui/projects/WarehousesWindow.h"
+#include "ui/shell/ShellTestSupport.h"
+#include "ui/widgets/ProjectPicker.h"
+#include "ui/widgets/ProjectTree.h"
+#include "ui/widgets/WarehousePicker.h"
+#include "ui/widgets/WarehouseTree.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,7 +48,7 @@ void type(QWidget* w, const QString& text)
 
 TEST_F(ProjectWindowsTest, WarehousesWindowAddsRenamesAndDeletes)
 {
-    FrmCK w(*m_s);
+    WarehousesWindow w(*m_s);
     EXPECT_TRUE(w.boxesLocked());
     // "新增" twice leaves the boxes empty and locked
     buttonOf(&w, "add")->click();
@@ -62,7 +62,7 @@ TEST_F(ProjectWindowsTest, WarehousesWindowAddsRenamesAndDeletes)
     w.nameBox()->setText(u" 一号仓库 "_s);
     w.noteBox()->setPlainText(u"东区"_s);
     buttonOf(&w, "confirm")->click();
-    EXPECT_EQ(w.mode(), FrmCK::Idle);
+    EXPECT_EQ(w.mode(), WarehousesWindow::Idle);
     EXPECT_TRUE(w.boxesLocked());
     QTreeWidgetItem* root = w.tree()->topLevelItem(0);
     EXPECT_EQ(root->text(0), u"所有仓库"_s);
@@ -106,7 +106,7 @@ TEST_F(ProjectWindowsTest, WarehousesWindowAddsRenamesAndDeletes)
 TEST_F(ProjectWindowsTest, WarehousePickerHandsBackOnlyAWarehouse)
 {
     const int ck = warehouse(u"一号仓库"_s);
-    FrmXCK w(*m_s);
+    WarehousePicker w(*m_s);
     w.show();
     QTreeWidgetItem* root = w.tree()->topLevelItem(0);
     EXPECT_EQ(w.windowTitle(), u"选择仓库"_s);
@@ -124,7 +124,7 @@ TEST_F(ProjectWindowsTest, WarehousePickerHandsBackOnlyAWarehouse)
 TEST_F(ProjectWindowsTest, DetailsWindowCreatesAProjectWithItsInputRules)
 {
     const int ck = warehouse(u"一号仓库"_s);
-    Frminf w(*m_s, nullptr, Frminf::NewProject);
+    ProjectDetailsWindow w(*m_s, nullptr, ProjectDetailsWindow::NewProject);
     EXPECT_EQ(w.windowTitle(), u"工程项目详细信息"_s);
     EXPECT_EQ(w.date(u"kgrq"_s)->date(), m_clock.today());
     EXPECT_EQ(w.text(u"ckmc"_s)->text(), u"选择隶属仓库"_s);
@@ -170,7 +170,7 @@ TEST_F(ProjectWindowsTest, DetailsWindowInEditModeLocksTheFixedValues)
     const int xmid = project(u"甲工程"_s, u"A1"_s, ck);
     m_s->project.ssgc = xmid;
     m_s->project.ssck = ck;
-    Frminf w(*m_s, nullptr, Frminf::ProjectDetails, m_s->project.ssgc);
+    ProjectDetailsWindow w(*m_s, nullptr, ProjectDetailsWindow::ProjectDetails, m_s->project.ssgc);
     EXPECT_EQ(w.text(u"xmmc"_s)->text(), u"甲工程"_s);
     EXPECT_EQ(w.text(u"djsb"_s)->text(), u"00A1"_s);
     EXPECT_EQ(w.text(u"ckmc"_s)->text(), u"一号仓库"_s);
@@ -195,7 +195,7 @@ TEST_F(ProjectWindowsTest, ProjectWindowManagesForTheAdministrator)
     const int ck = warehouse(u"一号仓库"_s);
     const int p1 = project(u"甲工程"_s, u"A1"_s, ck);
     project(u"乙工程"_s, u"B1"_s, ck);
-    FrmXM w(*m_s, nullptr);
+    ProjectsWindow w(*m_s, nullptr);
     EXPECT_EQ(w.windowTitle(), u"项目工程管理"_s);
     EXPECT_TRUE(w.button(u"open"_s)->isHidden());
     EXPECT_FALSE(w.button(u"delete"_s)->isHidden());
@@ -213,14 +213,14 @@ TEST_F(ProjectWindowsTest, ProjectWindowManagesForTheAdministrator)
     EXPECT_EQ(m_prompt.lastText(), u"请先选择要进行设置的工程项目名称"_s);
 
     int configured = 0;
-    FrmXM::setOperatorsWindow([&](QWidget*, Session&, int xmid, const QString& name) {
+    ProjectsWindow::setOperatorsWindow([&](QWidget*, Session&, int xmid, const QString& name) {
         configured = xmid;
         EXPECT_EQ(name, u"甲工程"_s);
     });
     w.selectProject(p1);
     w.button(u"operators"_s)->click();
     EXPECT_EQ(configured, p1);
-    FrmXM::setOperatorsWindow({});
+    ProjectsWindow::setOperatorsWindow({});
 
     m_prompt.clear();
     m_prompt.setAnswers({true, true});
@@ -236,7 +236,7 @@ TEST_F(ProjectWindowsTest, ProjectWindowOpensForAnOperator)
     const int ck = warehouse(u"一号仓库"_s);
     const int p1 = project(u"甲工程"_s, u"A1"_s, ck);
     signInOperator(1, {u"mifopen"_s});
-    FrmXM w(*m_s, nullptr);
+    ProjectsWindow w(*m_s, nullptr);
     w.show();
     EXPECT_EQ(w.windowTitle(), u"打开工程"_s);
     EXPECT_FALSE(w.button(u"open"_s)->isHidden());
@@ -261,7 +261,7 @@ TEST_F(ProjectWindowsTest, ProjectPickerNeverOffersTheOpenProject)
     const int p3 = project(u"丙工程"_s, u"C1"_s, b);
     m_s->project.ssgc = p1;
     m_s->project.ssck = a;
-    FrmXGC w(*m_s);
+    ProjectPicker w(*m_s);
     w.show();
     QTreeWidgetItem* root = w.tree()->topLevelItem(0);
     EXPECT_EQ(root->text(0), u"所有仓库工程"_s);
@@ -289,7 +289,7 @@ TEST_F(ProjectWindowsTest, EditingAnotherProjectsDetailsLeavesTheOpenProjectAsIt
     ASSERT_TRUE(openProject(*m_s, p1).opened);
     const OpenProject before = m_s->project;
 
-    FrmXM w(*m_s, nullptr);
+    ProjectsWindow w(*m_s, nullptr);
     w.selectProject(p2);
     {
         ModalCloser closer; // the details window of 乙工程 opens modally and is closed again

@@ -2,12 +2,12 @@
 #include "rental/RentalReturn.h"
 #include "stock/Receipt.h"
 #include "support/TestDatabase.h"
-#include "ui/catalogue/MaterialPicker.h"
 #include "ui/rental/LeaseWindow.h"
 #include "ui/rental/RentalEditDialog.h"
 #include "ui/rental/RentalQueryWindow.h"
 #include "ui/rental/RentalReturnWindow.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/MaterialPicker.h"
 
 #include <QApplication>
 #include <QComboBox>

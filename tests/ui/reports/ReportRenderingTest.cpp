@@ -3,7 +3,7 @@
 #include "reports/ReportPdf.h"
 #include "reports/ReportRenderer.h"
 #include "script/ScriptRunner.h"
-#include "ui/reports/ReportPreview.h"
+#include "ui/widgets/ReportPreview.h"
 
 #include <QAction>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "ui/services/BackupWindow.h"
 #include "ui/services/NoticeWindow.h"
 #include "ui/services/RelayStrip.h"
-#include "ui/session/Commands.h"
+#include "ui/shell/Commands.h"
 
 #include <QApplication>
 #include <QDir>

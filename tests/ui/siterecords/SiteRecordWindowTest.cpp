@@ -6,11 +6,11 @@
 #include "siterecords/SiteRecord.h"
 #include "stock/Receipt.h"
 #include "support/TestDatabase.h"
-#include "ui/plans/PlanListPanel.h"
-#include "ui/session/Commands.h"
+#include "ui/shell/Commands.h"
 #include "ui/siterecords/IssueListWindow.h"
 #include "ui/siterecords/MovementDetailWindow.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/PlanListPanel.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,14 +1,15 @@
 #include "plans/PurchasePlan.h"
 #include "stock/Issue.h"
 #include "stock/Receipt.h"
+#include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
-#include "ui/catalogue/MaterialPicker.h"
-#include "ui/parties/StaffPicker.h"
-#include "ui/parties/SupplierPicker.h"
 #include "ui/stock/IssueWindow.h"
 #include "ui/stock/ReceiptWindow.h"
 #include "ui/stock/SideListPanel.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/MaterialPicker.h"
+#include "ui/widgets/StaffPicker.h"
+#include "ui/widgets/SupplierPicker.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,20 +72,6 @@ protected:
                 p.pickRow(0);
             }
         });
-    }
-    // Runs f on the next modal dialog of type D as soon as it is shown.
-    template <class D> static void onModal(std::function<void(D&)> f)
-    {
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, f] {
-            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                f(*d);
-            }
-        });
-        timer->start();
     }
     static void type(EditorGrid& g, int row, const QString& key, const QString& text)
     {

@@ -1,0 +1,185 @@
+#include "ui/shell/LoginWindow.h"
+
+#include "db/Database.h"
+#include "session/LoginFile.h"
+#include "session/LoginService.h"
+#include "session/Session.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/ConnectionSettingsDialog.h"
+#include "ui/shell/MainWindow.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace clgl {
+
+LoginWindow::LoginWindow(Application& app, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_app(app)
+{
+    setObjectName(u"frmLogin"_s);
+    setWindowTitle(u"用户登陆"_s);
+    setModal(true);
+    setFixedSize(460, 280);
+
+    auto* title = new QLabel(app.site().appTitle(), this);
+    title->setObjectName(u"title"_s);
+    QFont tf = title->font();
+    tf.setPointSize(tf.pointSize() + 6);
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setStyleSheet(u"color: white;"_s);
+    title->setAlignment(Qt::AlignCenter);
+    auto* heading = new QLabel(u"用户登陆"_s, this);
+    heading->setStyleSheet(u"color: #dfe9f3;"_s);
+    heading->setAlignment(Qt::AlignCenter);
+
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(u"Text1_0"_s);
+    m_name->setMaxLength(40);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(u"Text1_1"_s);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_remember = new QCheckBox(u"记住密码"_s, this);
+    m_configure = new QCheckBox(u"配置连接"_s, this);
+    m_signIn = new QPushButton(u"登录"_s, this);
+    m_signIn->setObjectName(u"Image1_0"_s);
+    m_exit = new QPushButton(u"退出"_s, this);
+    m_exit->setObjectName(u"Image1_1"_s);
+    for (QPushButton* b : {m_signIn, m_exit}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumWidth(72);
+    }
+    const QString light = u"color: white;"_s;
+    m_remember->setStyleSheet(light);
+    m_configure->setStyleSheet(light);
+
+    auto* nameLabel = new QLabel(u"用户名:"_s, this);
+    auto* pwLabel = new QLabel(u"密  码:"_s, this);
+    nameLabel->setStyleSheet(light);
+    pwLabel->setStyleSheet(light);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(12);
+    grid->addWidget(nameLabel, 0, 0);
+    grid->addWidget(m_name, 0, 1);
+    grid->addWidget(m_signIn, 0, 2);
+    grid->addWidget(pwLabel, 1, 0);
+    grid->addWidget(m_password, 1, 1);
+    grid->addWidget(m_exit, 1, 2);
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(m_remember);
+    checks->addStretch();
+    checks->addWidget(m_configure);
+    grid->addLayout(checks, 2, 1);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(40, 28, 40, 28);
+    v->addWidget(title);
+    v->addWidget(heading);
+    v->addStretch();
+    v->addLayout(grid);
+    v->addStretch();
+
+    connect(m_name, &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(); });
+    connect(m_password, &QLineEdit::returnPressed, this, [this] { logn(); });
+    connect(m_signIn, &QPushButton::clicked, this, [this] { logn(); });
+    connect(m_exit, &QPushButton::clicked, this, &LoginWindow::exitProgram);
+    connect(m_configure, &QCheckBox::toggled, this, &LoginWindow::configureToggled);
+
+    load();
+    if (QScreen* sc = QGuiApplication::primaryScreen())
+        move(sc->availableGeometry().center() - rect().center());
+}
+
+void LoginWindow::load()
+{
+    const RememberedLogin remembered = readLoginFile(m_app.home());
+    m_name->setText(remembered.name);
+    if (remembered.remembered()) {
+        m_token = remembered.token;
+        m_password->setText(m_token);
+        m_remember->setChecked(true);
+    }
+    if (isLocalInstallation(m_app.home()))
+        weeklyLocalMaintenance(m_app.home(), m_app.prompter(), Clock());
+    if (!m_app.connected())
+        m_app.connectdb();
+    if (Session* s = m_app.session()) {
+        s->project = {};
+    }
+    m_app.applySiteFile();
+}
+
+int LoginWindow::logn()
+{
+    if (m_name->text().trimmed().isEmpty() || m_password->text().trimmed().isEmpty())
+        return 0;
+    if (!m_app.connected() && !m_app.connectdb())
+        return 0;
+    try {
+        LoginRequest r;
+        r.name = m_name->text();
+        r.password = m_password->text();
+        r.remember = m_remember->isChecked();
+        r.rememberedToken = m_token;
+        if (clgl::logn(*m_app.session(), r, computerName()) != SignInResult::Ok)
+            return 0;
+        done(QDialog::Accepted);
+        m_app.signedIn();
+    } catch (const DbError& e) {
+        m_app.prompter().info(e.message());
+        return 0;
+    }
+    return 1;
+}
+
+void LoginWindow::exitProgram()
+{
+    m_app.mainWindow()->close();
+    QDialog::reject();
+    QCoreApplication::quit();
+}
+
+void LoginWindow::reject()
+{
+    exitProgram();
+}
+
+void LoginWindow::configureToggled(bool on)
+{
+    if (!on)
+        return;
+    ConnectionSettingsDialog dlg(m_app.home(), this);
+    bool saved = false;
+    connect(&dlg, &ConnectionSettingsDialog::saved, this, [&saved] { saved = true; });
+    dlg.exec();
+    if (saved)
+        m_app.connectdb();
+    m_configure->setChecked(false);
+}
+
+void LoginWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0x1f, 0x5f, 0x8b));
+    g.setColorAt(1, QColor(0x2e, 0x8b, 0x57));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(255, 255, 255, 60));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+} // namespace clgl
