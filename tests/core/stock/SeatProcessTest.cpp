@@ -1,6 +1,7 @@
 // Several processes saving documents of the same materials at once, and a process killed in the middle
 // of a save: through the scripting entry of clgl-admin, on the engine the tests run on.
 #include "StockFixture.h"
+#include "support/Seats.h"
 
 #include "stock/Transfer.h"
 

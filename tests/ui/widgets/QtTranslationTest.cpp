@@ -1,6 +1,6 @@
 // Qt's own texts are Chinese: the message boxes' standard buttons and the buttons of the windows the
 // commands open carry no English word.
-#include "../session/ShellTestSupport.h"
+#include "../shell/ShellTestSupport.h"
 
 #include "ui/widgets/MessageBoxPrompter.h"
 
