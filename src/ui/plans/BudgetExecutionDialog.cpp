@@ -1,6 +1,7 @@
 #include "ui/plans/BudgetExecutionDialog.h"
 
 #include "plans/BudgetPlan.h"
+#include "session/Session.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 
