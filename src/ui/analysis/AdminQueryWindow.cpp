@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/ResultTableModel.h"
+#include "ui/widgets/Guard.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -48,7 +49,7 @@ AdminQueryWindow::AdminQueryWindow(Session& s, QWidget* parent)
         }
     }
     root->setExpanded(true);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { selectNode(i); });
+    connectGuarded(m_tree, &QTreeWidget::itemClicked, this, m_s.prompt, [this](QTreeWidgetItem* i) { selectNode(i); });
 
     auto* frame = new QGroupBox(u"分  类  查   询"_s);
     auto* fl = new QVBoxLayout(frame);
@@ -57,13 +58,13 @@ AdminQueryWindow::AdminQueryWindow(Session& s, QWidget* parent)
         auto* b = new QRadioButton(t);
         m_options << b;
         fl->addWidget(b);
-        connect(b, &QRadioButton::clicked, this, &AdminQueryWindow::run);
+        connectGuarded(b, &QRadioButton::clicked, this, m_s.prompt, &AdminQueryWindow::run);
     }
     m_transfers = new QComboBox;
     m_transfers->addItems(
         {u"调拨出库单"_s, u"调拨入库单"_s, u"入库未确认"_s, u"出库未确认"_s, u"入库被拒绝"_s, u"出库被拒绝"_s});
     m_transfers->setVisible(false);
-    connect(m_transfers, &QComboBox::activated, this, &AdminQueryWindow::run);
+    connectGuarded(m_transfers, &QComboBox::activated, this, m_s.prompt, &AdminQueryWindow::run);
     connect(m_options.last(), &QRadioButton::toggled, m_transfers, &QWidget::setVisible);
     fl->addWidget(m_transfers);
     fl->addStretch(1);

@@ -1,6 +1,7 @@
 #include "ui/analysis/AnalysisWidgets.h"
 
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 #include "util/XlsxExport.h"
 
@@ -61,7 +62,7 @@ void MaterialBox::setMaterial(const QString& clid, const QString& text)
 bool MaterialBox::eventFilter(QObject* o, QEvent* e)
 {
     if (o == m_edit && e->type() == QEvent::MouseButtonDblClick && m_edit->isEnabled()) {
-        pick();
+        guard(m_s.prompt, [this] { pick(); });
         return true;
     }
     return QObject::eventFilter(o, e);

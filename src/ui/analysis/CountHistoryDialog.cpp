@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/ResultTableModel.h"
+#include "ui/widgets/Guard.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -41,7 +42,7 @@ CountHistoryDialog::CountHistoryDialog(Session& s, QWidget* parent)
     boxes->setExclusive(false);
     for (QCheckBox* b : {m_year, m_month, m_day}) {
         boxes->addButton(b);
-        connect(b, &QCheckBox::toggled, this, [this, b](bool on) {
+        connectGuarded(b, &QCheckBox::toggled, this, m_s.prompt, [this, b](bool on) {
             if (on) {
                 for (QCheckBox* other : {m_year, m_month, m_day})
                     if (other != b)
@@ -50,17 +51,17 @@ CountHistoryDialog::CountHistoryDialog(Session& s, QWidget* parent)
             updatePeriod();
         });
     }
-    connect(m_date, &QDateEdit::dateChanged, this, &CountHistoryDialog::updatePeriod);
+    connectGuarded(m_date, &QDateEdit::dateChanged, this, m_s.prompt, &CountHistoryDialog::updatePeriod);
     m_materialEdit = new QLineEdit;
     m_material = new MaterialBox(s, m_materialEdit, this);
     m_period = new QLabel;
     m_period->setStyleSheet(u"color: red;"_s);
-    connect(m_byMaterial, &QRadioButton::toggled, this, &CountHistoryDialog::byMaterial);
+    connectGuarded(m_byMaterial, &QRadioButton::toggled, this, m_s.prompt, &CountHistoryDialog::byMaterial);
 
     auto* ok = new QPushButton(u"确定"_s);
     auto* cancel = new QPushButton(u"取消"_s);
-    connect(ok, &QPushButton::clicked, this, &CountHistoryDialog::query);
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connectGuarded(ok, &QPushButton::clicked, this, m_s.prompt, &CountHistoryDialog::query);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, [this] {
         if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
             reject();
     });

@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/ResultTableModel.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 #include "ui/widgets/SupplierPicker.h"
 #include "util/Numbers.h"
@@ -93,16 +94,17 @@ DebtPaymentDialog::DebtPaymentDialog(Session& s, QWidget* parent)
             fg->addWidget(w, i, 1);
             w->setVisible(false);
         }
-        connect(b, &QRadioButton::toggled, this, [this, by = bys[i], w = options[size_t(i)].second](bool on) {
-            if (w)
-                w->setVisible(on);
-            if (on)
-                m_by = by;
-        });
+        connectGuarded(b, &QRadioButton::toggled, this, m_s.prompt,
+                       [this, by = bys[i], w = options[size_t(i)].second](bool on) {
+                           if (w)
+                               w->setVisible(on);
+                           if (on)
+                               m_by = by;
+                       });
     }
     m_options[0]->setChecked(true);
     auto* find = new QPushButton(u"确定"_s);
-    connect(find, &QPushButton::clicked, this, &DebtPaymentDialog::query);
+    connectGuarded(find, &QPushButton::clicked, this, m_s.prompt, &DebtPaymentDialog::query);
     fg->addWidget(find, int(options.size()), 1);
 
     m_code = readOnly();
@@ -119,8 +121,8 @@ DebtPaymentDialog::DebtPaymentDialog(Session& s, QWidget* parent)
     m_remaining = readOnly();
     for (QLineEdit* e : {m_total, m_paid, m_owed, m_payment, m_remaining})
         numfmt::alignNumber(e);
-    connect(m_payment, &QLineEdit::textChanged, this, &DebtPaymentDialog::updateRemaining);
-    connect(m_owed, &QLineEdit::textChanged, this, &DebtPaymentDialog::updateRemaining);
+    connectGuarded(m_payment, &QLineEdit::textChanged, this, m_s.prompt, &DebtPaymentDialog::updateRemaining);
+    connectGuarded(m_owed, &QLineEdit::textChanged, this, m_s.prompt, &DebtPaymentDialog::updateRemaining);
     auto* form = new QFormLayout;
     form->addRow(u"入库单号"_s, m_code);
     form->addRow(u"原始单号"_s, m_ysdh);
@@ -133,8 +135,8 @@ DebtPaymentDialog::DebtPaymentDialog(Session& s, QWidget* parent)
     form->addRow(u"尚欠金额"_s, m_remaining);
     auto* payButton = new QPushButton(u"确定"_s);
     auto* cancel = new QPushButton(u"取消"_s);
-    connect(payButton, &QPushButton::clicked, this, &DebtPaymentDialog::pay);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(payButton, &QPushButton::clicked, this, m_s.prompt, &DebtPaymentDialog::pay);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(payButton);
     buttons->addWidget(cancel);
@@ -157,7 +159,7 @@ DebtPaymentDialog::DebtPaymentDialog(Session& s, QWidget* parent)
     m_view = resultView(m_model, this);
     m_view->setColumnHidden(8, true);
     m_view->setColumnWidth(2, 170);
-    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& i) { choose(i.row()); });
+    connectGuarded(m_view, &QTableView::clicked, this, m_s.prompt, [this](const QModelIndex& i) { choose(i.row()); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
@@ -224,11 +226,13 @@ void DebtPaymentDialog::choose(int row)
 bool DebtPaymentDialog::eventFilter(QObject* o, QEvent* e)
 {
     if (o == m_supplierBox && e->type() == QEvent::MouseButtonDblClick) {
-        const SupplierChoice c = SupplierPicker::pick(m_s, this);
-        if (c.chosen()) {
-            m_supplierId = c.id;
-            m_supplierBox->setText(c.name);
-        }
+        guard(m_s.prompt, [this] {
+            const SupplierChoice c = SupplierPicker::pick(m_s, this);
+            if (c.chosen()) {
+                m_supplierId = c.id;
+                m_supplierBox->setText(c.name);
+            }
+        });
         return true;
     }
     return QDialog::eventFilter(o, e);

@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/ResultTableModel.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/ReportPreview.h"
 
 #include <QCheckBox>
@@ -67,7 +68,7 @@ LedgerDialog::LedgerDialog(Session& s, const QString& clid, QWidget* parent)
         auto* b = new QRadioButton(names[i]);
         m_options << b;
         fl->addWidget(b);
-        connect(b, &QRadioButton::clicked, this, [this, i] { narrow(LedgerFilter(i)); });
+        connectGuarded(b, &QRadioButton::clicked, this, m_s.prompt, [this, i] { narrow(LedgerFilter(i)); });
     }
     m_options[0]->setChecked(true);
     m_byPeriod = new QCheckBox(u"按操作时间段"_s);
@@ -77,12 +78,12 @@ LedgerDialog::LedgerDialog(Session& s, const QString& clid, QWidget* parent)
         d->setCalendarPopup(true);
         d->setDisplayFormat(u"yyyy-M-d"_s);
         d->setEnabled(false);
-        connect(d, &QDateEdit::dateChanged, this, [this] {
+        connectGuarded(d, &QDateEdit::dateChanged, this, m_s.prompt, [this] {
             if (m_byPeriod->isChecked())
                 refresh();
         });
     }
-    connect(m_byPeriod, &QCheckBox::toggled, this, [this](bool on) {
+    connectGuarded(m_byPeriod, &QCheckBox::toggled, this, m_s.prompt, [this](bool on) {
         m_from->setEnabled(on);
         m_to->setEnabled(on);
         refresh();
@@ -100,8 +101,8 @@ LedgerDialog::LedgerDialog(Session& s, const QString& clid, QWidget* parent)
 
     auto* printButton = new QPushButton(u"打印预览"_s);
     auto* quitButton = new QPushButton(u"退 出"_s);
-    connect(printButton, &QPushButton::clicked, this, &LedgerDialog::print);
-    connect(quitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(printButton, &QPushButton::clicked, this, m_s.prompt, &LedgerDialog::print);
+    connectGuarded(quitButton, &QPushButton::clicked, this, m_s.prompt, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(printButton);

@@ -1,11 +1,12 @@
 #include "ui/analysis/StockQueryWindow.h"
 
-#include "db/Database.h"
+#include "catalogue/ClassService.h"
 #include "session/PrintCommand.h"
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/LedgerDialog.h"
 #include "ui/analysis/ResultTableModel.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 
 #include <QComboBox>
@@ -72,7 +73,7 @@ StockQueryWindow::StockQueryWindow(Session& s, QWidget* parent)
     for (int i = 0; i < names.size(); ++i) {
         auto* b = new QRadioButton(names[i]);
         m_options << b;
-        connect(b, &QRadioButton::toggled, this, [this, k = kinds[i]](bool on) {
+        connectGuarded(b, &QRadioButton::toggled, this, m_s.prompt, [this, k = kinds[i]](bool on) {
             if (on)
                 choose(k);
         });
@@ -85,10 +86,9 @@ StockQueryWindow::StockQueryWindow(Session& s, QWidget* parent)
     m_quantity->setMaximumWidth(90);
     m_category = new QComboBox;
     m_category->setMinimumWidth(120);
-    for (const Row& r :
-         s.db.rows(u"SELECT id, mc FROM stfl WHERE mbid = :mb ORDER BY id"_s, {{u"mb"_s, s.project.mbid}})) {
-        m_category->addItem(r.value(u"mc"_s).toString());
-        m_categoryIds << r.value(u"id"_s).toInt();
+    for (const MaterialClass& c : materialClasses(s)) {
+        m_category->addItem(c.mc);
+        m_categoryIds << c.id;
     }
     m_category->setCurrentIndex(-1);
     fl->addWidget(m_options[0]);
@@ -104,15 +104,16 @@ StockQueryWindow::StockQueryWindow(Session& s, QWidget* parent)
     auto* exportButton = new QPushButton(u"导出EXCEL"_s);
     auto* ok = new QPushButton(u"确定"_s);
     auto* cancel = new QPushButton(u"取消"_s);
-    connect(exportButton, &QPushButton::clicked, this, &StockQueryWindow::exportExcel);
-    connect(ok, &QPushButton::clicked, this, &StockQueryWindow::query);
-    connect(cancel, &QPushButton::clicked, this, &StockQueryWindow::quit);
+    connectGuarded(exportButton, &QPushButton::clicked, this, m_s.prompt, &StockQueryWindow::exportExcel);
+    connectGuarded(ok, &QPushButton::clicked, this, m_s.prompt, &StockQueryWindow::query);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, &StockQueryWindow::quit);
 
     auto* resultHeading = new QLabel(u"库存查询结果"_s);
     m_model = new ResultTableModel(this);
     m_grid = resultView(m_model, this);
     m_grid->setToolTip(u"双击表格内容可查询材料流水帐"_s);
-    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { openLedger(i.row()); });
+    connectGuarded(m_grid, &QTableView::doubleClicked, this, m_s.prompt,
+                   [this](const QModelIndex& i) { openLedger(i.row()); });
 
     m_total = new QLineEdit;
     m_total->setReadOnly(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/StockQuery.h"
+#include "ui/widgets/QueryWindow.h"
 
 #include <QWidget>
 
@@ -19,13 +20,13 @@ struct Session;
 
 // The stock query "库存查询" (mifckc): five queries over the stock rows of the open project and
 // warehouse, coloured against the stock-level plan, with the total, the export and the ledger of a row.
-class StockQueryWindow : public QWidget {
+class StockQueryWindow : public QWidget, public QueryWindow {
     Q_OBJECT
 public:
     explicit StockQueryWindow(Session& s, QWidget* parent = nullptr);
 
     // "确定": runs the chosen query; false when refused or nothing was found.
-    bool query();
+    bool query() override;
     void exportExcel();
     // Double-click on a result row: the material ledger of its material, modally.
     void openLedger(int row);

@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "ui/analysis/CountHistoryDialog.h"
 #include "ui/analysis/StocktakingModel.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/ReportPreview.h"
 
 #include <QHBoxLayout>
@@ -69,7 +70,7 @@ StocktakingWindow::StocktakingWindow(Session& s, QWidget* parent)
     buttons->addStretch(1);
     for (const auto& [text, slot] : actions) {
         auto* b = new QPushButton(text);
-        connect(b, &QPushButton::clicked, this, slot);
+        connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, slot);
         buttons->addWidget(b);
     }
 

@@ -5,12 +5,14 @@
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/ResultTableModel.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 #include "ui/widgets/ReportPreview.h"
 #include "ui/widgets/SupplierPicker.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +57,7 @@ SupplyDetailsDialog::SupplyDetailsDialog(Session& s, QWidget* parent)
     m_supplier->setReadOnly(true);
     m_supplierButton = new QPushButton(u"…"_s);
     m_supplierButton->setMaximumWidth(30);
-    connect(m_supplierButton, &QPushButton::clicked, this, &SupplyDetailsDialog::pickSupplier);
+    connectGuarded(m_supplierButton, &QPushButton::clicked, this, m_s.prompt, &SupplyDetailsDialog::pickSupplier);
     m_allMaterials = new QCheckBox(u"所有材料"_s);
     m_oneMaterial = new QCheckBox(u"指定材料"_s);
     m_materialEdit = new QLineEdit;
@@ -77,7 +79,7 @@ SupplyDetailsDialog::SupplyDetailsDialog(Session& s, QWidget* parent)
         m_to->setEnabled(m_period->isChecked());
     };
     for (QCheckBox* b : {m_allSuppliers, m_oneSupplier, m_allMaterials, m_oneMaterial, m_period})
-        connect(b, &QCheckBox::toggled, this, enable);
+        connectGuarded(b, &QCheckBox::toggled, this, m_s.prompt, enable);
     m_allSuppliers->setChecked(true);
     m_allMaterials->setChecked(true);
     enable();
@@ -102,9 +104,9 @@ SupplyDetailsDialog::SupplyDetailsDialog(Session& s, QWidget* parent)
     auto* ok = new QPushButton(u"确定"_s);
     auto* printButton = new QPushButton(u"打印预览"_s);
     auto* cancel = new QPushButton(u"取消"_s);
-    connect(ok, &QPushButton::clicked, this, &SupplyDetailsDialog::query);
-    connect(printButton, &QPushButton::clicked, this, &SupplyDetailsDialog::print);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(ok, &QPushButton::clicked, this, m_s.prompt, &SupplyDetailsDialog::query);
+    connectGuarded(printButton, &QPushButton::clicked, this, m_s.prompt, &SupplyDetailsDialog::print);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, &QDialog::reject);
     auto* side = new QVBoxLayout;
     side->addWidget(ok);
     side->addWidget(printButton);
@@ -147,8 +149,9 @@ SupplyDetailsDialog::~SupplyDetailsDialog()
 {
     try {
         clearSupplyDetails(m_s);
-    } catch (const DbError&) {
-        // The connection is gone; its work table went with it.
+    } catch (const DbError& e) {
+        // The connection is gone; its work table went with it. A destructor cannot show more than the log.
+        qWarning().noquote() << "the supply details' work table was not emptied:" << e.message();
     }
 }
 

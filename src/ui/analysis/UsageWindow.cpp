@@ -1,10 +1,11 @@
 #include "ui/analysis/UsageWindow.h"
 
-#include "db/Database.h"
+#include "catalogue/ClassService.h"
 #include "reports/Report.h"
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/ResultTableModel.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/ReportPreview.h"
 
 #include <QComboBox>
@@ -57,10 +58,9 @@ UsageWindow::UsageWindow(Session& s, QWidget* parent)
         m_modes << new QRadioButton(t);
     m_category = new QComboBox;
     m_category->setMinimumWidth(110);
-    for (const Row& r :
-         s.db.rows(u"SELECT id, mc FROM stfl WHERE mbid = :mb ORDER BY id"_s, {{u"mb"_s, s.project.mbid}})) {
-        m_category->addItem(r.value(u"mc"_s).toString());
-        m_categoryIds << r.value(u"id"_s).toInt();
+    for (const MaterialClass& c : materialClasses(s)) {
+        m_category->addItem(c.mc);
+        m_categoryIds << c.id;
     }
     m_category->setCurrentIndex(-1);
     m_materialEdit = new QLineEdit;
@@ -70,7 +70,7 @@ UsageWindow::UsageWindow(Session& s, QWidget* parent)
         m_materialEdit->setEnabled(m_modes[2]->isChecked());
     };
     for (QRadioButton* b : m_modes)
-        connect(b, &QRadioButton::toggled, this, enable);
+        connectGuarded(b, &QRadioButton::toggled, this, m_s.prompt, enable);
     m_modes[0]->setChecked(true);
     enable();
 
@@ -93,9 +93,9 @@ UsageWindow::UsageWindow(Session& s, QWidget* parent)
     for (const auto& [text, slot] : actions) {
         auto* b = new QPushButton(text);
         if (slot)
-            connect(b, &QPushButton::clicked, this, slot);
+            connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, slot);
         else
-            connect(b, &QPushButton::clicked, this, &UsageWindow::query);
+            connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, &UsageWindow::query);
         top->addWidget(b);
     }
 
@@ -114,13 +114,14 @@ UsageWindow::UsageWindow(Session& s, QWidget* parent)
     m_summaryView = resultView(m_summary, this);
     m_summaryView->setColumnHidden(14, true);
     m_summaryView->setColumnWidth(0, 120);
-    connect(m_summaryView, &QTableView::clicked, this, [this](const QModelIndex& i) { showDetail(i.row()); });
+    connectGuarded(m_summaryView, &QTableView::clicked, this, m_s.prompt,
+                   [this](const QModelIndex& i) { showDetail(i.row()); });
 
     m_kind = new QComboBox;
     for (int k = 0; k <= int(UsageKind::Counts); ++k)
         m_kind->addItem(usageKindName(UsageKind(k)));
     m_kind->setEnabled(false);
-    connect(m_kind, &QComboBox::currentIndexChanged, this, [this] {
+    connectGuarded(m_kind, &QComboBox::currentIndexChanged, this, m_s.prompt, [this] {
         if (m_detailRow >= 0)
             showDetail(m_detailRow);
     });

@@ -3,6 +3,7 @@
 #include "catalogue/ClassService.h"
 #include "session/Session.h"
 #include "ui/catalogue/NameDialog.h"
+#include "ui/widgets/Guard.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -34,11 +35,11 @@ ClassWindow::ClassWindow(Session& s, QWidget* parent)
     };
     for (const auto& [text, slot] : commands) {
         auto* b = new QPushButton(text, this);
-        connect(b, &QPushButton::clicked, this, slot);
+        connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, slot);
         buttons->addWidget(b);
     }
     auto* quit = new QPushButton(u"退出(&Q)"_s, this);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(quit, &QPushButton::clicked, this, m_s.prompt, &QDialog::reject);
     buttons->addWidget(quit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
@@ -59,7 +60,7 @@ void ClassWindow::reload()
 void ClassWindow::newClass()
 {
     NameDialog d(
-        u"材料分类名称"_s, u"材料分类名称"_s, QString(),
+        m_s.prompt, u"材料分类名称"_s, u"材料分类名称"_s, QString(),
         [this](const QString& name) { return saveClass(m_s, std::nullopt, name).has_value(); }, this);
     m_runDialog(d);
     reload();
@@ -74,7 +75,7 @@ void ClassWindow::renameClass()
     if (!canRenameClass(m_s, id))
         return;
     NameDialog d(
-        u"材料分类名称"_s, u"材料分类名称"_s, item->text(1),
+        m_s.prompt, u"材料分类名称"_s, u"材料分类名称"_s, item->text(1),
         [this, id](const QString& name) { return saveClass(m_s, id, name).has_value(); }, this);
     m_runDialog(d);
     reload();

@@ -8,6 +8,7 @@
 #include "ui/catalogue/MaterialGridModel.h"
 #include "ui/catalogue/NameDialog.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/Guard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -160,23 +161,25 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
 
-    connect(add, &QPushButton::clicked, this, &MaterialWindow::addCategory);
-    connect(edit, &QPushButton::clicked, this, &MaterialWindow::renameCategory);
-    connect(del, &QPushButton::clicked, this, &MaterialWindow::deleteCategory);
-    connect(refresh, &QPushButton::clicked, this, [this] { refreshTree(); });
-    connect(find, &QPushButton::clicked, this, [this] { query(m_query->text()); });
-    connect(m_query, &QLineEdit::returnPressed, this, [this] { query(m_query->text()); });
-    connect(addMat, &QPushButton::clicked, this, &MaterialWindow::addMaterial);
-    connect(delRow, &QPushButton::clicked, this, [this] { deleteRow(m_grid->currentIndex().row()); });
-    connect(close, &QPushButton::clicked, this, &MaterialWindow::quit);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { selectCategory(i); });
+    connectGuarded(add, &QPushButton::clicked, this, m_s.prompt, &MaterialWindow::addCategory);
+    connectGuarded(edit, &QPushButton::clicked, this, m_s.prompt, &MaterialWindow::renameCategory);
+    connectGuarded(del, &QPushButton::clicked, this, m_s.prompt, &MaterialWindow::deleteCategory);
+    connectGuarded(refresh, &QPushButton::clicked, this, m_s.prompt, [this] { refreshTree(); });
+    connectGuarded(find, &QPushButton::clicked, this, m_s.prompt, [this] { query(m_query->text()); });
+    connectGuarded(m_query, &QLineEdit::returnPressed, this, m_s.prompt, [this] { query(m_query->text()); });
+    connectGuarded(addMat, &QPushButton::clicked, this, m_s.prompt, &MaterialWindow::addMaterial);
+    connectGuarded(delRow, &QPushButton::clicked, this, m_s.prompt,
+                   [this] { deleteRow(m_grid->currentIndex().row()); });
+    connectGuarded(close, &QPushButton::clicked, this, m_s.prompt, &MaterialWindow::quit);
+    connectGuarded(m_tree, &QTreeWidget::itemClicked, this, m_s.prompt,
+                   [this](QTreeWidgetItem* i) { selectCategory(i); });
 
     for (auto [key, slot] :
          {std::pair{Qt::Key_F5, &MaterialWindow::refreshTreeKey}, std::pair{Qt::Key_F6, &MaterialWindow::expandAll},
           std::pair{Qt::Key_F7, &MaterialWindow::collapseAll}}) {
         auto* sc = new QShortcut(QKeySequence(key), this);
         sc->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(sc, &QShortcut::activated, this, slot);
+        connectGuarded(sc, &QShortcut::activated, this, m_s.prompt, slot);
     }
     resize(1000, 620);
     refreshTree(true);
@@ -265,7 +268,7 @@ void MaterialWindow::addCategory()
         return;
     QString newId;
     NameDialog dialog(
-        u"类别名称"_s, u"材料类别名称"_s, QString(),
+        m_s.prompt, u"类别名称"_s, u"材料类别名称"_s, QString(),
         [&](const QString& name) {
             const auto id = clgl::addCategory(m_s, parent, name);
             if (id)
@@ -287,7 +290,7 @@ void MaterialWindow::renameCategory()
     if (!canRenameCategory(m_s, id) || !item)
         return;
     NameDialog dialog(
-        u"类别名称"_s, u"材料类别名称"_s, item->text(0),
+        m_s.prompt, u"类别名称"_s, u"材料类别名称"_s, item->text(0),
         [&](const QString& name) { return clgl::renameCategory(m_s, id, name); }, this);
     if (m_runDialog(dialog))
         item->setText(0, dialog.nameBox()->text().trimmed());

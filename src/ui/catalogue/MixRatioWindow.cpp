@@ -2,6 +2,7 @@
 
 #include "session/Session.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 
 #include <QColor>
@@ -78,15 +79,15 @@ MixRatioWindow::MixRatioWindow(Session& s, QWidget* parent)
     layout->addLayout(right, 3);
     setFixedSize(860, 480);
 
-    connect(newRatioButton, &QPushButton::clicked, this, &MixRatioWindow::newRatio);
-    connect(pick, &QPushButton::clicked, this, &MixRatioWindow::pickComponents);
-    connect(saveButton, &QPushButton::clicked, this, &MixRatioWindow::save);
-    connect(addLine, &QPushButton::clicked, this, &MixRatioWindow::insertLine);
-    connect(delLine, &QPushButton::clicked, this, &MixRatioWindow::deleteLines);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_list, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* i) { loadRatio(m_list->indexOfTopLevelItem(i)); });
-    connect(m_list, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    connectGuarded(newRatioButton, &QPushButton::clicked, this, m_s.prompt, &MixRatioWindow::newRatio);
+    connectGuarded(pick, &QPushButton::clicked, this, m_s.prompt, &MixRatioWindow::pickComponents);
+    connectGuarded(saveButton, &QPushButton::clicked, this, m_s.prompt, &MixRatioWindow::save);
+    connectGuarded(addLine, &QPushButton::clicked, this, m_s.prompt, &MixRatioWindow::insertLine);
+    connectGuarded(delLine, &QPushButton::clicked, this, m_s.prompt, &MixRatioWindow::deleteLines);
+    connectGuarded(quit, &QPushButton::clicked, this, m_s.prompt, &QDialog::reject);
+    connectGuarded(m_list, &QTreeWidget::itemClicked, this, m_s.prompt,
+                   [this](QTreeWidgetItem* i) { loadRatio(m_list->indexOfTopLevelItem(i)); });
+    connectGuarded(m_list, &QTreeWidget::customContextMenuRequested, this, m_s.prompt, [this](const QPoint& p) {
         QTreeWidgetItem* item = m_list->itemAt(p);
         if (!item)
             return;
@@ -96,7 +97,7 @@ MixRatioWindow::MixRatioWindow(Session& s, QWidget* parent)
         menu.addAction(u"删除配方"_s, this, [this, row] { deleteRatio(row); });
         menu.exec(m_list->viewport()->mapToGlobal(p));
     });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
+    connectGuarded(m_grid, &QTableWidget::cellDoubleClicked, this, m_s.prompt, [this](int, int col) {
         if (col == Name)
             pickComponents();
     });

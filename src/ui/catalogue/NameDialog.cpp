@@ -1,5 +1,7 @@
 #include "ui/catalogue/NameDialog.h"
 
+#include "ui/widgets/Guard.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,9 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace clgl {
 
-NameDialog::NameDialog(const QString& caption, const QString& label, const QString& text,
+NameDialog::NameDialog(Prompter& prompt, const QString& caption, const QString& label, const QString& text,
                        std::function<bool(const QString&)> save, QWidget* parent)
     : QDialog(parent)
+    , m_prompt(prompt)
     , m_save(std::move(save))
 {
     setObjectName(u"NameDialog"_s);
@@ -39,6 +42,7 @@ NameDialog::NameDialog(const QString& caption, const QString& label, const QStri
     layout->addWidget(new QLabel(label, this));
     layout->addWidget(m_name);
     layout->addLayout(buttons);
+    // confirm() runs its save through the guard.
     connect(ok, &QToolButton::clicked, this, &NameDialog::confirm);
     connect(m_name, &QLineEdit::returnPressed, this, &NameDialog::confirm);
     connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
@@ -46,7 +50,8 @@ NameDialog::NameDialog(const QString& caption, const QString& label, const QStri
 
 void NameDialog::confirm()
 {
-    if (m_save(m_name->text()))
+    bool saved = false;
+    if (guard(m_prompt, [&] { saved = m_save(m_name->text()); }) && saved)
         accept();
 }
 

@@ -1,12 +1,13 @@
 #include "ui/catalogue/TemplateDialogs.h"
 
 #include "session/Session.h"
+#include "ui/widgets/DialogFileChooser.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 #include "ui/widgets/PickerField.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,12 +28,12 @@ QValidator* noSpaces(QObject* parent)
     return new QRegularExpressionValidator(QRegularExpression(u"[^ ]*"_s), parent);
 }
 
-QDialogButtonBox* okCancel(QDialog* d, std::function<bool()> ok)
+QDialogButtonBox* okCancel(QDialog* d, Prompter& prompt, std::function<bool()> ok)
 {
     auto* box = new QDialogButtonBox(d);
     box->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
     box->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
-    QObject::connect(box, &QDialogButtonBox::accepted, d, [d, ok] {
+    connectGuarded(box, &QDialogButtonBox::accepted, d, prompt, [d, ok] {
         if (ok())
             d->accept();
     });
@@ -63,9 +64,9 @@ TemplateNameDialog::TemplateNameDialog(Session& s, int mbid, QWidget* parent)
     layout->addWidget(m_name);
     layout->addWidget(new QLabel(u"请选择模版文件:"_s, this));
     layout->addLayout(fileRow);
-    layout->addWidget(okCancel(this, [this] { return confirm(); }));
-    connect(browse, &QToolButton::clicked, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, u"请选择模版文件:"_s, m_s.home, u"青杉模版文件 (*.lmk)"_s);
+    layout->addWidget(okCancel(this, m_s.prompt, [this] { return confirm(); }));
+    connectGuarded(browse, &QToolButton::clicked, this, m_s.prompt, [this] {
+        const QString f = fileChooser().openFile(u"请选择模版文件:"_s, m_s.home, u"青杉模版文件 (*.lmk)"_s);
         if (!f.isEmpty())
             chooseFile(f);
     });
@@ -115,7 +116,7 @@ TemplateCategoryDialog::TemplateCategoryDialog(Session& s, TemplateFile& file, c
     heading->setStyleSheet(u"font-weight: bold"_s);
     layout->addWidget(heading);
     layout->addLayout(form);
-    layout->addWidget(okCancel(this, [this] { return confirm(); }));
+    layout->addWidget(okCancel(this, m_s.prompt, [this] { return confirm(); }));
 }
 
 bool TemplateCategoryDialog::confirm()
@@ -183,7 +184,7 @@ TemplateMaterialDialog::TemplateMaterialDialog(Session& s, TemplateFile& file, c
     heading->setStyleSheet(u"font-weight: bold"_s);
     layout->addWidget(heading);
     layout->addLayout(form);
-    layout->addWidget(okCancel(this, [this] { return confirm(); }));
+    layout->addWidget(okCancel(this, m_s.prompt, [this] { return confirm(); }));
 }
 
 QLineEdit* TemplateMaterialDialog::box(const QString& key) const

@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "ui/catalogue/TemplateDialogs.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 
 #include <QHBoxLayout>
@@ -92,17 +93,17 @@ TemplateWindow::TemplateWindow(Session& s, QWidget* parent)
     layout->addWidget(heading);
     layout->addWidget(split, 1);
 
-    connect(m_register, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) {
+    connectGuarded(m_register, &QTreeWidget::itemClicked, this, m_s.prompt, [this](QTreeWidgetItem* i) {
         if (i != m_newNode && i->parent())
             openTemplate(i->data(0, kIdRole).toInt());
     });
-    connect(m_register, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i) {
+    connectGuarded(m_register, &QTreeWidget::itemDoubleClicked, this, m_s.prompt, [this](QTreeWidgetItem* i) {
         if (i == m_newNode)
             newTemplate();
         else if (i->parent())
             changeTemplate(i);
     });
-    connect(m_register, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    connectGuarded(m_register, &QTreeWidget::customContextMenuRequested, this, m_s.prompt, [this](const QPoint& p) {
         QTreeWidgetItem* i = m_register->itemAt(p);
         if (!i || !i->parent() || i == m_newNode)
             return;
@@ -112,15 +113,17 @@ TemplateWindow::TemplateWindow(Session& s, QWidget* parent)
         menu.addAction(u"删除模板"_s, this, [this, i] { deleteTemplate(i); });
         menu.exec(m_register->viewport()->mapToGlobal(p));
     });
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { selectNode(i); });
-    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* i) { renameInPlace(i); });
-    connect(newButton, &QPushButton::clicked, this, &TemplateWindow::newItem);
-    connect(changeButton, &QPushButton::clicked, this, &TemplateWindow::changeItem);
-    connect(deleteButton, &QPushButton::clicked, this, &TemplateWindow::deleteItem);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { editMaterialRow(row); });
+    connectGuarded(m_tree, &QTreeWidget::itemClicked, this, m_s.prompt, [this](QTreeWidgetItem* i) { selectNode(i); });
+    connectGuarded(m_tree, &QTreeWidget::itemChanged, this, m_s.prompt,
+                   [this](QTreeWidgetItem* i) { renameInPlace(i); });
+    connectGuarded(newButton, &QPushButton::clicked, this, m_s.prompt, &TemplateWindow::newItem);
+    connectGuarded(changeButton, &QPushButton::clicked, this, m_s.prompt, &TemplateWindow::changeItem);
+    connectGuarded(deleteButton, &QPushButton::clicked, this, m_s.prompt, &TemplateWindow::deleteItem);
+    connectGuarded(m_grid, &QTableWidget::cellDoubleClicked, this, m_s.prompt,
+                   [this](int row, int) { editMaterialRow(row); });
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), m_tree);
     f2->setContext(Qt::WidgetShortcut);
-    connect(f2, &QShortcut::activated, this, &TemplateWindow::changeItem);
+    connectGuarded(f2, &QShortcut::activated, this, m_s.prompt, &TemplateWindow::changeItem);
 
     loadRegister();
 }

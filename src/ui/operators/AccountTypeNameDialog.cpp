@@ -2,6 +2,7 @@
 
 #include "operators/AccountTypeService.h"
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -48,8 +49,8 @@ AccountTypeNameDialog::AccountTypeNameDialog(Session& s, int lb, QWidget* parent
 
     auto* ok = new QPushButton(u"确定"_s, this);
     auto* cancel = new QPushButton(u"取消"_s, this);
-    connect(ok, &QPushButton::clicked, this, &AccountTypeNameDialog::confirm);
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connectGuarded(ok, &QPushButton::clicked, this, m_s.prompt, &AccountTypeNameDialog::confirm);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, [this] {
         m_s.callMode = 0;
         reject();
     });

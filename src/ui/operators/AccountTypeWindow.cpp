@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "ui/operators/AccountTypeNameDialog.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/Guard.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -37,9 +38,9 @@ AccountTypeWindow::AccountTypeWindow(Session& s, QWidget* parent)
     auto* add = new QPushButton(u"新建类型"_s, this);
     auto* rename = new QPushButton(u"修改类型"_s, this);
     auto* remove = new QPushButton(u"删除类型"_s, this);
-    connect(add, &QPushButton::clicked, this, &AccountTypeWindow::newType);
-    connect(rename, &QPushButton::clicked, this, &AccountTypeWindow::renameType);
-    connect(remove, &QPushButton::clicked, this, &AccountTypeWindow::deleteType);
+    connectGuarded(add, &QPushButton::clicked, this, m_s.prompt, &AccountTypeWindow::newType);
+    connectGuarded(rename, &QPushButton::clicked, this, m_s.prompt, &AccountTypeWindow::renameType);
+    connectGuarded(remove, &QPushButton::clicked, this, m_s.prompt, &AccountTypeWindow::deleteType);
     auto* typeButtons = new QHBoxLayout;
     typeButtons->addWidget(add);
     typeButtons->addWidget(rename);
@@ -64,9 +65,9 @@ AccountTypeWindow::AccountTypeWindow(Session& s, QWidget* parent)
     auto* all = new QPushButton(u"全部选中"_s, this);
     auto* none = new QPushButton(u"全部取消"_s, this);
     auto* close = new QPushButton(u"取 消"_s, this);
-    connect(all, &QPushButton::clicked, this, &AccountTypeWindow::grantAll);
-    connect(none, &QPushButton::clicked, this, &AccountTypeWindow::withdrawAll);
-    connect(close, &QPushButton::clicked, this, [this] {
+    connectGuarded(all, &QPushButton::clicked, this, m_s.prompt, &AccountTypeWindow::grantAll);
+    connectGuarded(none, &QPushButton::clicked, this, m_s.prompt, &AccountTypeWindow::withdrawAll);
+    connectGuarded(close, &QPushButton::clicked, this, m_s.prompt, [this] {
         // Inside the main window the frame of the MDI child closes with it.
         if (parentWidget())
             parentWidget()->close();
@@ -89,8 +90,8 @@ AccountTypeWindow::AccountTypeWindow(Session& s, QWidget* parent)
 
     buildGrid();
     fillTypes();
-    connect(m_types, &QTreeWidget::currentItemChanged, this, &AccountTypeWindow::typeSelected);
-    connect(m_grid, &QTreeWidget::itemChanged, this, &AccountTypeWindow::rowChanged);
+    connectGuarded(m_types, &QTreeWidget::currentItemChanged, this, m_s.prompt, &AccountTypeWindow::typeSelected);
+    connectGuarded(m_grid, &QTreeWidget::itemChanged, this, m_s.prompt, &AccountTypeWindow::rowChanged);
 }
 
 void AccountTypeWindow::buildGrid()

@@ -2,6 +2,7 @@
 
 #include "operators/OperatorService.h"
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,11 +64,11 @@ OperatorsWindow::OperatorsWindow(Session& s, QWidget* parent)
     m_delete = new QPushButton(u"删除"_s, this);
     m_ok = new QPushButton(u"确定"_s, this);
     auto* cancel = new QPushButton(u"取消"_s, this);
-    connect(m_add, &QPushButton::clicked, this, &OperatorsWindow::addNew);
-    connect(m_edit, &QPushButton::clicked, this, &OperatorsWindow::modify);
-    connect(m_delete, &QPushButton::clicked, this, &OperatorsWindow::remove);
-    connect(m_ok, &QPushButton::clicked, this, &OperatorsWindow::save);
-    connect(cancel, &QPushButton::clicked, this, &OperatorsWindow::cancel);
+    connectGuarded(m_add, &QPushButton::clicked, this, m_s.prompt, &OperatorsWindow::addNew);
+    connectGuarded(m_edit, &QPushButton::clicked, this, m_s.prompt, &OperatorsWindow::modify);
+    connectGuarded(m_delete, &QPushButton::clicked, this, m_s.prompt, &OperatorsWindow::remove);
+    connectGuarded(m_ok, &QPushButton::clicked, this, m_s.prompt, &OperatorsWindow::save);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, &OperatorsWindow::cancel);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_add, m_edit, m_delete, m_ok, cancel}) {
         b->setAutoDefault(false);
@@ -87,7 +88,7 @@ OperatorsWindow::OperatorsWindow(Session& s, QWidget* parent)
         m_type->addItem(t.mc, t.lb);
     m_type->setCurrentIndex(-1);
     fillTree();
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, &OperatorsWindow::nodeSelected);
+    connectGuarded(m_tree, &QTreeWidget::currentItemChanged, this, m_s.prompt, &OperatorsWindow::nodeSelected);
     setLocked(true);
     m_edit->setEnabled(false);
     m_delete->setEnabled(false);
@@ -229,14 +230,14 @@ bool OperatorsWindow::eventFilter(QObject* o, QEvent* e)
     if (o == m_tree && e->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(e)->key()) {
         case Qt::Key_F10:
-            addNew();
+            guard(m_s.prompt, [this] { addNew(); });
             return true;
         case Qt::Key_F11:
             if (m_edit->isEnabled())
-                modify();
+                guard(m_s.prompt, [this] { modify(); });
             return true;
         case Qt::Key_F12:
-            remove();
+            guard(m_s.prompt, [this] { remove(); });
             return true;
         default:
             break;

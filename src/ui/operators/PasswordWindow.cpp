@@ -2,6 +2,7 @@
 
 #include "operators/OperatorService.h"
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -40,8 +41,8 @@ PasswordWindow::PasswordWindow(Session& s, QWidget* parent)
     auto* cancel = new QPushButton(u"取消"_s, this);
     ok->setObjectName(u"ok"_s);
     cancel->setObjectName(u"cancel"_s);
-    connect(ok, &QPushButton::clicked, this, &PasswordWindow::confirm);
-    connect(cancel, &QPushButton::clicked, this, &PasswordWindow::cancel);
+    connectGuarded(ok, &QPushButton::clicked, this, m_s.prompt, &PasswordWindow::confirm);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, &PasswordWindow::cancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

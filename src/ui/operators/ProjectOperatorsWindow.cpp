@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "ui/operators/OperatorsWindow.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/OperatorPicker.h"
 
 #include <QHBoxLayout>
@@ -53,14 +54,14 @@ ProjectOperatorsWindow::ProjectOperatorsWindow(Session& s, int xmid, const QStri
     auto* save = new QPushButton(u"保存"_s, this);
     auto* operators = new QPushButton(u"操作员管理"_s, this);
     auto* quit = new QPushButton(u"退出"_s, this);
-    connect(add, &QPushButton::clicked, this, &ProjectOperatorsWindow::insertRow);
-    connect(del, &QPushButton::clicked, this, &ProjectOperatorsWindow::deleteRows);
-    connect(save, &QPushButton::clicked, this, &ProjectOperatorsWindow::save);
-    connect(operators, &QPushButton::clicked, this, [this] {
+    connectGuarded(add, &QPushButton::clicked, this, m_s.prompt, &ProjectOperatorsWindow::insertRow);
+    connectGuarded(del, &QPushButton::clicked, this, m_s.prompt, &ProjectOperatorsWindow::deleteRows);
+    connectGuarded(save, &QPushButton::clicked, this, m_s.prompt, &ProjectOperatorsWindow::save);
+    connectGuarded(operators, &QPushButton::clicked, this, m_s.prompt, [this] {
         OperatorsWindow w(m_s, this);
         w.exec();
     });
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(quit, &QPushButton::clicked, this, m_s.prompt, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {add, del, save, operators, quit}) {
         b->setAutoDefault(false);
@@ -103,7 +104,7 @@ void ProjectOperatorsWindow::setRow(int row, int zhid, const QString& zh, bool x
     h->addStretch();
     auto* pick = new QToolButton(cell);
     pick->setText(u"..."_s);
-    connect(pick, &QToolButton::clicked, this, &ProjectOperatorsWindow::pickOperators);
+    connectGuarded(pick, &QToolButton::clicked, this, m_s.prompt, &ProjectOperatorsWindow::pickOperators);
     h->addWidget(pick);
     m_grid->setCellWidget(row, ColName, cell);
 }

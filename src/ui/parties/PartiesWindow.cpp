@@ -2,6 +2,7 @@
 
 #include "parties/Payees.h"
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/PayeeDialog.h"
 
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ PartiesWindow::PartiesWindow(Session& s, int group, QWidget* parent)
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
+        connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, slot);
         buttons->addWidget(b);
     };
     add(u"添加(&A)"_s, "add", &PartiesWindow::onAdd);
@@ -58,11 +59,11 @@ PartiesWindow::PartiesWindow(Session& s, int group, QWidget* parent)
     lay->addLayout(buttons);
     resize(900, 460);
 
-    connect(m_suppliers, &QRadioButton::toggled, this, [this](bool on) {
+    connectGuarded(m_suppliers, &QRadioButton::toggled, this, m_s.prompt, [this](bool on) {
         if (on)
             setGroup(payee::kSupplier);
     });
-    connect(m_staff, &QRadioButton::toggled, this, [this](bool on) {
+    connectGuarded(m_staff, &QRadioButton::toggled, this, m_s.prompt, [this](bool on) {
         if (on)
             setGroup(payee::kStaff);
     });

@@ -1,6 +1,8 @@
 #include "ui/plans/BudgetExecutionDialog.h"
 
 #include "plans/BudgetPlan.h"
+#include "session/Session.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 
 #include <QHBoxLayout>
@@ -35,8 +37,8 @@ BudgetExecutionDialog::BudgetExecutionDialog(Session& s, QWidget* parent)
     m_table->verticalHeader()->setVisible(false);
     auto* ok = new QPushButton(u"确定"_s, this);
     auto* cancel = new QPushButton(u"取消"_s, this);
-    connect(ok, &QPushButton::clicked, this, &BudgetExecutionDialog::runQuery);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(ok, &QPushButton::clicked, this, m_s.prompt, &BudgetExecutionDialog::runQuery);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -5,6 +5,7 @@
 #include "session/Session.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 
 #include <QHBoxLayout>
@@ -47,12 +48,12 @@ StockLevelWindow::StockLevelWindow(Session& s, QWidget* parent)
     auto* add = new QPushButton(u"新建计划"_s, this);
     auto* del = new QPushButton(u"删除计划"_s, this);
     auto* cancel = new QPushButton(u"取消"_s, this);
-    connect(m_search, &QLineEdit::returnPressed, this, &StockLevelWindow::search);
-    connect(find, &QPushButton::clicked, this, &StockLevelWindow::search);
-    connect(all, &QPushButton::clicked, this, [this] { list(); });
-    connect(add, &QPushButton::clicked, this, &StockLevelWindow::newLine);
-    connect(del, &QPushButton::clicked, this, &StockLevelWindow::deleteLine);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(m_search, &QLineEdit::returnPressed, this, m_s.prompt, &StockLevelWindow::search);
+    connectGuarded(find, &QPushButton::clicked, this, m_s.prompt, &StockLevelWindow::search);
+    connectGuarded(all, &QPushButton::clicked, this, m_s.prompt, [this] { list(); });
+    connectGuarded(add, &QPushButton::clicked, this, m_s.prompt, &StockLevelWindow::newLine);
+    connectGuarded(del, &QPushButton::clicked, this, m_s.prompt, &StockLevelWindow::deleteLine);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, &QDialog::reject);
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(u"材料名称查询"_s, this));
     bar->addWidget(m_search, 1);
@@ -63,7 +64,7 @@ StockLevelWindow::StockLevelWindow(Session& s, QWidget* parent)
     bar->addWidget(del);
     bar->addWidget(cancel);
 
-    m_grid = new EditorGrid(this);
+    m_grid = new EditorGrid(m_s.clock, this);
 
     GridExport::install(m_grid, m_s);
     m_grid->setColumns({{u"材料名称"_s, kMc, EntryKind::Picker, 160},
@@ -75,8 +76,9 @@ StockLevelWindow::StockLevelWindow(Session& s, QWidget* parent)
                         {u"材料ID"_s, kClid, EntryKind::Hidden},
                         {u"规格ID"_s, u"ggid"_s, EntryKind::Hidden}});
     // The name is chosen through the picker only.
-    connect(m_grid, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterial(); });
-    connect(m_grid, &EditorGrid::lineEdited, this, &StockLevelWindow::onLineEdited);
+    connectGuarded(m_grid, &EditorGrid::pickRequested, this, m_s.prompt,
+                   [this](int, const QString&) { pickMaterial(); });
+    connectGuarded(m_grid, &EditorGrid::lineEdited, this, m_s.prompt, &StockLevelWindow::onLineEdited);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);

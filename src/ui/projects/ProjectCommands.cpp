@@ -1,6 +1,4 @@
 #include "session/Session.h"
-#include "ui/parties/DepartmentsWindow.h"
-#include "ui/parties/PartiesWindow.h"
 #include "ui/projects/ProjectDetailsWindow.h"
 #include "ui/projects/ProjectOpener.h"
 #include "ui/projects/WarehousesWindow.h"
@@ -19,15 +17,6 @@ void projectDetails(Application& app, Session& s, ProjectDetailsWindow::Mode mod
                            app.mainWindow());
     w.exec();
 }
-
-SessionHandler parties(int group)
-{
-    return [group](Application& app, Session& s) {
-        s.callMode = group;
-        PartiesWindow w(s, group, app.mainWindow());
-        w.exec();
-    };
-}
 } // namespace
 
 void registerProjectCommands(CommandRegistry& r)
@@ -40,12 +29,6 @@ void registerProjectCommands(CommandRegistry& r)
           [](Application& app, Session& s) { projectDetails(app, s, ProjectDetailsWindow::ProjectDetails); });
     r.add(u"mifck"_s, Needs::Session, [](Application& app, Session& s) {
         WarehousesWindow w(s, app.mainWindow());
-        w.exec();
-    });
-    r.add(u"mifgys"_s, Needs::Project, parties(2));
-    r.add(u"mifbm"_s, Needs::Project, parties(0));
-    r.add(u"mifdep"_s, Needs::Project, [](Application& app, Session& s) {
-        DepartmentsWindow w(s, app.mainWindow());
         w.exec();
     });
 }

@@ -7,13 +7,13 @@
 #include "ui/projects/ProjectsWindow.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/widgets/DialogFileChooser.h"
 #include "ui/widgets/PickerField.h"
 #include "ui/widgets/WarehousePicker.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -109,7 +109,7 @@ void ProjectDetailsWindow::build()
             auto* c = new QComboBox(this);
             c->addItems(f->choices);
             c->setCurrentIndex(-1);
-            connect(c, &QComboBox::currentIndexChanged, this, &ProjectDetailsWindow::markChanged);
+            connectGuarded(c, &QComboBox::currentIndexChanged, this, m_s.prompt, &ProjectDetailsWindow::markChanged);
             ed = c;
             break;
         }
@@ -120,19 +120,18 @@ void ProjectDetailsWindow::build()
             d->setMinimumDate(kNoDate);
             d->setSpecialValueText(u" "_s);
             d->setDate(kNoDate);
-            connect(d, &QDateEdit::dateChanged, this, &ProjectDetailsWindow::markChanged);
+            connectGuarded(d, &QDateEdit::dateChanged, this, m_s.prompt, &ProjectDetailsWindow::markChanged);
             ed = d;
             break;
         }
         case DetailKind::Template: {
             auto* c = new QComboBox(this);
-            connect(c, &QComboBox::currentIndexChanged, this, &ProjectDetailsWindow::templateChosen);
+            connectGuarded(c, &QComboBox::currentIndexChanged, this, m_s.prompt, &ProjectDetailsWindow::templateChosen);
             m_pickFile = new QPushButton(u"..."_s, this);
             m_pickFile->setObjectName(u"templateFile"_s);
             m_pickFile->setFixedWidth(32);
-            connect(m_pickFile, &QPushButton::clicked, this, [this] {
-                const QString file =
-                    QFileDialog::getOpenFileName(this, u"所用模板"_s, m_s.home, u"青杉模版文件 (*.lmk)"_s);
+            connectGuarded(m_pickFile, &QPushButton::clicked, this, m_s.prompt, [this] {
+                const QString file = fileChooser().openFile(u"所用模板"_s, m_s.home, u"青杉模版文件 (*.lmk)"_s);
                 if (!file.isEmpty())
                     setTemplateFile(file);
             });
@@ -150,7 +149,7 @@ void ProjectDetailsWindow::build()
             m_pickWarehouse = new QPushButton(u"..."_s, this);
             m_pickWarehouse->setObjectName(u"warehouse"_s);
             m_pickWarehouse->setFixedWidth(32);
-            connect(m_pickWarehouse, &QPushButton::clicked, this, [this] {
+            connectGuarded(m_pickWarehouse, &QPushButton::clicked, this, m_s.prompt, [this] {
                 if (const auto w = WarehousePicker::pick(m_s, this))
                     setWarehouse(w->id, w->name);
             });
@@ -167,7 +166,7 @@ void ProjectDetailsWindow::build()
                 line->setMaxLength(f->maxLength);
             if (f->kind == DetailKind::Prefix)
                 connect(line, &QLineEdit::editingFinished, line, [line] { line->setText(line->text().toUpper()); });
-            connect(line, &QLineEdit::textEdited, this, &ProjectDetailsWindow::markChanged);
+            connectGuarded(line, &QLineEdit::textEdited, this, m_s.prompt, &ProjectDetailsWindow::markChanged);
             ed = line;
         }
         }
@@ -195,8 +194,8 @@ void ProjectDetailsWindow::build()
     cancel->setObjectName(u"cancel"_s);
     for (QPushButton* b : {m_save, cancel})
         b->setAutoDefault(false);
-    connect(m_save, &QPushButton::clicked, this, &ProjectDetailsWindow::onSave);
-    connect(cancel, &QPushButton::clicked, this, &ProjectDetailsWindow::reject);
+    connectGuarded(m_save, &QPushButton::clicked, this, m_s.prompt, &ProjectDetailsWindow::onSave);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, &ProjectDetailsWindow::reject);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(hint, 1);

@@ -3,10 +3,10 @@
 #include "projects/ProjectOpening.h"
 #include "session/MenuLayout.h"
 #include "session/Session.h"
-#include "ui/analysis/StockQueryWindow.h"
 #include "ui/projects/ProjectsWindow.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/widgets/QueryWindow.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -56,7 +56,7 @@ bool openProjectInApp(Application& app, int xmid, const std::function<void()>& b
     if (r.openStockQuery) {
         app.dispatch(u"mifckc"_s);
         // The stock outside its levels is shown at once: the default query runs.
-        if (auto* w = qobject_cast<StockQueryWindow*>(app.findMdiChild(u"FrmKCCX"_s)))
+        if (auto* w = dynamic_cast<QueryWindow*>(app.findMdiChild(u"FrmKCCX"_s)))
             w->query();
     }
     if (r.openTransfers)

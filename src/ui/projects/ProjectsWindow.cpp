@@ -6,6 +6,7 @@
 #include "ui/operators/ProjectOperatorsWindow.h"
 #include "ui/projects/ProjectDetailsWindow.h"
 #include "ui/projects/ProjectOpener.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/ProjectTree.h"
 
 #include <QApplication>
@@ -20,6 +21,9 @@ using namespace Qt::StringLiterals;
 namespace clgl {
 
 namespace {
+// The one window of another subsystem a project screen opens: "操作员设置" (and the question after a new
+// project) edits who works in that project, which belongs to the operators. It is reached through this
+// hook, which tests replace.
 void projectOperators(QWidget* parent, Session& s, int xmid, const QString& name)
 {
     ProjectOperatorsWindow w(s, xmid, name, parent);
@@ -69,7 +73,7 @@ ProjectsWindow::ProjectsWindow(Session& s, Application* app, QWidget* parent)
         b->setMinimumWidth(110);
         b->setVisible(shown);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
+        connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, slot);
         if (shown)
             buttons->addWidget(b);
     };
@@ -89,7 +93,7 @@ ProjectsWindow::ProjectsWindow(Session& s, Application* app, QWidget* parent)
     lay->addLayout(body);
     resize(520, 440);
 
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connectGuarded(m_tree, &QTreeWidget::itemDoubleClicked, this, m_s.prompt, [this] {
         if (m_s.qslb != 0)
             onOpen();
     });
@@ -186,7 +190,7 @@ void ProjectsWindow::reject()
 void ProjectsWindow::keyPressEvent(QKeyEvent* e)
 {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_s.qslb != 0) {
-        onOpen();
+        guard(m_s.prompt, [this] { onOpen(); });
         return;
     }
     QDialog::keyPressEvent(e);

@@ -2,6 +2,7 @@
 
 #include "projects/Warehouses.h"
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/WarehouseTree.h"
 
 #include <QFormLayout>
@@ -73,12 +74,13 @@ WarehousesWindow::WarehousesWindow(Session& s, QWidget* parent)
     lay->addLayout(body);
     resize(620, 380);
 
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* i) { select(i); });
-    connect(add, &QPushButton::clicked, this, &WarehousesWindow::onAdd);
-    connect(modify, &QPushButton::clicked, this, &WarehousesWindow::onModify);
-    connect(confirm, &QPushButton::clicked, this, &WarehousesWindow::onConfirm);
-    connect(del, &QPushButton::clicked, this, &WarehousesWindow::onDelete);
-    connect(cancel, &QPushButton::clicked, this, &WarehousesWindow::reject);
+    connectGuarded(m_tree, &QTreeWidget::currentItemChanged, this, m_s.prompt,
+                   [this](QTreeWidgetItem* i) { select(i); });
+    connectGuarded(add, &QPushButton::clicked, this, m_s.prompt, &WarehousesWindow::onAdd);
+    connectGuarded(modify, &QPushButton::clicked, this, m_s.prompt, &WarehousesWindow::onModify);
+    connectGuarded(confirm, &QPushButton::clicked, this, m_s.prompt, &WarehousesWindow::onConfirm);
+    connectGuarded(del, &QPushButton::clicked, this, m_s.prompt, &WarehousesWindow::onDelete);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, &WarehousesWindow::reject);
 
     warehouse_tree::fill(m_tree, m_s.db, u"所有仓库"_s);
     lock(true);

@@ -5,6 +5,7 @@
 #include "stock/StockQueries.h"
 #include "ui/rental/LeaseGrid.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 
 #include <QComboBox>
@@ -36,9 +37,10 @@ LeaseWindow::LeaseWindow(Session& s, QWidget* parent)
     headerForm()->setColumnStretch(4, 1);
 
     EditorGrid* g = grid();
-    connect(g, &EditorGrid::lineEdited, this, &LeaseWindow::onLineEdited);
-    connect(g, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
-    connect(m_type, &QComboBox::currentIndexChanged, this, [this] { setTyping(*grid(), leaseKind() == kLeaseIn); });
+    connectGuarded(g, &EditorGrid::lineEdited, this, m_s.prompt, &LeaseWindow::onLineEdited);
+    connectGuarded(g, &EditorGrid::pickRequested, this, m_s.prompt, [this](int, const QString&) { pickMaterials(); });
+    connectGuarded(m_type, &QComboBox::currentIndexChanged, this, m_s.prompt,
+                   [this] { setTyping(*grid(), leaseKind() == kLeaseIn); });
 
     addButton(u"添加行"_s, [this] { addLine(); });
     addButton(u"删除行"_s, [this] { deleteLines(); });

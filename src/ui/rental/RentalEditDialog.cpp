@@ -6,6 +6,7 @@
 #include "ui/rental/LeaseGrid.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 
 #include <QHBoxLayout>
@@ -79,12 +80,13 @@ RentalEditDialog::RentalEditDialog(Session& s, const QString& code, QWidget* par
     header->addWidget(codeLabel);
     header->addStretch();
 
-    m_grid = new EditorGrid(this);
+    m_grid = new EditorGrid(m_s.clock, this);
 
     GridExport::install(m_grid, m_s);
     m_grid->setColumns(m_kind == RentalDocumentKind::Return ? returnColumns() : leasegrid::modificationColumns());
-    connect(m_grid, &EditorGrid::lineEdited, this, &RentalEditDialog::onLineEdited);
-    connect(m_grid, &EditorGrid::pickRequested, this, [this](int row, const QString&) { pickMaterial(row); });
+    connectGuarded(m_grid, &EditorGrid::lineEdited, this, m_s.prompt, &RentalEditDialog::onLineEdited);
+    connectGuarded(m_grid, &EditorGrid::pickRequested, this, m_s.prompt,
+                   [this](int row, const QString&) { pickMaterial(row); });
 
     m_add = new QPushButton(u"添加行"_s, this);
     m_delete = new QPushButton(u"删除行"_s, this);
@@ -100,11 +102,11 @@ RentalEditDialog::RentalEditDialog(Session& s, const QString& code, QWidget* par
     m_delete->setVisible(lease);
     saveButton->setEnabled(m_kind != RentalDocumentKind::None);
     voidButton->setEnabled(m_kind != RentalDocumentKind::None);
-    connect(m_add, &QPushButton::clicked, this, &RentalEditDialog::addLine);
-    connect(m_delete, &QPushButton::clicked, this, &RentalEditDialog::deleteLines);
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(voidButton, &QPushButton::clicked, this, [this] { voidDocument(); });
-    connect(quitButton, &QPushButton::clicked, this, &RentalEditDialog::quit);
+    connectGuarded(m_add, &QPushButton::clicked, this, m_s.prompt, &RentalEditDialog::addLine);
+    connectGuarded(m_delete, &QPushButton::clicked, this, m_s.prompt, &RentalEditDialog::deleteLines);
+    connectGuarded(saveButton, &QPushButton::clicked, this, m_s.prompt, [this] { save(); });
+    connectGuarded(voidButton, &QPushButton::clicked, this, m_s.prompt, [this] { voidDocument(); });
+    connectGuarded(quitButton, &QPushButton::clicked, this, m_s.prompt, &RentalEditDialog::quit);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);

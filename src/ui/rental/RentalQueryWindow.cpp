@@ -7,6 +7,7 @@
 #include "session/Session.h"
 #include "ui/rental/LeaseGrid.h"
 #include "ui/rental/RentalEditDialog.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 
 #include <QComboBox>
@@ -207,7 +208,7 @@ RentalQueryWindow::RentalQueryWindow(Session& s, QWidget* parent)
     for (int zt = 0; zt < 3; ++zt) {
         m_states[zt] = new QRadioButton(captions[zt], right);
         states->addWidget(m_states[zt]);
-        connect(m_states[zt], &QRadioButton::clicked, this, [this, zt] { showLinesInState(zt); });
+        connectGuarded(m_states[zt], &QRadioButton::clicked, this, m_s.prompt, [this, zt] { showLinesInState(zt); });
     }
     states->addStretch();
     rl->addLayout(states);
@@ -221,10 +222,12 @@ RentalQueryWindow::RentalQueryWindow(Session& s, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
 
-    connect(m_docKind, &QComboBox::currentIndexChanged, this, &RentalQueryWindow::showDocuments);
-    connect(m_rentalKind, &QComboBox::currentIndexChanged, this, &RentalQueryWindow::showLinesOfKind);
-    connect(m_material, &QComboBox::activated, this, &RentalQueryWindow::showLinesOfMaterial);
-    connect(m_docs, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openDocument(row); });
+    connectGuarded(m_docKind, &QComboBox::currentIndexChanged, this, m_s.prompt, &RentalQueryWindow::showDocuments);
+    connectGuarded(m_rentalKind, &QComboBox::currentIndexChanged, this, m_s.prompt,
+                   &RentalQueryWindow::showLinesOfKind);
+    connectGuarded(m_material, &QComboBox::activated, this, m_s.prompt, &RentalQueryWindow::showLinesOfMaterial);
+    connectGuarded(m_docs, &QTableWidget::cellDoubleClicked, this, m_s.prompt,
+                   [this](int row, int) { openDocument(row); });
 
     m_states[0]->setChecked(true);
     showDocuments();

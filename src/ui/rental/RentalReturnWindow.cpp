@@ -7,6 +7,7 @@
 #include "stock/StockRules.h"
 #include "ui/rental/LeaseGrid.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
 #include "util/Numbers.h"
@@ -125,22 +126,22 @@ RentalReturnWindow::RentalReturnWindow(Session& s, QWidget* parent)
         fl->addWidget(m_options[i]);
         if (inputs[i])
             fl->addWidget(inputs[i]);
-        connect(m_options[i], &QRadioButton::toggled, this, [this, i](bool on) {
+        connectGuarded(m_options[i], &QRadioButton::toggled, this, m_s.prompt, [this, i](bool on) {
             if (on)
                 chooseOption(OutstandingQuery::Option(i));
         });
     }
     leftLayout->addWidget(frame);
-    connect(m_options[0], &QRadioButton::clicked, this, &RentalReturnWindow::runQuery);
+    connectGuarded(m_options[0], &QRadioButton::clicked, this, m_s.prompt, &RentalReturnWindow::runQuery);
     for (QLineEdit* e : {m_codeField, m_person, m_material})
-        connect(e, &QLineEdit::returnPressed, this, &RentalReturnWindow::runQuery);
-    connect(m_date, &QDateEdit::editingFinished, this, [this] {
+        connectGuarded(e, &QLineEdit::returnPressed, this, m_s.prompt, &RentalReturnWindow::runQuery);
+    connectGuarded(m_date, &QDateEdit::editingFinished, this, m_s.prompt, [this] {
         if (m_options[int(OutstandingQuery::Option::ByReturnDate)]->isChecked())
             runQuery();
     });
     m_material->installEventFilter(this);
-    connect(m_kind, &QComboBox::currentIndexChanged, this, &RentalReturnWindow::runQuery);
-    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { takeLine(row); });
+    connectGuarded(m_kind, &QComboBox::currentIndexChanged, this, m_s.prompt, &RentalReturnWindow::runQuery);
+    connectGuarded(m_list, &QTableWidget::cellDoubleClicked, this, m_s.prompt, [this](int row, int) { takeLine(row); });
 
     setSideList(left, 400);
 
@@ -149,7 +150,7 @@ RentalReturnWindow::RentalReturnWindow(Session& s, QWidget* parent)
     addField(0, 0, u"归还单号:"_s, m_code);
     EditorGrid* g = grid();
     g->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    connect(g, &EditorGrid::lineEdited, this, &RentalReturnWindow::onLineEdited);
+    connectGuarded(g, &EditorGrid::lineEdited, this, m_s.prompt, &RentalReturnWindow::onLineEdited);
     addButton(u"添加行"_s, [this] { addLine(); });
     addButton(u"删除行"_s, [this] { deleteLines(); });
     addButton(u"保存"_s, [this] { save(); });
@@ -162,9 +163,11 @@ RentalReturnWindow::RentalReturnWindow(Session& s, QWidget* parent)
 bool RentalReturnWindow::eventFilter(QObject* o, QEvent* e)
 {
     if (o == m_material && e->type() == QEvent::MouseButtonDblClick) {
-        const PickedMaterial m = MaterialPicker::pickOne(m_s, PickMode::Catalogue, windowTitle());
-        if (!m.isEmpty())
-            setMaterial(m.id, m.name + u'(' + m.spec + u')');
+        guard(m_s.prompt, [this] {
+            const PickedMaterial m = MaterialPicker::pickOne(m_s, PickMode::Catalogue, windowTitle());
+            if (!m.isEmpty())
+                setMaterial(m.id, m.name + u'(' + m.spec + u')');
+        });
         return true;
     }
     return DocumentWindow::eventFilter(o, e);

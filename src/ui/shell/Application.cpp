@@ -1,12 +1,10 @@
 #include "ui/shell/Application.h"
 
-#include "ui/services/RelayConnector.h"
 #include "ui/widgets/Guard.h"
 
 #include "session/ConnectionSettings.h"
 #include "session/MenuSet.h"
 #include "session/SignIn.h"
-#include "ui/services/UpdateNotifier.h"
 #include "ui/shell/Commands.h"
 #include "ui/shell/LoginWindow.h"
 #include "ui/shell/MainWindow.h"
@@ -16,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -114,13 +113,7 @@ void Application::signedIn()
         SplashWindow splash(m_session->appTitle, m_splashMs, m_main.get());
         splash.exec();
     }
-    // The version check runs once per start, after the sign-in, without asking.
-    if (!property("updateChecked").toBool()) {
-        setProperty("updateChecked", true);
-        QTimer::singleShot(0, this, [this] { UpdateNotifier::run(*this); });
-    }
-    // C/S mode: the query windows read through the relay once it answers.
-    RelayConnector::start(*this);
+    programCommands().signedIn(*this);
     if (m_session->qslb != 0)
         dispatch(u"mifopen"_s);
 }
@@ -132,7 +125,9 @@ void Application::exitCommand()
     if (m_session && m_session->signedIn() && m_session->qslb != 0) {
         try {
             markSignedOut(*m_session);
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // Leaving goes on: the sign-out below tries again, and the log keeps why this one failed.
+            qWarning().noquote() << "the sign-out could not be recorded:" << e.message();
         }
     }
     m_main->close();
@@ -146,8 +141,9 @@ void Application::signOut()
     emit signingOut();
     try {
         clgl::signOut(*m_session);
-    } catch (const DbError&) {
-        // The connection may already be gone; nothing more can be recorded then.
+    } catch (const DbError& e) {
+        // The connection may already be gone; nothing more can be recorded then but the log line.
+        qWarning().noquote() << "the sign-out could not be recorded:" << e.message();
     }
     m_session->zhid.clear();
     m_session->qslb = -1;

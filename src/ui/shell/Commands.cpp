@@ -102,6 +102,17 @@ QStringList CommandRegistry::keys() const
     return m_byKey.keys();
 }
 
+void CommandRegistry::onSignedIn(CommandHandler h)
+{
+    m_signedIn.push_back(std::move(h));
+}
+
+void CommandRegistry::signedIn(Application& app) const
+{
+    for (const CommandHandler& h : m_signedIn)
+        h(app);
+}
+
 const CommandRegistry& programCommands()
 {
     static const CommandRegistry r = [] {
@@ -115,7 +126,9 @@ const CommandRegistry& programCommands()
 void registerAllCommands(CommandRegistry& r)
 {
     registerShellCommands(r);
+    registerOperatorCommands(r);
     registerProjectCommands(r);
+    registerPartyCommands(r);
     registerCatalogueCommands(r);
     registerStockCommands(r);
     registerReturnCommands(r);

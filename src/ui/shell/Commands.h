@@ -66,12 +66,18 @@ public:
     // Every registered key and tool-bar twin (prefix commands not included).
     QStringList keys() const;
 
+    // What a subsystem starts once an operator has signed in (the menus are built, the project window is
+    // not open yet), in the order registered: the shell knows the subsystems only through this.
+    void onSignedIn(CommandHandler h);
+    void signedIn(Application& app) const;
+
 private:
     void insert(Command c);
 
     std::vector<Command> m_commands;
     QHash<QString, size_t> m_byKey; // keys and tool-bar twins
     std::vector<std::pair<QString, size_t>> m_prefixes;
+    std::vector<CommandHandler> m_signedIn;
 };
 
 // The registry of the program: every subsystem's commands.
@@ -80,13 +86,15 @@ const CommandRegistry& programCommands();
 // Every subsystem wires the commands of its windows here; a command whose window does not exist yet
 // is simply not registered, and the main window hides its menu entry and tool-bar button.
 void registerAllCommands(CommandRegistry& r);
-void registerShellCommands(CommandRegistry& r);     // file, help, operators, account types
-void registerProjectCommands(CommandRegistry& r);   // projects, warehouses, parties
+void registerShellCommands(CommandRegistry& r);     // file, help, the print preview
+void registerOperatorCommands(CommandRegistry& r);  // the password change, operators, account types
+void registerPartyCommands(CommandRegistry& r);     // suppliers, staff, departments
+void registerProjectCommands(CommandRegistry& r);   // projects, warehouses
 void registerCatalogueCommands(CommandRegistry& r); // catalogue, templates, mix ratios
 void registerStockCommands(CommandRegistry& r);     // receipts, issues, the document query
 void registerReturnCommands(CommandRegistry& r);    // returns to store, transfers, returns to suppliers
 void registerReportCommands(CommandRegistry& r);    // reports
-void registerServiceCommands(CommandRegistry& r);   // backup
+void registerServiceCommands(CommandRegistry& r);   // backup; the version check and the relay after sign-in
 void registerRentalCommands(CommandRegistry& r);    // leases, returns, the rental query
 void registerPlanCommands(CommandRegistry& r);      // budget, purchase and stock-level plans
 void registerAnalysisCommands(CommandRegistry& r);  // stock query, stocktaking, usage, supply details, debts

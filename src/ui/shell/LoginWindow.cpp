@@ -7,6 +7,7 @@
 #include "ui/shell/Application.h"
 #include "ui/shell/ConnectionSettingsDialog.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/widgets/Guard.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -94,10 +95,10 @@ LoginWindow::LoginWindow(Application& app, QWidget* parent)
     v->addStretch();
 
     connect(m_name, &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(); });
-    connect(m_password, &QLineEdit::returnPressed, this, [this] { logn(); });
-    connect(m_signIn, &QPushButton::clicked, this, [this] { logn(); });
-    connect(m_exit, &QPushButton::clicked, this, &LoginWindow::exitProgram);
-    connect(m_configure, &QCheckBox::toggled, this, &LoginWindow::configureToggled);
+    connectGuarded(m_password, &QLineEdit::returnPressed, this, m_app.prompter(), [this] { logn(); });
+    connectGuarded(m_signIn, &QPushButton::clicked, this, m_app.prompter(), [this] { logn(); });
+    connectGuarded(m_exit, &QPushButton::clicked, this, m_app.prompter(), &LoginWindow::exitProgram);
+    connectGuarded(m_configure, &QCheckBox::toggled, this, m_app.prompter(), &LoginWindow::configureToggled);
 
     load();
     if (QScreen* sc = QGuiApplication::primaryScreen())
@@ -164,7 +165,7 @@ void LoginWindow::configureToggled(bool on)
         return;
     ConnectionSettingsDialog dlg(m_app.home(), this);
     bool saved = false;
-    connect(&dlg, &ConnectionSettingsDialog::saved, this, [&saved] { saved = true; });
+    connectGuarded(&dlg, &ConnectionSettingsDialog::saved, this, m_app.prompter(), [&saved] { saved = true; });
     dlg.exec();
     if (saved)
         m_app.connectdb();

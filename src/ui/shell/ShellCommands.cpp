@@ -1,8 +1,4 @@
-// The commands of the shell: exit, help, the about and online-service windows, the print preview,
-// the password change, operators and account types.
-#include "ui/operators/AccountTypeWindow.h"
-#include "ui/operators/OperatorsWindow.h"
-#include "ui/operators/PasswordWindow.h"
+// The commands of the shell: exit, help, the about and online-service windows, the print preview.
 #include "ui/shell/AboutWindow.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/Commands.h"
@@ -33,17 +29,6 @@ void registerShellCommands(CommandRegistry& r)
         w->show();
     });
     r.add(u"Tolpri"_s, Needs::Session, [](Application& app, Session&) { app.printPreview(); });
-
-    r.add(u"mifgmm"_s, Needs::Session, [](Application& app, Session& s) {
-        PasswordWindow w(s, app.mainWindow());
-        w.exec();
-    });
-    r.add(u"mifczy"_s, Needs::Session, [](Application& app, Session& s) {
-        OperatorsWindow w(s, app.mainWindow());
-        w.exec();
-    });
-    r.addWindow(u"mifzhlx"_s, Needs::Session,
-                {u"Frmzh"_s, [](Application&, Session& s) { return new AccountTypeWindow(s); }});
 }
 
 } // namespace clgl

@@ -28,8 +28,8 @@ InspectionPickerDialog::InspectionPickerDialog(Session& s, QWidget* parent)
     m_date->setDisplayFormat(u"yyyy-M-d"_s);
     auto* ok = new QPushButton(u"确定"_s, this);
     auto* cancel = new QPushButton(u"取消"_s, this);
-    connect(ok, &QPushButton::clicked, this, &InspectionPickerDialog::showDay);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(ok, &QPushButton::clicked, this, m_s.prompt, &InspectionPickerDialog::showDay);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, &QDialog::reject);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(u"按点验日期查询"_s, this));
     top->addWidget(m_date);
@@ -46,7 +46,7 @@ InspectionPickerDialog::InspectionPickerDialog(Session& s, QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->setVisible(false);
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { choose(row); });
+    connectGuarded(m_table, &QTableWidget::cellDoubleClicked, this, m_s.prompt, [this](int row, int) { choose(row); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

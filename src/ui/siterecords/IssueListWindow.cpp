@@ -39,12 +39,12 @@ IssueListWindow::IssueListWindow(Session& s, QWidget* parent)
                                 {u"修改发料清单"_s, u"作废发料清单"_s, u"删除发料清单"_s},
                                 {Kind::All, Kind::ByCode, Kind::ByDate, Kind::ByAuthor},
                                 {F::Code, F::Name, F::Author, F::Date, F::Note}},
-                               this);
+                               m_s.clock, this);
     setSideList(m_list, 300);
-    connect(m_list, &PlanListPanel::queryRequested, this, &IssueListWindow::runQuery);
-    connect(m_list, &PlanListPanel::openRequested, this, &IssueListWindow::openList);
-    connect(m_list, &PlanListPanel::voidRequested, this, &IssueListWindow::voidList);
-    connect(m_list, &PlanListPanel::deleteRequested, this, &IssueListWindow::deleteList);
+    connectGuarded(m_list, &PlanListPanel::queryRequested, this, m_s.prompt, &IssueListWindow::runQuery);
+    connectGuarded(m_list, &PlanListPanel::openRequested, this, m_s.prompt, &IssueListWindow::openList);
+    connectGuarded(m_list, &PlanListPanel::voidRequested, this, m_s.prompt, &IssueListWindow::voidList);
+    connectGuarded(m_list, &PlanListPanel::deleteRequested, this, m_s.prompt, &IssueListWindow::deleteList);
 
     auto* heading = new QLabel(u"项目发料清单"_s, this);
     heading->setAlignment(Qt::AlignCenter);
@@ -71,7 +71,7 @@ IssueListWindow::IssueListWindow(Session& s, QWidget* parent)
     addButton(u"保存"_s, [this] { save(); });
     addButton(u"打印预览"_s, [this] { printSelected(); });
     addButton(u"取消"_s, [this] { quit(); });
-    connect(grid(), &EditorGrid::lineEdited, this, &IssueListWindow::onLineEdited);
+    connectGuarded(grid(), &EditorGrid::lineEdited, this, m_s.prompt, &IssueListWindow::onLineEdited);
     guard(m_s.prompt, [this] { reset(); });
 }
 

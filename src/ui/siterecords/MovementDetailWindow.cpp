@@ -50,7 +50,7 @@ MovementDetailWindow::MovementDetailWindow(Session& s, QWidget* parent)
         {u"取消"_s, &MovementDetailWindow::quit}};
     for (const auto& [caption, action] : buttons) {
         auto* b = new QPushButton(caption, this);
-        connect(b, &QPushButton::clicked, this, action);
+        connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, action);
         top->addWidget(b);
     }
     top->addStretch();

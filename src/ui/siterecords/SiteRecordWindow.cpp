@@ -88,12 +88,12 @@ SiteRecordWindow::SiteRecordWindow(Session& s, RecordKind kind, QWidget* parent)
                                 t.actions,
                                 {Kind::All, Kind::ByCode, Kind::ByDate, Kind::ByAuthor},
                                 t.fields},
-                               this);
+                               m_s.clock, this);
     setSideList(m_list, 300);
-    connect(m_list, &PlanListPanel::queryRequested, this, &SiteRecordWindow::runQuery);
-    connect(m_list, &PlanListPanel::openRequested, this, &SiteRecordWindow::openRecord);
-    connect(m_list, &PlanListPanel::voidRequested, this, &SiteRecordWindow::voidRecord);
-    connect(m_list, &PlanListPanel::deleteRequested, this, &SiteRecordWindow::deleteRecord);
+    connectGuarded(m_list, &PlanListPanel::queryRequested, this, m_s.prompt, &SiteRecordWindow::runQuery);
+    connectGuarded(m_list, &PlanListPanel::openRequested, this, m_s.prompt, &SiteRecordWindow::openRecord);
+    connectGuarded(m_list, &PlanListPanel::voidRequested, this, m_s.prompt, &SiteRecordWindow::voidRecord);
+    connectGuarded(m_list, &PlanListPanel::deleteRequested, this, m_s.prompt, &SiteRecordWindow::deleteRecord);
 
     auto* heading = new QLabel(t.heading, this);
     heading->setAlignment(Qt::AlignCenter);
@@ -132,7 +132,7 @@ SiteRecordWindow::SiteRecordWindow(Session& s, RecordKind kind, QWidget* parent)
     addButton(u"保存"_s, [this] { save(); });
     addButton(u"打印预览"_s, [this] { printSelected(); });
     addButton(u"取消"_s, [this] { quit(); });
-    connect(grid(), &EditorGrid::lineEdited, this, &SiteRecordWindow::onLineEdited);
+    connectGuarded(grid(), &EditorGrid::lineEdited, this, m_s.prompt, &SiteRecordWindow::onLineEdited);
     guard(m_s.prompt, [this] { reset(); });
 }
 

@@ -116,7 +116,7 @@ DocumentEditDialog::DocumentEditDialog(Session& s, const QString& code, QWidget*
     for (QLabel* l : {kind, number})
         l->setStyleSheet(u"color: blue"_s);
 
-    m_grid = new EditorGrid(this);
+    m_grid = new EditorGrid(m_s.clock, this);
 
     GridExport::install(m_grid, m_s);
     std::vector<GridColumn> columns;
@@ -136,15 +136,15 @@ DocumentEditDialog::DocumentEditDialog(Session& s, const QString& code, QWidget*
     }
     columns.emplace_back(QString(), kId, EntryKind::Hidden);
     m_grid->setColumns(columns);
-    connect(m_grid, &EditorGrid::pickRequested, this, &DocumentEditDialog::onPick);
-    connect(m_grid, &EditorGrid::lineEdited, this, &DocumentEditDialog::onEdited);
+    connectGuarded(m_grid, &EditorGrid::pickRequested, this, m_s.prompt, &DocumentEditDialog::onPick);
+    connectGuarded(m_grid, &EditorGrid::lineEdited, this, m_s.prompt, &DocumentEditDialog::onEdited);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto button = [&](const QString& text, auto slot) {
         auto* b = new QPushButton(text, this);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
+        connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, slot);
         buttons->addWidget(b);
     };
     button(u"添加行"_s, [this] { addLine(); });

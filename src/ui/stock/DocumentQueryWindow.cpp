@@ -88,7 +88,7 @@ DocumentQueryWindow::DocumentQueryWindow(Session& s, QWidget* parent)
     for (const DocTypeInfo& t : docTypes())
         m_kind->addItem(t.caption.toString());
     m_kind->setCurrentIndex(-1);
-    connect(m_kind, &QComboBox::activated, this, &DocumentQueryWindow::chooseKind);
+    connectGuarded(m_kind, &QComboBox::activated, this, m_s.prompt, &DocumentQueryWindow::chooseKind);
 
     m_date = new QDateEdit(s.clock.today(), this);
     m_date->setCalendarPopup(true);
@@ -131,19 +131,19 @@ DocumentQueryWindow::DocumentQueryWindow(Session& s, QWidget* parent)
             waysLayout->addWidget(fields[i], i, 1);
         }
     }
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) { chooseWay(QueryBy(id)); });
+    connectGuarded(group, &QButtonGroup::idClicked, this, m_s.prompt, [this](int id) { chooseWay(QueryBy(id)); });
 
     auto* confirm = new QPushButton(u"确定"_s, this);
     confirm->setToolTip(u"确定"_s);
     auto* cancel = new QPushButton(u"取消"_s, this);
     cancel->setToolTip(u"取消"_s);
     auto* exportButton = new QPushButton(u"导出EXCEL"_s, this);
-    connect(confirm, &QPushButton::clicked, this, [this] { runQuery(); });
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connectGuarded(confirm, &QPushButton::clicked, this, m_s.prompt, [this] { runQuery(); });
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, [this] {
         if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
             close();
     });
-    connect(exportButton, &QPushButton::clicked, this, &DocumentQueryWindow::exportGrid);
+    connectGuarded(exportButton, &QPushButton::clicked, this, m_s.prompt, &DocumentQueryWindow::exportGrid);
 
     auto* left = new QVBoxLayout;
     auto* kindRow = new QHBoxLayout;
@@ -164,7 +164,7 @@ DocumentQueryWindow::DocumentQueryWindow(Session& s, QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setAlternatingRowColors(true);
     m_grid->setToolTip(u"双击表格数据可进行单据修改"_s);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openRow(row); });
+    connectGuarded(m_grid, &QTableWidget::cellDoubleClicked, this, m_s.prompt, [this](int row, int) { openRow(row); });
     m_export = GridExport::install(m_grid, s);
 
     m_totals = new QGroupBox(this);
@@ -404,7 +404,7 @@ bool DocumentQueryWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (const QueryBy way : {QueryBy::Supplier, QueryBy::Material, QueryBy::Department, QueryBy::TargetProject}) {
             if (watched == m_fields[int(way)]) {
-                pickFor(way);
+                guard(m_s.prompt, [&] { pickFor(way); });
                 return true;
             }
         }

@@ -5,6 +5,7 @@
 #include "stock/StockQueries.h"
 #include "ui/stock/SideListPanel.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/StaffPicker.h"
 
@@ -60,12 +61,12 @@ IssueWindow::IssueWindow(Session& s, QWidget* parent)
     addField(2, 2, u"施工部位:"_s, m_sgbw);
 
     EditorGrid* g = grid();
-    connect(g, &EditorGrid::lineEdited, this, &IssueWindow::onLineEdited);
-    connect(g, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
-    connect(g, &QTableWidget::currentCellChanged, this,
-            [this](int row, int col, int, int) { onCurrentCellChanged(row, col); });
-    connect(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { onEditorClosed(int(hint)); });
+    connectGuarded(g, &EditorGrid::lineEdited, this, m_s.prompt, &IssueWindow::onLineEdited);
+    connectGuarded(g, &EditorGrid::pickRequested, this, m_s.prompt, [this](int, const QString&) { pickMaterials(); });
+    connectGuarded(g, &QTableWidget::currentCellChanged, this, m_s.prompt,
+                   [this](int row, int col, int, int) { onCurrentCellChanged(row, col); });
+    connectGuarded(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, m_s.prompt,
+                   [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { onEditorClosed(int(hint)); });
 
     m_side =
         new SideListPanel({QString(),
@@ -74,18 +75,18 @@ IssueWindow::IssueWindow(Session& s, QWidget* parent)
                            {SideListQuery::Kind::Recent, SideListQuery::Kind::ByMaterial, SideListQuery::Kind::ByParty,
                             SideListQuery::Kind::ByDate, SideListQuery::Kind::ByNumber},
                            false},
-                          this);
+                          m_s.clock, this);
     setSideList(m_side, 280);
-    connect(m_side, &SideListPanel::queryRequested, this, &IssueWindow::runQuery);
-    connect(m_side, &SideListPanel::rowTaken, this, &IssueWindow::takeFromSideList);
-    connect(m_side, &SideListPanel::materialWanted, this, [this] {
+    connectGuarded(m_side, &SideListPanel::queryRequested, this, m_s.prompt, &IssueWindow::runQuery);
+    connectGuarded(m_side, &SideListPanel::rowTaken, this, m_s.prompt, &IssueWindow::takeFromSideList);
+    connectGuarded(m_side, &SideListPanel::materialWanted, this, m_s.prompt, [this] {
         const PickedMaterial m = MaterialPicker::pickOne(m_s, PickMode::InStock, windowTitle());
         if (!m.isEmpty()) {
             m_side->setMaterial(m.id, m.name + u'(' + m.spec + u')');
             runQuery();
         }
     });
-    connect(m_side, &SideListPanel::partyWanted, this, [this] {
+    connectGuarded(m_side, &SideListPanel::partyWanted, this, m_s.prompt, [this] {
         const StaffChoice c = StaffPicker::pick(m_s, this);
         if (!c.name.isEmpty()) {
             m_side->setParty(c.bmid, c.department);

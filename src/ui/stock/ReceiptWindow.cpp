@@ -45,14 +45,15 @@ ReceiptWindow::ReceiptWindow(Session& s, QWidget* parent)
     m_code = newNumberLabel();
     m_date = newDateEdit();
     m_ysdh = new QLineEdit(this);
-    connect(m_ysdh, &QLineEdit::editingFinished, this, [this] { m_ysdh->setText(m_ysdh->text().toUpper()); });
+    connectGuarded(m_ysdh, &QLineEdit::editingFinished, this, m_s.prompt,
+                   [this] { m_ysdh->setText(m_ysdh->text().toUpper()); });
     QLayout* supp = nullptr;
     m_supp = pickerField(
         u"双击或按\"...\"选择供应商"_s, [this] { pickSupplier(); }, &supp);
     m_gysid = new QLineEdit(this);
     m_gysid->setVisible(false);
     m_yfje = digitsEdit(this);
-    connect(m_yfje, &QLineEdit::editingFinished, this, &ReceiptWindow::onPaidEdited);
+    connectGuarded(m_yfje, &QLineEdit::editingFinished, this, m_s.prompt, &ReceiptWindow::onPaidEdited);
     m_qkje = digitsEdit(this);
     m_fp = new QLineEdit(this);
     m_zp = new QLineEdit(this);
@@ -71,12 +72,12 @@ ReceiptWindow::ReceiptWindow(Session& s, QWidget* parent)
     addField(2, 2, u"支票号:"_s, m_zp);
 
     EditorGrid* g = grid();
-    connect(g, &EditorGrid::lineEdited, this, &ReceiptWindow::onLineEdited);
-    connect(g, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
-    connect(g, &QTableWidget::currentCellChanged, this,
-            [this](int row, int col, int, int) { onCurrentCellChanged(row, col); });
-    connect(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { onEditorClosed(int(hint)); });
+    connectGuarded(g, &EditorGrid::lineEdited, this, m_s.prompt, &ReceiptWindow::onLineEdited);
+    connectGuarded(g, &EditorGrid::pickRequested, this, m_s.prompt, [this](int, const QString&) { pickMaterials(); });
+    connectGuarded(g, &QTableWidget::currentCellChanged, this, m_s.prompt,
+                   [this](int row, int col, int, int) { onCurrentCellChanged(row, col); });
+    connectGuarded(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, m_s.prompt,
+                   [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { onEditorClosed(int(hint)); });
 
     m_side =
         new SideListPanel({u"最近入库记录"_s,
@@ -85,18 +86,18 @@ ReceiptWindow::ReceiptWindow(Session& s, QWidget* parent)
                            {SideListQuery::Kind::Recent, SideListQuery::Kind::ByDate, SideListQuery::Kind::ByMaterial,
                             SideListQuery::Kind::ByParty, SideListQuery::Kind::ByNumber},
                            true},
-                          this);
+                          m_s.clock, this);
     setSideList(m_side, 300);
-    connect(m_side, &SideListPanel::queryRequested, this, &ReceiptWindow::runQuery);
-    connect(m_side, &SideListPanel::rowTaken, this, &ReceiptWindow::takeFromSideList);
-    connect(m_side, &SideListPanel::materialWanted, this, [this] {
+    connectGuarded(m_side, &SideListPanel::queryRequested, this, m_s.prompt, &ReceiptWindow::runQuery);
+    connectGuarded(m_side, &SideListPanel::rowTaken, this, m_s.prompt, &ReceiptWindow::takeFromSideList);
+    connectGuarded(m_side, &SideListPanel::materialWanted, this, m_s.prompt, [this] {
         const PickedMaterial m = MaterialPicker::pickOne(m_s, PickMode::Catalogue, windowTitle());
         if (!m.isEmpty()) {
             m_side->setMaterial(m.id, m.name + u'(' + m.spec + u')');
             runQuery();
         }
     });
-    connect(m_side, &SideListPanel::partyWanted, this, [this] {
+    connectGuarded(m_side, &SideListPanel::partyWanted, this, m_s.prompt, [this] {
         const SupplierChoice c = SupplierPicker::pick(m_s, this);
         if (c.chosen()) {
             m_side->setParty(c.id, c.name);

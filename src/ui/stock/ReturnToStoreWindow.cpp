@@ -4,6 +4,7 @@
 #include "stock/StockRules.h"
 #include "ui/stock/SideListPanel.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
 #include "ui/widgets/StaffPicker.h"
@@ -59,9 +60,9 @@ ReturnToStoreWindow::ReturnToStoreWindow(Session& s, QWidget* parent)
     addField(1, 2, u"所属部门:"_s, m_flbm);
 
     EditorGrid* g = grid();
-    connect(g, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
-    connect(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { onEditorClosed(int(hint)); });
+    connectGuarded(g, &EditorGrid::pickRequested, this, m_s.prompt, [this](int, const QString&) { pickMaterials(); });
+    connectGuarded(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, m_s.prompt,
+                   [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { onEditorClosed(int(hint)); });
 
     // The query panel of the side list; the list shows issue documents rather than materials.
     m_side =
@@ -71,22 +72,22 @@ ReturnToStoreWindow::ReturnToStoreWindow(Session& s, QWidget* parent)
                            {SideListQuery::Kind::Recent, SideListQuery::Kind::ByDate, SideListQuery::Kind::ByNumber,
                             SideListQuery::Kind::ByParty, SideListQuery::Kind::ByMaterial},
                            false},
-                          this);
+                          m_s.clock, this);
     QTableWidget* list = m_side->list();
     list->setColumnCount(int(kSideCaptions.size()));
     list->setHorizontalHeaderLabels(kSideCaptions);
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    connect(m_side, &SideListPanel::queryRequested, this, &ReturnToStoreWindow::runQuery);
-    connect(m_side, &SideListPanel::rowTaken, this, &ReturnToStoreWindow::takeFromSideList);
-    connect(m_side, &SideListPanel::materialWanted, this, [this] {
+    connectGuarded(m_side, &SideListPanel::queryRequested, this, m_s.prompt, &ReturnToStoreWindow::runQuery);
+    connectGuarded(m_side, &SideListPanel::rowTaken, this, m_s.prompt, &ReturnToStoreWindow::takeFromSideList);
+    connectGuarded(m_side, &SideListPanel::materialWanted, this, m_s.prompt, [this] {
         const PickedMaterial m = MaterialPicker::pickOne(m_s, PickMode::Issued, windowTitle());
         if (!m.isEmpty()) {
             m_side->setMaterial(m.id, m.name + u'(' + m.spec + u')');
             runQuery();
         }
     });
-    connect(m_side, &SideListPanel::partyWanted, this, [this] {
+    connectGuarded(m_side, &SideListPanel::partyWanted, this, m_s.prompt, [this] {
         const StaffChoice c = StaffPicker::pick(m_s, this);
         if (!c.name.isEmpty()) {
             m_side->setParty(c.bmid, c.department);
@@ -287,7 +288,7 @@ void ReturnToStoreWindow::changeEvent(QEvent* e)
 void ReturnToStoreWindow::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F5) {
-        runQuery();
+        guard(m_s.prompt, [this] { runQuery(); });
         return;
     }
     DocumentWindow::keyPressEvent(e);

@@ -40,9 +40,10 @@ QString optionText(SideListQuery::Kind k)
 }
 } // namespace
 
-SideListPanel::SideListPanel(const Texts& texts, QWidget* parent)
+SideListPanel::SideListPanel(const Texts& texts, const Clock& clock, QWidget* parent)
     : QWidget(parent)
     , m_texts(texts)
+    , m_clock(clock)
 {
     auto* box = new QGroupBox(u"查询"_s, this);
     auto* boxLayout = new QVBoxLayout(box);
@@ -57,7 +58,7 @@ SideListPanel::SideListPanel(const Texts& texts, QWidget* parent)
     m_party = new QLineEdit(box);
     m_party->setReadOnly(true);
     m_party->setPlaceholderText(texts.partyPrompt);
-    m_date = new QDateEdit(QDate::currentDate(), box);
+    m_date = new QDateEdit(m_clock.today(), box);
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(u"yyyy-M-d"_s);
     for (QWidget* w : std::initializer_list<QWidget*>{m_count, m_number, m_material, m_party, m_date})
@@ -137,7 +138,7 @@ void SideListPanel::choose(Kind kind)
     if (kind != Kind::ByParty)
         setParty(0, {});
     if (kind != Kind::ByDate)
-        m_date->setDate(QDate::currentDate());
+        m_date->setDate(m_clock.today());
 }
 
 SideListQuery SideListPanel::query() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/Clock.h"
 #include "stock/StockQueries.h"
 
 #include <QWidget>
@@ -29,7 +30,8 @@ public:
         bool withPrice = false;  // a "单价" column
     };
 
-    SideListPanel(const Texts& texts, QWidget* parent = nullptr);
+    // The date option starts on the session's today (clock).
+    SideListPanel(const Texts& texts, const Clock& clock, QWidget* parent = nullptr);
 
     // The query the panel shows now.
     SideListQuery query() const;
@@ -60,6 +62,7 @@ protected:
 
 private:
     Texts m_texts;
+    const Clock& m_clock;
     std::vector<SideRow> m_rows;
     std::vector<std::pair<Kind, QRadioButton*>> m_options;
     QLineEdit* m_count;

@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "stock/StockQueries.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
 #include "ui/widgets/SupplierPicker.h"
@@ -50,8 +51,8 @@ SupplierReturnWindow::SupplierReturnWindow(Session& s, QWidget* parent)
     headerForm()->setColumnStretch(2, 1);
 
     EditorGrid* g = grid();
-    connect(g, &EditorGrid::lineEdited, this, &SupplierReturnWindow::onLineEdited);
-    connect(g, &EditorGrid::pickRequested, this, [this](int row, const QString& key) {
+    connectGuarded(g, &EditorGrid::lineEdited, this, m_s.prompt, &SupplierReturnWindow::onLineEdited);
+    connectGuarded(g, &EditorGrid::pickRequested, this, m_s.prompt, [this](int row, const QString& key) {
         if (key == kSupp)
             pickSupplier(row);
         else

@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 
 #include <QHBoxLayout>
@@ -75,9 +76,9 @@ TransferConfirmDialog::TransferConfirmDialog(Session& s, const QString& code, QW
     auto* cancelButton = new QPushButton(u"取消"_s, this);
     for (QPushButton* b : {confirmButton, rejectButton, cancelButton})
         buttons->addWidget(b);
-    connect(confirmButton, &QPushButton::clicked, this, &TransferConfirmDialog::confirm);
-    connect(rejectButton, &QPushButton::clicked, this, &TransferConfirmDialog::rejectDocument);
-    connect(cancelButton, &QPushButton::clicked, this, &TransferConfirmDialog::cancel);
+    connectGuarded(confirmButton, &QPushButton::clicked, this, m_s.prompt, &TransferConfirmDialog::confirm);
+    connectGuarded(rejectButton, &QPushButton::clicked, this, m_s.prompt, &TransferConfirmDialog::rejectDocument);
+    connectGuarded(cancelButton, &QPushButton::clicked, this, m_s.prompt, &TransferConfirmDialog::cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);

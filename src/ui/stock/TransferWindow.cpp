@@ -4,6 +4,7 @@
 #include "stock/StockQueries.h"
 #include "ui/stock/TransferConfirmDialog.h"
 #include "ui/widgets/EditorGrid.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
 
@@ -59,7 +60,7 @@ TransferWindow::TransferWindow(Session& s, QWidget* parent)
     for (const auto& [text, state] : viewButtons) {
         auto* b = new QPushButton(text, incoming);
         views->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, st = state] { showIncoming(st); });
+        connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, [this, st = state] { showIncoming(st); });
     }
     m_list = new QTableWidget(incoming);
     m_list->setColumnCount(int(kIncomingCaptions.size()));
@@ -69,7 +70,8 @@ TransferWindow::TransferWindow(Session& s, QWidget* parent)
     m_list->verticalHeader()->setDefaultSectionSize(22);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openConfirmation(row); });
+    connectGuarded(m_list, &QTableWidget::cellDoubleClicked, this, m_s.prompt,
+                   [this](int row, int) { openConfirmation(row); });
     auto* incomingLayout = new QVBoxLayout(incoming);
     incomingLayout->addLayout(views);
     incomingLayout->addWidget(m_list, 1);
@@ -85,12 +87,12 @@ TransferWindow::TransferWindow(Session& s, QWidget* parent)
     addField(0, 0, u"调拨单号:"_s, m_code);
     addField(1, 0, u"调拨至仓库:"_s, m_warehouse);
     addField(1, 2, u"调拨至工程:"_s, m_project);
-    connect(m_warehouse, &QComboBox::activated, this, &TransferWindow::chooseWarehouse);
-    connect(m_project, &QComboBox::activated, this, &TransferWindow::chooseProject);
+    connectGuarded(m_warehouse, &QComboBox::activated, this, m_s.prompt, &TransferWindow::chooseWarehouse);
+    connectGuarded(m_project, &QComboBox::activated, this, m_s.prompt, &TransferWindow::chooseProject);
 
     EditorGrid* g = grid();
-    connect(g, &EditorGrid::lineEdited, this, &TransferWindow::onLineEdited);
-    connect(g, &EditorGrid::pickRequested, this, [this](int, const QString&) { pickMaterials(); });
+    connectGuarded(g, &EditorGrid::lineEdited, this, m_s.prompt, &TransferWindow::onLineEdited);
+    connectGuarded(g, &EditorGrid::pickRequested, this, m_s.prompt, [this](int, const QString&) { pickMaterials(); });
 
     addButton(u"添加行"_s, [this] { addLine(); });
     addButton(u"删除行"_s, [this] { deleteLines(); });

@@ -50,7 +50,7 @@ DocumentWindow::DocumentWindow(Session& s, Shape shape, QWidget* parent)
     m_header = new QWidget(this);
     m_form = new QGridLayout(m_header);
     m_form->setContentsMargins(0, 0, 0, 0);
-    m_grid = new EditorGrid(this);
+    m_grid = new EditorGrid(m_s.clock, this);
     GridExport::install(m_grid, m_s);
     m_grid->setColumns(m_shape.columns);
     m_buttons = new QHBoxLayout;
@@ -123,7 +123,7 @@ QLineEdit* DocumentWindow::pickerField(const QString& tip, std::function<void()>
     auto* button = new QToolButton(m_header);
     button->setText(u"..."_s);
     button->setToolTip(tip);
-    connect(button, &QToolButton::clicked, this, [pick = std::move(pick)] { pick(); });
+    connectGuarded(button, &QToolButton::clicked, this, m_s.prompt, [pick = std::move(pick)] { pick(); });
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
     row->addWidget(e, 1);
@@ -136,7 +136,7 @@ QPushButton* DocumentWindow::addButton(const QString& caption, std::function<voi
 {
     auto* b = new QPushButton(caption, this);
     m_buttons->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, [action = std::move(action)] { action(); });
     return b;
 }
 

@@ -84,7 +84,7 @@ public:
     {
         if (auto* d = qobject_cast<QDateEdit*>(editor)) {
             QDate v = QDate::fromString(index.data().toString(), u"yyyy-M-d"_s);
-            d->setDate(v.isValid() ? v : QDate::currentDate());
+            d->setDate(v.isValid() ? v : m_grid->clock().today());
             return;
         }
         if (auto* cb = qobject_cast<QComboBox*>(editor)) {
@@ -113,6 +113,14 @@ private:
 };
 } // namespace
 
+namespace {
+const Clock& systemClock()
+{
+    static const Clock c;
+    return c;
+}
+} // namespace
+
 const QColor& EditorGrid::shade()
 {
     static const QColor c(255, 250, 230);
@@ -120,7 +128,13 @@ const QColor& EditorGrid::shade()
 }
 
 EditorGrid::EditorGrid(QWidget* parent)
+    : EditorGrid(systemClock(), parent)
+{
+}
+
+EditorGrid::EditorGrid(const Clock& clock, QWidget* parent)
     : QTableWidget(parent)
+    , m_clock(&clock)
 {
     setItemDelegate(new EntryDelegate(this));
     verticalHeader()->setVisible(false);

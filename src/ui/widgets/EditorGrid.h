@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/DocumentFields.h"
+#include "session/Clock.h"
 #include "util/TableData.h"
 
 #include <QStringList>
@@ -47,7 +48,11 @@ template <typename Line> std::vector<GridColumn> gridColumns(LineFields<Line> fi
 class EditorGrid : public QTableWidget {
     Q_OBJECT
 public:
+    // A grid of a window: its date cells start on the session's today.
+    EditorGrid(const Clock& clock, QWidget* parent);
+    // A grid on its own, on the system clock.
     explicit EditorGrid(QWidget* parent = nullptr);
+    const Clock& clock() const { return *m_clock; }
 
     void setColumns(const std::vector<GridColumn>& columns);
     const std::vector<GridColumn>& gridColumns() const { return m_columns; }
@@ -100,6 +105,7 @@ protected:
 
 private:
     void onCellChanged(int row, int col);
+    const Clock* m_clock;
     std::vector<GridColumn> m_columns;
     bool m_styling = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/widgets/GridExport.h"
 
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 #include "util/XlsxExport.h"
 
 #include <QAbstractItemView>
@@ -59,7 +60,7 @@ QAction* GridExport::install(QAbstractItemView* grid, Session& s, Opener open)
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     if (!open)
         open = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
-    QObject::connect(a, &QAction::triggered, grid, [grid, &s, open] {
+    connectGuarded(a, &QAction::triggered, grid, s.prompt, [grid, &s, open] {
         const QString path = exportxls(s, tableData(*grid));
         if (!path.isEmpty())
             open(QUrl::fromLocalFile(path));

@@ -33,6 +33,8 @@ void showFailure(Prompter& p, const std::exception& e) noexcept
         qWarning().noquote() << "operation failed:" << QString::fromLocal8Bit(e.what());
         p.error(failureText(e));
     } catch (...) {
+        // Showing failed as well (the prompter itself threw): the log line above is all that is left.
+        qCritical() << "the failure could not be shown";
     }
 }
 
@@ -46,12 +48,12 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
+        qCritical().noquote() << "unguarded failure in an event handler of" << receiver->metaObject()->className()
+                              << receiver->objectName() << ":" << QString::fromLocal8Bit(e.what());
         if (g_netPrompter)
             showFailure(*g_netPrompter, e);
-        else
-            qWarning().noquote() << "operation failed:" << QString::fromLocal8Bit(e.what());
     } catch (...) {
-        qWarning() << "operation failed";
+        qCritical() << "unguarded failure in an event handler of" << receiver->metaObject()->className();
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "catalogue/MaterialPickerQuery.h"
 #include "session/Session.h"
 #include "ui/widgets/GridExport.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/PickerModel.h"
 
 #include <QApplication>
@@ -142,13 +143,15 @@ MaterialPicker::MaterialPicker(Session& s, QWidget* parent)
     layout->addWidget(split, 1);
     layout->addWidget(status);
 
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { openCategory(item); });
-    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { pickRow(i.row()); });
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { search(m_search->text()); });
-    connect(ok, &QToolButton::clicked, this, [this] { search(m_search->text()); });
-    connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
+    connectGuarded(m_tree, &QTreeWidget::itemClicked, this, m_s.prompt,
+                   [this](QTreeWidgetItem* item) { openCategory(item); });
+    connectGuarded(m_grid, &QTableView::doubleClicked, this, m_s.prompt,
+                   [this](const QModelIndex& i) { pickRow(i.row()); });
+    connectGuarded(m_search, &QLineEdit::returnPressed, this, m_s.prompt, [this] { search(m_search->text()); });
+    connectGuarded(ok, &QToolButton::clicked, this, m_s.prompt, [this] { search(m_search->text()); });
+    connectGuarded(cancel, &QToolButton::clicked, this, m_s.prompt, &QDialog::reject);
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(f5, &QShortcut::activated, this, [this] { reload(m_options); });
+    connectGuarded(f5, &QShortcut::activated, this, m_s.prompt, [this] { reload(m_options); });
     m_search->installEventFilter(this);
     m_grid->installEventFilter(this);
 }
@@ -344,7 +347,7 @@ bool MaterialPicker::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_grid->currentIndex().isValid()) {
-            pickRow(m_grid->currentIndex().row());
+            guard(m_s.prompt, [this] { pickRow(m_grid->currentIndex().row()); });
             return true;
         }
     }

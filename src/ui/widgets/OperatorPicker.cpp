@@ -2,6 +2,7 @@
 
 #include "operators/OperatorService.h"
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,11 +32,12 @@ OperatorPicker::OperatorPicker(Session& s, QWidget* parent)
     auto* reload = new QPushButton(u"刷 新"_s, this);
     for (QPushButton* b : {ok, cancel, reload})
         b->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &OperatorPicker::confirm);
-    connect(cancel, &QPushButton::clicked, this, &OperatorPicker::cancelPick);
-    connect(reload, &QPushButton::clicked, this, &OperatorPicker::refresh);
-    connect(m_tree, &QTreeWidget::itemChanged, this, &OperatorPicker::itemChanged);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) { pickSingle(it); });
+    connectGuarded(ok, &QPushButton::clicked, this, m_s.prompt, &OperatorPicker::confirm);
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, &OperatorPicker::cancelPick);
+    connectGuarded(reload, &QPushButton::clicked, this, m_s.prompt, &OperatorPicker::refresh);
+    connectGuarded(m_tree, &QTreeWidget::itemChanged, this, m_s.prompt, &OperatorPicker::itemChanged);
+    connectGuarded(m_tree, &QTreeWidget::itemDoubleClicked, this, m_s.prompt,
+                   [this](QTreeWidgetItem* it) { pickSingle(it); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(reload);
     buttons->addStretch();
@@ -119,10 +121,12 @@ void OperatorPicker::cancelPick()
 void OperatorPicker::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (!m_checked.isEmpty())
-            confirm();
-        else
-            pickSingle(m_tree->currentItem());
+        guard(m_s.prompt, [this] {
+            if (!m_checked.isEmpty())
+                confirm();
+            else
+                pickSingle(m_tree->currentItem());
+        });
         return;
     }
     QDialog::keyPressEvent(e);

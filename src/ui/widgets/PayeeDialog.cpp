@@ -2,9 +2,10 @@
 
 #include "parties/Departments.h"
 #include "session/Session.h"
-#include "ui/parties/DepartmentsWindow.h"
-#include "ui/parties/PayeeSearchDialog.h"
+#include "ui/widgets/DepartmentsWindow.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/PayeeSearchDialog.h"
 #include "util/Numbers.h"
 
 #include <QComboBox>
@@ -84,7 +85,7 @@ void PayeeDialog::build(const QString& caption)
             m_find = new QToolButton(this);
             m_find->setObjectName(u"find"_s);
             m_find->setText(u"..."_s);
-            connect(m_find, &QToolButton::clicked, this, &PayeeDialog::onSearch);
+            connectGuarded(m_find, &QToolButton::clicked, this, m_s.prompt, &PayeeDialog::onSearch);
             auto* row = new QHBoxLayout;
             row->addWidget(box, 1);
             row->addWidget(m_find);
@@ -105,7 +106,7 @@ void PayeeDialog::build(const QString& caption)
         } else if (col == u"bm"_s) {
             m_department = new QComboBox(this);
             m_department->setObjectName(col);
-            connect(m_department, &QComboBox::activated, this, &PayeeDialog::departmentChosen);
+            connectGuarded(m_department, &QComboBox::activated, this, m_s.prompt, &PayeeDialog::departmentChosen);
             right->addRow(label, m_department);
         } else {
             auto* box = new QLineEdit(this);
@@ -125,8 +126,8 @@ void PayeeDialog::build(const QString& caption)
     cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     cancel->setToolTip(u"取消"_s);
     cancel->setIconSize(QSize(28, 28));
-    connect(m_ok, &QToolButton::clicked, this, &PayeeDialog::onOk);
-    connect(cancel, &QToolButton::clicked, this, &PayeeDialog::reject);
+    connectGuarded(m_ok, &QToolButton::clicked, this, m_s.prompt, &PayeeDialog::onOk);
+    connectGuarded(cancel, &QToolButton::clicked, this, m_s.prompt, &PayeeDialog::reject);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
@@ -141,11 +142,11 @@ void PayeeDialog::build(const QString& caption)
         auto* group = new QGroupBox(u"适用于小项目的分包商"_s, this);
         m_grid = new QTableWidget(0, 6, group);
         m_grid->setHorizontalHeaderLabels({u"编码"_s, u"名称"_s, u"单位"_s, u"数量"_s, u"单价"_s, u"合价"_s});
-        connect(m_grid, &QTableWidget::cellChanged, this, &PayeeDialog::recomputeGrid);
+        connectGuarded(m_grid, &QTableWidget::cellChanged, this, m_s.prompt, &PayeeDialog::recomputeGrid);
         auto* add = new QPushButton(u"添加(&A)"_s, group);
         auto* del = new QPushButton(u"删除(&D)"_s, group);
-        connect(add, &QPushButton::clicked, this, [this] { m_grid->insertRow(m_grid->rowCount()); });
-        connect(del, &QPushButton::clicked, this, [this] {
+        connectGuarded(add, &QPushButton::clicked, this, m_s.prompt, [this] { m_grid->insertRow(m_grid->rowCount()); });
+        connectGuarded(del, &QPushButton::clicked, this, m_s.prompt, [this] {
             if (m_grid->currentRow() >= 0)
                 m_grid->removeRow(m_grid->currentRow());
         });

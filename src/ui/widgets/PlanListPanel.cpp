@@ -19,7 +19,7 @@ namespace {
 using Kind = PlanListQuery::Kind;
 } // namespace
 
-PlanListPanel::PlanListPanel(const Texts& texts, QWidget* parent)
+PlanListPanel::PlanListPanel(const Texts& texts, const Clock& clock, QWidget* parent)
     : QWidget(parent)
     , m_kinds(texts.kinds)
     , m_fields(texts.fields)
@@ -33,7 +33,7 @@ PlanListPanel::PlanListPanel(const Texts& texts, QWidget* parent)
     }
     m_text = new QLineEdit(box);
     m_author = new QComboBox(box);
-    m_date = new QDateEdit(QDate::currentDate(), box);
+    m_date = new QDateEdit(clock.today(), box);
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(u"yyyy-M-d"_s);
     options->addWidget(m_text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plans/PlanLine.h"
+#include "session/Clock.h"
 
 #include <QWidget>
 
@@ -32,7 +33,8 @@ public:
                                                   PlanListQuery::Kind::All};
         std::vector<Field> fields = {Field::Code, Field::Name, Field::Date, Field::Note, Field::Author, Field::Czy};
     };
-    PlanListPanel(const Texts& texts, QWidget* parent = nullptr);
+    // The date option starts on the session's today (clock).
+    PlanListPanel(const Texts& texts, const Clock& clock, QWidget* parent = nullptr);
 
     PlanListQuery query() const;
     void setAuthors(const QStringList& authors);

@@ -1,6 +1,7 @@
 #include "ui/widgets/ProjectPicker.h"
 
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 #include "ui/widgets/ProjectTree.h"
 
 #include <QTreeWidget>
@@ -53,7 +54,7 @@ void ProjectPicker::showEvent(QShowEvent* e)
 {
     m_choice = {};
     if (m_shownFor != m_s.project.ssgc) // the open project changed: it must not be offered
-        reload();
+        guard(m_s.prompt, [this] { reload(); });
     QDialog::showEvent(e);
 }
 

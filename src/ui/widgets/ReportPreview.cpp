@@ -1,13 +1,14 @@
 #include "ui/widgets/ReportPreview.h"
 
 #include "reports/ReportPdf.h"
+#include "ui/widgets/Guard.h"
 
 #include "reports/ReportRenderer.h"
 #include "session/Session.h"
+#include "ui/widgets/DialogFileChooser.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -37,16 +38,16 @@ ReportPreview::ReportPreview(Session& s, PreparedReport report, QWidget* parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
     m_view->setObjectName(u"previewPages"_s);
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { ReportRenderer(m_report).render(*printer); });
-    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
+    connectGuarded(m_view, &QPrintPreviewWidget::paintRequested, this, m_s.prompt,
+                   [this](QPrinter* printer) { ReportRenderer(m_report).render(*printer); });
+    connectGuarded(m_view, &QPrintPreviewWidget::previewChanged, this, m_s.prompt, &ReportPreview::updatePageLabel);
 
     auto add = [&](const QString& name, const QString& text, const QKeySequence& key, auto slot) {
         QAction* a = bar->addAction(text);
         a->setObjectName(name);
         if (!key.isEmpty())
             a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
+        connectGuarded(a, &QAction::triggered, this, m_s.prompt, slot);
         return a;
     };
     add(u"printReport"_s, u"打印"_s, QKeySequence::Print, [this] { print(); });
@@ -144,7 +145,7 @@ bool ReportPreview::exportPdf(const QString& file)
 void ReportPreview::askAndExportPdf()
 {
     const QString suggested = QDir(m_s.home).filePath(m_report.pdfTitle() + u".pdf"_s);
-    const QString file = QFileDialog::getSaveFileName(this, u"导出PDF"_s, suggested, u"PDF 文件 (*.pdf)"_s);
+    const QString file = fileChooser().saveFile(u"导出PDF"_s, suggested, u"PDF 文件 (*.pdf)"_s);
     if (!file.isEmpty())
         exportPdf(file);
 }

@@ -1,6 +1,7 @@
 #include "ui/widgets/TreePicker.h"
 
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ TreePicker::TreePicker(Session& s, Shape shape, QWidget* parent)
         add->setObjectName(u"new"_s);
         add->setAutoDefault(false);
         bottom->addWidget(add);
-        connect(add, &QPushButton::clicked, this, [this] { onNew(); });
+        connectGuarded(add, &QPushButton::clicked, this, m_s.prompt, [this] { onNew(); });
     }
     auto* refresh = new QPushButton(shape.refreshCaption, this);
     refresh->setObjectName(u"refresh"_s);
@@ -47,20 +48,23 @@ TreePicker::TreePicker(Session& s, Shape shape, QWidget* parent)
     bottom->addWidget(refresh);
     lay->addLayout(bottom);
     resize(shape.size);
-    connect(refresh, &QPushButton::clicked, this, [this] {
+    connectGuarded(refresh, &QPushButton::clicked, this, m_s.prompt, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         reload();
         QApplication::restoreOverrideCursor();
     });
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { click(i); });
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i) { choose(i); });
+    connectGuarded(m_tree, &QTreeWidget::itemClicked, this, m_s.prompt, [this](QTreeWidgetItem* i) { click(i); });
+    connectGuarded(m_tree, &QTreeWidget::itemDoubleClicked, this, m_s.prompt,
+                   [this](QTreeWidgetItem* i) { choose(i); });
 }
 
 void TreePicker::keyPressEvent(QKeyEvent* e)
 {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_tree->currentItem()) {
-        click(m_tree->currentItem());
-        choose(m_tree->currentItem());
+        guard(m_s.prompt, [this] {
+            click(m_tree->currentItem());
+            choose(m_tree->currentItem());
+        });
         return;
     }
     if (e->key() == Qt::Key_Escape)

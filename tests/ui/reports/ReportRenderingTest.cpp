@@ -3,6 +3,7 @@
 #include "reports/ReportPdf.h"
 #include "reports/ReportRenderer.h"
 #include "script/ScriptRunner.h"
+#include "ui/widgets/DialogFileChooser.h"
 #include "ui/widgets/ReportPreview.h"
 
 #include <QAction>
@@ -236,6 +237,33 @@ TEST_F(ReportRendering, ThePreviewsPdfRefusesTheProgramsOwnFiles)
     const QString ok = QDir(m_s->home).filePath(u"入库单.pdf"_s);
     EXPECT_TRUE(preview->exportPdf(ok));
     EXPECT_TRUE(QFileInfo(ok).size() > 0);
+}
+
+// "导出PDF" asks the file chooser for a file to save, starting on the report's title in the program
+// folder; a cancelled choice writes nothing.
+TEST_F(ReportRendering, ThePreviewsExportAsksTheFileChooser)
+{
+    addReceipt(u"BIG"_s, 3);
+    std::unique_ptr<ReportPreview> preview(createReportPreview(nullptr, *m_s, {u"1"_s, u"BIG"_s}));
+    ASSERT_TRUE(preview);
+    ScriptedFileChooser chooser;
+    setFileChooser(&chooser);
+    const QString chosen = file(u"选择的文件.pdf"_s);
+    chooser.setAnswers({QString(), chosen});
+
+    preview->action(u"exportPdf"_s)->trigger();
+    EXPECT_FALSE(QFile::exists(chosen));
+    preview->action(u"exportPdf"_s)->trigger();
+    setFileChooser(nullptr);
+
+    EXPECT_TRUE(QFileInfo(chosen).size() > 0);
+    EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.lastText().toStdString();
+    ASSERT_EQ(chooser.requests().size(), 2u);
+    const FileChooser::Request& r = chooser.requests()[0];
+    EXPECT_EQ(r.kind, FileChooser::Kind::Save);
+    EXPECT_EQ(r.title, u"导出PDF"_s);
+    EXPECT_EQ(r.start, file(preview->report().pdfTitle() + u".pdf"_s));
+    EXPECT_EQ(r.filter, u"PDF 文件 (*.pdf)"_s);
 }
 
 TEST_F(ReportRendering, AMissingFileShowsNoPreviewAndAMissingRowAnEmptyOne)

@@ -1,7 +1,8 @@
-#include "ui/parties/DepartmentsWindow.h"
+#include "ui/widgets/DepartmentsWindow.h"
 
 #include "parties/Departments.h"
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -54,7 +55,7 @@ DepartmentsWindow::DepartmentsWindow(Session& s, QWidget* parent)
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
+        connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, slot);
         buttons->addWidget(b);
     };
     add(u"添加(&A)"_s, "add", &DepartmentsWindow::onAdd);

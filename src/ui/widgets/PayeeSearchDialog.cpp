@@ -1,6 +1,7 @@
-#include "ui/parties/PayeeSearchDialog.h"
+#include "ui/widgets/PayeeSearchDialog.h"
 
 #include "session/Session.h"
+#include "ui/widgets/Guard.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,11 +48,11 @@ PayeeSearchDialog::PayeeSearchDialog(Session& s, int type, const QString& text, 
     lay->addLayout(bottom);
     resize(360, 360);
 
-    connect(find, &QPushButton::clicked, this, &PayeeSearchDialog::search);
-    connect(m_text, &QLineEdit::returnPressed, this, &PayeeSearchDialog::search);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &PayeeSearchDialog::onOk);
-    connect(ok, &QToolButton::clicked, this, &PayeeSearchDialog::onOk);
-    connect(cancel, &QToolButton::clicked, this, &PayeeSearchDialog::reject);
+    connectGuarded(find, &QPushButton::clicked, this, m_s.prompt, &PayeeSearchDialog::search);
+    connectGuarded(m_text, &QLineEdit::returnPressed, this, m_s.prompt, &PayeeSearchDialog::search);
+    connectGuarded(m_list, &QListWidget::itemDoubleClicked, this, m_s.prompt, &PayeeSearchDialog::onOk);
+    connectGuarded(ok, &QToolButton::clicked, this, m_s.prompt, &PayeeSearchDialog::onOk);
+    connectGuarded(cancel, &QToolButton::clicked, this, m_s.prompt, &PayeeSearchDialog::reject);
 }
 
 void PayeeSearchDialog::search()
