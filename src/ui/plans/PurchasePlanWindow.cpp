@@ -98,6 +98,11 @@ PurchasePlan PurchasePlanWindow::plan() const
     return p;
 }
 
+SaveOutcome PurchasePlanWindow::savePlan()
+{
+    return savePurchasePlan(m_s, plan());
+}
+
 void PurchasePlanWindow::pickSupplier()
 {
     if (SupplierPicker::isShown())
