@@ -1,4 +1,5 @@
 // clgl-admin: create a database, and run operations from JSON through the program's services.
+#include "analysis/StockCheck.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "projects/ProjectAccess.h"
@@ -46,11 +47,14 @@ const char* kUsage =
     "  clgl-admin [--home DIR] backup --user NAME [PASSWORD] (--file FILE | --folder DIR)\n"
     "  clgl-admin [--home DIR] restore --file FILE\n"
     "  clgl-admin [--home DIR] operations\n"
+    "  clgl-admin [--home DIR] check --user NAME [PASSWORD]\n"
+    "             (every stock row against its live documents; prints each difference, exit 1 when there is one)\n"
     "  clgl-admin [--home DIR] generate --user NAME [PASSWORD] [--materials N] [--receipts N] [--issues N]\n"
     "             [--returns N] [--transfers N] [--seed N]\n"
     "             (a new project of generated documents; N a whole number; defaults: 50000 materials, 1000000\n"
     "             receipt lines, 500000 issue lines, a tenth of the issues as returns and as transfers, seed 1)\n"
-    "PASSWORD of run, report, backup and generate: --password PW, or --password-stdin (the first line of standard "
+    "PASSWORD of run, report, backup, generate and check: --password PW, or --password-stdin (the first line of "
+    "standard "
     "input),\n"
     "or the environment variable CLGL_PASSWORD; asked on the terminal when none is given.\n";
 
@@ -466,6 +470,33 @@ int cmdGenerate(const Args& a, const QString& home)
     return 0;
 }
 
+// Proves every stock row of the database set.ini names against its live documents, for the system
+// administrator: prints each difference and exits 1 when there is one.
+int cmdCheck(const Args& a, const QString& home)
+{
+    if (!a.positional.isEmpty()) {
+        err() << kUsage;
+        return 2;
+    }
+    SignedInTool tool;
+    if (!tool.start(a, home))
+        return 1;
+    if (tool.session->qslb != 0) {
+        err() << kNoRightMessage << "\n";
+        return 1;
+    }
+    try {
+        const std::vector<StockDifference> diffs = checkStockRows(*tool.db);
+        for (const StockDifference& d : diffs)
+            out() << d.text() << "\n";
+        out() << (diffs.empty() ? u"库存与单据一致"_s : u"发现%1处不一致"_s.arg(diffs.size())) << "\n";
+        return diffs.empty() ? 0 : 1;
+    } catch (const DbError& e) {
+        err() << e.message() << "\n";
+        return 2;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -492,6 +523,8 @@ int main(int argc, char** argv)
         return cmdRestore(a, home);
     if (a.command == u"generate"_s)
         return cmdGenerate(a, home);
+    if (a.command == u"check"_s)
+        return cmdCheck(a, home);
     if (a.command == u"operations"_s) {
         for (const QString& n : operations().names())
             out() << n << "\n";

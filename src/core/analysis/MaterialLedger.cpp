@@ -11,6 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace clgl {
 
+namespace {
+const QString kCountKind = u"盘点"_s;
+} // namespace
+
 MaterialLedger::MaterialLedger(Session& s, QString clid)
     : m_s(s)
     , m_clid(clid.trimmed())
@@ -39,6 +43,10 @@ bool MaterialLedger::open()
         part(u"调拨入库"_s, u"%1, %1, %1, %1, %1, drckmc, drgcmc, ssgc, %1, %2"_s.arg(n, i),
              u"materall WHERE zt = 1 AND drgc = :g AND drck = :k AND "_s + live),
         part(u"退货"_s, u"supp, %1, %1, %1, %1, %1, %1, %2, thyy, gysid"_s.arg(n, i), u"materth WHERE "_s + here),
+        // Counts change stock too: the surplus or (negative) shortage of each stored count.
+        u"SELECT %1, ondate, clmc, spec, dw, COALESCE(pysl, 0) + COALESCE(pksl, 0), writer, clid, '%3', %1, %1, %1, "
+        "%1, %1, %1, %1, %2, %1, %2 FROM pd WHERE ssgc = :g AND ssck = :k AND clid = :c AND phkc IS NOT NULL"_s.arg(
+            n, i, kCountKind),
     };
     Transaction tx(m_s.db);
     m_s.db.exec(m_s.db.dialect().emptyTable(u"clls"_s));
@@ -96,6 +104,13 @@ QStringList MaterialLedger::captions(LedgerFilter f)
     return out;
 }
 
+double MaterialLedger::stockEffect(const QString& lb, double sl)
+{
+    if (lb == u"出仓"_s || lb == u"调拨出库"_s || lb == u"退货"_s)
+        return -sl;
+    return sl; // receipts, returns and transfers in; a count carries its sign
+}
+
 QString MaterialLedger::reportName(bool withPeriod)
 {
     return withPeriod ? u"材料流水副表"_s : u"材料流水表"_s;
@@ -129,8 +144,13 @@ ResultTable MaterialLedger::movements(LedgerFilter f, std::optional<std::pair<QD
         b.insert(u"a"_s, m_s.db.dialect().dateValue(period->first));
         b.insert(u"b"_s, m_s.db.dialect().dateValue(period->second));
     }
-    return readTable(m_s.db,
-                     u"SELECT %1 FROM clls WHERE %2 ORDER BY ondate, lb, code"_s.arg(fields(f).join(u", "_s), cond), b);
+    // In date order; on one day what came in before what went out, a count last.
+    const QString kindOrder =
+        u"CASE lb WHEN '进仓' THEN 0 WHEN '调拨入库' THEN 1 WHEN '返仓' THEN 2 WHEN '出仓' THEN 3 "
+        "WHEN '调拨出库' THEN 4 WHEN '退货' THEN 5 ELSE 6 END"_s;
+    return readTable(
+        m_s.db,
+        u"SELECT %1 FROM clls WHERE %2 ORDER BY ondate, %3, code"_s.arg(fields(f).join(u", "_s), cond, kindOrder), b);
 }
 
 } // namespace clgl

@@ -15,7 +15,9 @@ struct Session;
 enum class LedgerFilter { All, Receipts, Issues, Returns, Transfers, SupplierReturns };
 
 // The ledger of one material in the open project and warehouse: open() refills clls on this connection
-// with every movement that is not voided (confirmed transfers only), each with its kind in lb.
+// with every movement that is not voided (confirmed transfers only) and every stored count ("盘点", its
+// surplus or shortage as a signed quantity), each with its kind in lb. Taken with their direction, the
+// movements add up to the stock.
 class MaterialLedger {
 public:
     MaterialLedger(Session& s, QString clid);
@@ -29,6 +31,8 @@ public:
     // The captions of the fields a filter shows, and those fields.
     static QStringList captions(LedgerFilter f);
     static QStringList fields(LedgerFilter f);
+    // What a movement of the ledger did to the stock: out-going kinds lower it.
+    static double stockEffect(const QString& lb, double sl);
     // The report that prints the ledger: "材料流水表", or "材料流水副表" with a period.
     static QString reportName(bool withPeriod);
 

@@ -120,7 +120,11 @@ std::optional<UsageResult> monthlyUsage(Session& s, const UsageQuery& q)
         return out;
     out.total = QVariantList(out.table.fields.size());
     out.total[0] = u"合计"_s;
+    // 入库数量, 入库金额 and every column from 出库数量 on; an average price is not summed.
+    const int price = out.table.fields.indexOf(u"pjdj"_s);
     for (int c = 3; c < out.table.fields.size() - 1; ++c) {
+        if (c == price)
+            continue;
         double sum = 0;
         for (const QVariantList& r : out.table.rows)
             sum += r.value(c).toDouble();

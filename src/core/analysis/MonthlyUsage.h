@@ -19,8 +19,9 @@ struct UsageQuery {
     QString clid;            // Material
 };
 
-// The usage summary: clmx refilled on this connection, then read back. The total row sums every
-// number column. Refused (std::nullopt) after its message; clmx is left as it was then.
+// The usage summary: clmx refilled on this connection, then read back. The total row sums the
+// quantities and amounts; its average price stays empty. Refused (std::nullopt) after its message; clmx is left as it
+// was then.
 struct UsageResult {
     ResultTable table;  // clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, dykc, clid
     QVariantList total; // the "合计" row, one value per field (clmc "合计", text fields empty)

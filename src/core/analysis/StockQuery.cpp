@@ -4,6 +4,7 @@
 #include "analysis/AnalysisAccess.h"
 #include "db/Database.h"
 #include "session/Session.h"
+#include "stock/StockRules.h"
 #include "util/Numbers.h"
 
 #include <QHash>
@@ -14,11 +15,13 @@ namespace clgl {
 
 namespace {
 
-// Average receipt price per material of the open project and warehouse, for receipts that are not voided:
-// one pass over the receipts (their covering index), NULL where a sum is 0.
-const QString kAveragePrices = u"SELECT clid, CASE WHEN SUM(sl) <> 0 AND SUM(sum2) <> 0 THEN SUM(sum2) / SUM(sl) END "
-                               "AS p FROM materin WHERE ssgc = :g AND ssck = :k AND COALESCE(zf, 0) <> 1 "
-                               "GROUP BY clid"_s;
+// Average price per material of the open project and warehouse: the receipts that are not voided (one
+// pass over their covering index) and the confirmed transfers-in at their carried price; NULL where a sum
+// is 0.
+QString averagePriceQuery()
+{
+    return u"SELECT clid, CASE WHEN q <> 0 AND v <> 0 THEN v / q END AS p FROM (%1) s"_s.arg(valuationSums(true));
+}
 
 QString columnsOf(StockQueryKind kind)
 {
@@ -50,7 +53,7 @@ void valueProjectStock(Session& s)
     // Rows whose price stays the same are not written.
     s.db.exec(u"UPDATE kc SET dj = v.dj FROM (SELECT k.clid, COALESCE(%1, 0) AS dj FROM kc k LEFT JOIN (%2) a ON "
               "a.clid = k.clid WHERE k.ssgc = :g AND k.ssck = :k) v WHERE kc.ssgc = :g AND kc.ssck = :k AND "
-              "kc.clid = v.clid AND kc.dj IS DISTINCT FROM v.dj"_s.arg(dl.roundTo(u"a.p"_s, 4), kAveragePrices),
+              "kc.clid = v.clid AND kc.dj IS DISTINCT FROM v.dj"_s.arg(dl.roundTo(u"a.p"_s, 4), averagePriceQuery()),
               {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
 }
 
@@ -66,11 +69,9 @@ void valueAllStock(Session& s)
     const Dialect& dl = s.db.dialect();
     const QString dj = dl.roundTo(u"v.p"_s, 4), kcje = dl.roundTo(u"COALESCE(kc.kcsl, 0) * v.p"_s, 4);
     Transaction tx(s.db);
-    s.db.exec(u"UPDATE kc SET dj = %1, kcje = %2 FROM (SELECT clid, ssgc, ssck, sum(sum2) / sum(sl) AS p "
-              "FROM materin WHERE COALESCE(zf, 0) <> 1 GROUP BY ssgc, ssck, clid "
-              "HAVING sum(sl) <> 0 AND sum(sum2) <> 0) v "
-              "WHERE kc.clid = v.clid AND kc.ssgc = v.ssgc AND kc.ssck = v.ssck "
-              "AND (kc.dj IS DISTINCT FROM %1 OR kc.kcje IS DISTINCT FROM %2)"_s.arg(dj, kcje));
+    s.db.exec(u"UPDATE kc SET dj = %1, kcje = %2 FROM (SELECT clid, ssgc, ssck, v / q AS p FROM (%3) a "
+              "WHERE q <> 0 AND v <> 0) v WHERE kc.clid = v.clid AND kc.ssgc = v.ssgc AND kc.ssck = v.ssck "
+              "AND (kc.dj IS DISTINCT FROM %1 OR kc.kcje IS DISTINCT FROM %2)"_s.arg(dj, kcje, valuationSums(false)));
     tx.commit();
 }
 

@@ -68,6 +68,11 @@ void insertPd(Session& s, const QString& clid, const Row& m, double pqkc, const 
 
 } // namespace
 
+QString noStockToCountText(const QString& clid)
+{
+    return u"材料编号"_s + clid + u"在本工程本仓库没有库存记录,不能盘点!"_s;
+}
+
 ResultTable stocktakingLines(Session& s)
 {
     if (!mayQuery(s, keys::kStocktaking))
@@ -82,15 +87,21 @@ std::optional<CountOutcome> storeCount(Session& s, const QString& clid, const QS
 {
     if (!mayQuery(s, keys::kStocktaking) || !checkqx(s, keys::kStocktaking, u"edit"_s))
         return std::nullopt;
-    const std::optional<double> count = numberValue(counted, kSignedRule);
+    // A count is a quantity on hand: through the one parser, finite, in range and not below zero.
+    const std::optional<double> count = numberValue(counted, kCountRule);
     if (!count) {
-        s.prompt.warn(u"请输入正确的盘点数量"_s);
+        s.prompt.warn(kBadCountText);
         return std::nullopt;
     }
     const double phkc = roundQuantity(*count);
 
     Transaction tx(s.db);
     const Counted c = readLocked(s, clid.trimmed());
+    // Only a material with a stock row here is counted.
+    if (!c.stock) {
+        s.prompt.warn(noStockToCountText(clid.trimmed()));
+        return std::nullopt;
+    }
     CountOutcome out;
     out.pqkc = c.stock ? c.stock->value(u"kcsl"_s).toDouble() : 0;
     out.diff = roundQuantity(phkc - out.pqkc);
@@ -118,7 +129,11 @@ bool storeCountNote(Session& s, const QString& clid, const QString& note)
         return false;
     Transaction tx(s.db);
     const Counted c = readLocked(s, clid.trimmed());
-    insertPd(s, clid.trimmed(), c.material, c.stock ? c.stock->value(u"kcsl"_s).toDouble() : 0, nullDouble(),
+    if (!c.stock) {
+        s.prompt.warn(noStockToCountText(clid.trimmed()));
+        return false;
+    }
+    insertPd(s, clid.trimmed(), c.material, c.stock->value(u"kcsl"_s).toDouble(), nullDouble(),
              QVariant(QMetaType::fromType<QString>()), nullDouble(), nullDouble(), note.trimmed());
     tx.commit();
     return true;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "analysis/ResultTable.h"
+#include "util/Numbers.h"
 
 #include <QDate>
 #include <QString>
 
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace clgl {
 
@@ -23,13 +26,21 @@ struct CountOutcome {
     double kcsl = 0; // stock afterwards
 };
 
+// What a count accepts: a quantity on hand, 0 included, never below zero.
+inline constexpr NumberRule kCountRule{true, true, 1e12};
+inline const QString kBadCountText = u"请输入正确的盘点数量"_s;
+// The refusal of a count of a material that has no stock row in the open project and warehouse.
+QString noStockToCountText(const QString& clid);
+
 // Stores one count of a material: reads its stock row under lock, writes the pd row and moves the
 // stock to the counted quantity through the stock rules (the difference added to pysl or pksl), in one
-// transaction. A material without a stock row gets its pd row only. Refused (nothing written) without
-// the right or for a count that is not a number.
+// transaction. Refused (nothing written, the message shown) without the right, for a count that the
+// number parser refuses (not a number, negative, not finite, out of range) and for a material without a
+// stock row in the open project and warehouse.
 std::optional<CountOutcome> storeCount(Session& s, const QString& clid, const QString& counted,
                                        const QString& note = {});
-// Stores a remark on a material: a pd row with the note and the stock before, nothing else.
+// Stores a remark on a material with a stock row: a pd row with the note and the stock before, nothing
+// else.
 bool storeCountNote(Session& s, const QString& clid, const QString& note);
 
 // "负库存清零": asks, then sets every negative stock of the open project and warehouse to 0. Returns the

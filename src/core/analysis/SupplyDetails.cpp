@@ -46,6 +46,11 @@ std::optional<SupplyResult> supplyDetails(Session& s, const SupplyQuery& q)
         b.insert(u"b"_s, dl.dateValue(q.period->second));
     }
     const QString matching = match.isEmpty() ? u"1"_s : u"CASE WHEN %1 THEN 1 ELSE 0 END"_s.arg(match.join(u" AND "_s));
+    // The supplier's returns are credit lines: each return document with a matching line, its lines at
+    // their negative amounts, the document's whole credit owed back on its first line.
+    const QString returns =
+        u"SELECT code, MIN(id) AS first, SUM(COALESCE(thje, 0)) AS credit FROM materth WHERE "
+        "ssgc = :g AND ssck = :k AND COALESCE(zf, 0) <> 1 GROUP BY code HAVING SUM(%1) > 0"_s.arg(matching);
     // The documents with a matching line, each with its first line.
     const QString docs = u"SELECT code, MIN(id) AS first FROM materin WHERE ssgc = :g AND ssck = :k AND "
                          "COALESCE(zf, 0) <> 1 GROUP BY code HAVING SUM(%1) > 0"_s.arg(matching);
@@ -57,7 +62,11 @@ std::optional<SupplyResult> supplyDetails(Session& s, const SupplyQuery& q)
                   "CASE WHEN m.id = f.first THEN COALESCE(m.yfje, 0) ELSE 0 END, "
                   "CASE WHEN m.id = f.first THEN COALESCE(m.qkje, 0) ELSE 0 END, m.ysdh, m.ondate, m.writer, m.code "
                   "FROM materin m JOIN (%1) f ON f.code = m.code WHERE m.ssgc = :g2 AND m.ssck = :k2 AND "
-                  "COALESCE(m.zf, 0) <> 1"_s.arg(docs),
+                  "COALESCE(m.zf, 0) <> 1 UNION ALL "
+                  "SELECT m.supp, m.name, m.spec, m.dw, -m.sl, m.thdj, -COALESCE(m.thje, 0), 0, "
+                  "CASE WHEN m.id = f.first THEN -f.credit ELSE 0 END, m.thyy, m.ondate, m.writer, m.code "
+                  "FROM materth m JOIN (%2) f ON f.code = m.code WHERE m.ssgc = :g2 AND m.ssck = :k2 AND "
+                  "COALESCE(m.zf, 0) <> 1"_s.arg(docs, returns),
                   [&] {
                       QVariantMap all = b;
                       all.insert(u"g2"_s, s.project.ssgc);

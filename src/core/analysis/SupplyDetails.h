@@ -20,8 +20,11 @@ struct SupplyQuery {
 };
 
 // The supply details: dz refilled on this connection with every line of each receipt document that has
-// a line matching the query (paid and owed on the document's first line only), then one row per
-// document with an amount: gys, ondate, zje (paid + owed), yfje, qkje, czy, code.
+// a line matching the query (paid and owed on the document's first line only) and, as credit lines, every
+// line of each return to the supplier with a matching line (negative quantities and amounts, the return's
+// whole amount owed back on its first line); then one row per document with an amount: gys, ondate, zje
+// (paid + owed), yfje, qkje, czy, code. The totals are the net balance; the receipts' owed amounts stay as
+// stored.
 struct SupplyResult {
     ResultTable table;
     double zje = 0, yfje = 0, qkje = 0; // "总金额:", "已付金额:", "应付金额:"

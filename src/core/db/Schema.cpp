@@ -23,9 +23,19 @@ void createMissingIndexes(Database& db)
     }
 }
 
+// Transfer lines carry the price their receiving side values them at. Transfers confirmed before take
+// the sending side's average receipt price as it stands now (none where it cannot be divided).
+void addTransferPrice(Database& db)
+{
+    db.exec(u"ALTER TABLE materall ADD COLUMN dbdj "_s + db.dialect().columnType(ColumnType::Real, 0));
+    db.exec(u"UPDATE materall SET dbdj = (SELECT CASE WHEN SUM(r.sl) <> 0 AND SUM(r.sum2) <> 0 THEN %1 END FROM "
+            "materin r WHERE r.clid = materall.clid AND r.ssgc = materall.ssgc AND r.ssck = materall.ssck AND "
+            "COALESCE(r.zf, 0) <> 1) WHERE zt = 1"_s.arg(db.dialect().roundTo(u"SUM(r.sum2) / SUM(r.sl)"_s, 4)));
+}
+
 const std::vector<UpgradeStep>& upgradeSteps()
 {
-    static const std::vector<UpgradeStep> steps = {createMissingIndexes};
+    static const std::vector<UpgradeStep> steps = {createMissingIndexes, addTransferPrice};
     return steps;
 }
 } // namespace

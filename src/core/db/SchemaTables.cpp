@@ -208,9 +208,10 @@ std::vector<TableDef> build()
                  cat(stockLine("flh"), {r("lqsl"), t("flr"), t("flbm"), i("ygid"), i("bmid")}),
                  {},
                  cat(lineIndexes(), {ix({"ssgc", "bmid"})})});
-    // transfer lines; ssgc and ssck are the sending side
+    // transfer lines; ssgc and ssck are the sending side; dbdj the sending side's average price when the
+    // transfer was confirmed, the price the receiving side values it at
     v.push_back({u"materall"_s,
-                 cat(stockLine("dbh"), {i("drck"), t("drckmc"), i("drgc"), t("drgcmc"), i("zt"), d("qrsj")}),
+                 cat(stockLine("dbh"), {i("drck"), t("drckmc"), i("drgc"), t("drgcmc"), i("zt"), d("qrsj"), r("dbdj")}),
                  {},
                  cat(lineIndexes(), {ix({"drgc", "drck", "zt"})})});
     // return-to-supplier lines

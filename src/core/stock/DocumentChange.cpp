@@ -6,6 +6,7 @@
 #include "session/Session.h"
 #include "stock/Issue.h"
 #include "stock/LineChecks.h"
+#include "stock/Receipt.h"
 #include "stock/ReturnToStore.h"
 #include "stock/StockRules.h"
 #include "util/Numbers.h"
@@ -196,6 +197,41 @@ void movesOf(DocType t, const Line& l, const QString& clid, double q, bool rever
     }
 }
 
+// The moves a change writes (a transfer's are checks only).
+std::vector<StockMove> appliedMoves(const std::vector<Planned>& plan)
+{
+    std::vector<StockMove> out;
+    for (const Planned& p : plan) {
+        if (p.apply)
+            out.push_back(p.move);
+    }
+    return out;
+}
+
+// The line of the first move of a material, -1 for none.
+int lineOf(const std::vector<Planned>& plan, const QString& clid)
+{
+    for (const Planned& p : plan) {
+        if (p.move.clid == clid)
+            return p.line;
+    }
+    return -1;
+}
+
+// Issues and returns: what a department holds depends on both.
+bool departmental(DocType t)
+{
+    return t == DocType::Issue || t == DocType::ReturnToStore;
+}
+
+// Changes of issues and returns read what a department holds: one at a time per project, the lock taken
+// before any other (as a return's save does).
+void lockDepartments(Session& s, DocType t)
+{
+    if (departmental(t))
+        lockProjectDocuments(s);
+}
+
 struct StockCheck {
     QString message; // empty with declined: the operator said No
     int line = -1;
@@ -333,7 +369,7 @@ QVariantMap rowValues(Session& s, DocType t, Line& l)
     switch (t) {
     case DocType::Receipt:
         v.insert(u"sum1"_s, l.price);
-        v.insert(u"sum2"_s, roundMoney(l.q * l.price));
+        v.insert(u"sum2"_s, receiptAmount(l.q, l.price));
         v.insert(u"yfje"_s, numberValue(e.cell(u"yfje"_s), kAmountRule).value_or(0));
         id(u"gysid"_s);
         converted();
@@ -415,6 +451,45 @@ Prepared prepare(Session& s, const DocTypeInfo& t, const Stored& stored, const s
     return out;
 }
 
+// Takes back what these stored lines did to stock (a deleted line, a voided document), all their rows
+// locked first by one statement. Refused, with nothing written, when stock would go below zero or a
+// department would then have returned more than it was issued.
+std::optional<SaveOutcome> takeBack(Session& s, DocType type, const std::vector<Row>& lines)
+{
+    QStringList clids;
+    for (const Row& r : lines)
+        clids << r.value(u"clid"_s).toString();
+    const MixRatios mixes = loadMixRatios(s, clids);
+    std::vector<Planned> plan;
+    std::vector<HoldingChange> changes;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const Row& r = lines[size_t(i)];
+        Line l;
+        l.index = i;
+        l.name = r.value(u"name"_s).toString();
+        const QString clid = r.value(u"clid"_s).toString();
+        const double q = r.value(u"sl"_s).toDouble();
+        movesOf(type, l, clid, q, true, mixes, {}, plan);
+        if (type == DocType::Issue)
+            changes.push_back(
+                {.bmid = r.value(u"bmid"_s).toInt(), .clid = clid, .name = l.name, .issued = -q, .line = i});
+    }
+    if (!changes.empty()) {
+        if (auto r = refuseHoldings(s, departmentHoldings(s, changes), changes))
+            return r;
+    }
+    StockRules stock(s.db, s.project.ssgc, s.project.ssck);
+    const std::vector<StockMove> moves = appliedMoves(plan);
+    QStringList touched;
+    for (const StockMove& m : moves)
+        touched << m.clid;
+    stock.lock(touched);
+    if (const auto f = stock.shortfall(moves))
+        return refuseSave(s, StockRules::shortfallText(*f, type == DocType::SupplierReturn));
+    stock.applyAll(moves);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<StoredDocument> readDocument(Session& s, const QString& code)
@@ -446,8 +521,10 @@ SaveOutcome modifyDocument(Session& s, const QString& codeText, const std::vecto
     // held, then inside it on the locked rows, where only a question not answered before is asked again.
     for (const bool write : {false, true}) {
         std::optional<Transaction> tx;
-        if (write)
+        if (write) {
             tx.emplace(s.db);
+            lockDepartments(s, t.type);
+        }
         const Stored stored = storedLines(s, t, code, write);
         if (stored.lines.empty())
             return refuseSave(s, kNoDocumentText);
@@ -468,7 +545,6 @@ SaveOutcome modifyDocument(Session& s, const QString& codeText, const std::vecto
         const MixRatios mixes = loadMixRatios(s, clids);
 
         std::vector<Planned> plan;
-        QHash<QString, double> returned; // returns: material of a department → the document's quantity
         for (Line& l : p.lines) {
             const bool materialChanged = l.id == 0 || l.clid != l.oldClid;
             if (materialChanged) {
@@ -499,27 +575,41 @@ SaveOutcome modifyDocument(Session& s, const QString& codeText, const std::vecto
                 movesOf(t.type, l, l.clid, l.q, false, mixes, catalogue, plan);
         }
 
-        if (t.type == DocType::ReturnToStore) {
-            // What the document returns of a material may not pass what the department was issued.
-            QHash<qint64, const Line*> edits;
+        if (departmental(t.type)) {
+            // No department may come to hold back more than it was issued.
+            std::vector<HoldingChange> changes;
+            const bool issue = t.type == DocType::Issue;
             for (const Line& l : p.lines) {
-                if (l.id)
-                    edits.insert(l.id, &l);
-            }
-            auto key = [](const QVariant& bmid, const QString& clid) { return bmid.toString() + u'|' + clid; };
-            for (const Row& r : stored.lines) {
-                if (!edits.contains(r.value(u"id"_s).toLongLong()))
-                    returned[key(r.value(u"bmid"_s), r.value(u"clid"_s).toString())] += r.value(u"sl"_s).toDouble();
-            }
-            for (const Line& l : p.lines)
-                returned[key(l.values.value(u"bmid"_s), l.clid)] += l.q;
-            for (Line& l : p.lines) {
                 const int bmid = l.values.value(u"bmid"_s).toInt();
-                const double issued = issuedTotals(s, bmid, {l.clid}).value(l.clid);
-                l.values.insert(u"lqsl"_s, issued);
-                if ((l.changed || l.id == 0) &&
-                    roundQuantity(issued - returned.value(key(l.values.value(u"bmid"_s), l.clid))) < 0)
-                    return refuseSave(s, kReturnAboveIssuedText, l.index);
+                if (l.id != 0) {
+                    const Row& old = stored.byId[l.id];
+                    const int oldBmid = old.value(u"bmid"_s).toInt();
+                    if (oldBmid == bmid && l.oldClid == l.clid && roundQuantity(l.q - l.oldQ) == 0) {
+                        // Unchanged: read only for the issued total a return line shows.
+                        changes.push_back({.bmid = bmid, .clid = l.clid, .name = l.name, .line = l.index});
+                        continue;
+                    }
+                    changes.push_back({.bmid = oldBmid,
+                                       .clid = l.oldClid,
+                                       .name = old.value(u"name"_s).toString(),
+                                       .issued = issue ? -l.oldQ : 0,
+                                       .returned = issue ? 0 : -l.oldQ,
+                                       .line = l.index});
+                }
+                changes.push_back({.bmid = bmid,
+                                   .clid = l.clid,
+                                   .name = l.name,
+                                   .issued = issue ? l.q : 0,
+                                   .returned = issue ? 0 : l.q,
+                                   .line = l.index});
+            }
+            const QHash<QString, Holding> holdings = departmentHoldings(s, changes);
+            if (auto r = refuseHoldings(s, holdings, changes))
+                return *r;
+            if (!issue) {
+                for (Line& l : p.lines)
+                    l.values.insert(u"lqsl"_s,
+                                    holdings.value(holdingKey(l.values.value(u"bmid"_s).toInt(), l.clid)).issued);
             }
         }
 
@@ -531,6 +621,10 @@ SaveOutcome modifyDocument(Session& s, const QString& codeText, const std::vecto
         const StockCheck c = checkStock(s, t.type, plan, stock, confirmed);
         if (!c.ok)
             return refuseSave(s, c.message, c.line);
+        // No change leaves any stock below zero: a lowered receipt or return as much as a raised issue.
+        if (const auto f = stock.shortfall(appliedMoves(plan)))
+            return refuseSave(s, StockRules::shortfallText(*f, t.type == DocType::SupplierReturn),
+                              lineOf(plan, f->clid));
         if (!write)
             continue;
 
@@ -632,24 +726,15 @@ SaveOutcome deleteDocumentLine(Session& s, const QString& codeText, qint64 lineI
         return *r;
 
     Transaction tx(s.db);
+    lockDepartments(s, t.type);
     const Stored stored = storedLines(s, t, code, true);
     const auto it = stored.byId.constFind(lineId);
     if (it == stored.byId.cend())
         return refuseSave(s, u"该行已被删除或作废"_s);
     if (t.type == DocType::Transfer && anyConfirmed(stored.lines))
         return refuseSave(s, kConfirmedTransferText);
-
-    Line l;
-    l.name = it->value(u"name"_s).toString();
-    const QString clid = it->value(u"clid"_s).toString();
-    const double q = it->value(u"sl"_s).toDouble();
-    std::vector<Planned> plan;
-    movesOf(t.type, l, clid, q, true, loadMixRatios(s, {clid}), {}, plan);
-    StockRules stock(s.db, s.project.ssgc, s.project.ssck);
-    for (const Planned& m : plan) {
-        if (m.apply)
-            stock.apply(m.move);
-    }
+    if (auto r = takeBack(s, t.type, {*it}))
+        return *r;
     const QString table = t.table.toString();
     s.db.exec(u"DELETE FROM %1 WHERE id = :id"_s.arg(table), {{u"id"_s, lineId}});
 
@@ -689,6 +774,7 @@ SaveOutcome voidDocument(Session& s, const QString& codeText)
         return *r;
 
     Transaction tx(s.db);
+    lockDepartments(s, t.type);
     // Only live lines are locked and voided: a second seat voiding the same document finds none.
     const Stored stored = storedLines(s, t, code, true);
     if (stored.lines.empty())
@@ -696,21 +782,8 @@ SaveOutcome voidDocument(Session& s, const QString& codeText)
     if (t.type == DocType::Transfer && anyConfirmed(stored.lines))
         return refuseSave(s, kConfirmedTransferText);
 
-    QStringList clids;
-    for (const Row& r : stored.lines)
-        clids << r.value(u"clid"_s).toString();
-    const MixRatios mixes = loadMixRatios(s, clids);
-    std::vector<Planned> plan;
-    for (const Row& r : stored.lines) {
-        Line l;
-        l.name = r.value(u"name"_s).toString();
-        movesOf(t.type, l, r.value(u"clid"_s).toString(), r.value(u"sl"_s).toDouble(), true, mixes, {}, plan);
-    }
-    StockRules stock(s.db, s.project.ssgc, s.project.ssck);
-    for (const Planned& m : plan) {
-        if (m.apply)
-            stock.apply(m.move);
-    }
+    if (auto r = takeBack(s, t.type, stored.lines))
+        return *r;
     s.db.exec(u"UPDATE %1 SET zf = 1%2 WHERE code = :c AND ssgc = :g AND ssck = :k AND COALESCE(zf, 0) <> 1"_s.arg(
                   t.table.toString(), t.type == DocType::Transfer ? QString() : u", sl = 0"_s),
               {{u"c"_s, code}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});

@@ -164,9 +164,14 @@ LineFields<ReceiptLine> receiptFields()
     return kFields;
 }
 
+double receiptAmount(double sl, double sum1)
+{
+    return roundQuantity(sl * sum1);
+}
+
 double receiptLineAmount(const QString& sl, const QString& sum1)
 {
-    return roundQuantity(cellNumber(sl).value_or(0) * cellNumber(sum1).value_or(0));
+    return receiptAmount(cellNumber(sl).value_or(0), cellNumber(sum1).value_or(0));
 }
 
 QString convertedQuantity(const QString& sl, const QString& hsdw, const QString& hsxs)
@@ -226,7 +231,7 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
         l.cells.note = c.note.trimmed();
         l.sl = *q;
         l.sum1 = price.value;
-        l.sum2 = roundQuantity(l.sl * l.sum1);
+        l.sum2 = receiptAmount(l.sl, l.sum1);
         lines.push_back(std::move(l));
     }
     if (lines.empty())

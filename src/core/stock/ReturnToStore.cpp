@@ -1,6 +1,7 @@
 #include "stock/ReturnToStore.h"
 
 #include "db/Database.h"
+#include "documents/DocumentWriter.h"
 #include "session/Rights.h"
 #include "session/Session.h"
 #include "stock/LineChecks.h"
@@ -29,9 +30,8 @@ QHash<QString, double> issuedTotals(Session& s, int bmid, const QStringList& cli
     for (int from = 0; from < clids.size(); from += 100) {
         QVariantMap b{{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}, {u"b"_s, bmid}};
         const QString list = bindList(u"c"_s, clids.mid(from, 100), b);
-        for (const Row& r : s.db.rows(u"SELECT clid, sl FROM materout WHERE ssgc = :g AND ssck = :k AND bmid = :b "
-                                      "AND COALESCE(zf, 0) <> 1 AND clid IN (%1) ORDER BY id"_s.arg(list) +
-                                          s.db.dialect().forUpdate(),
+        for (const Row& r : s.db.rows(u"SELECT clid, SUM(sl) AS sl FROM materout WHERE ssgc = :g AND ssck = :k AND "
+                                      "bmid = :b AND COALESCE(zf, 0) <> 1 AND clid IN (%1) GROUP BY clid"_s.arg(list),
                                       b))
             out[r.value(u"clid"_s).toString()] += r.value(u"sl"_s).toDouble();
     }
@@ -47,14 +47,93 @@ double departmentIssued(Session& s, int bmid, const QString& clid)
         .toDouble();
 }
 
+QString holdingKey(int bmid, const QString& clid)
+{
+    return QString::number(bmid) + u'|' + clid;
+}
+
+QHash<QString, Holding> departmentHoldings(Session& s, const std::vector<HoldingChange>& changes)
+{
+    QHash<QString, Holding> out;
+    QStringList bmids, clids;
+    for (const HoldingChange& c : changes) {
+        out.insert(holdingKey(c.bmid, c.clid), {});
+        if (!bmids.contains(QString::number(c.bmid)))
+            bmids << QString::number(c.bmid);
+        if (!clids.contains(c.clid))
+            clids << c.clid;
+    }
+    if (out.isEmpty())
+        return out;
+    QVariantMap b{{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
+    const QString inB = bindList(u"b"_s, bmids, b);
+    const QString inC = bindList(u"c"_s, clids, b);
+    for (const auto& [table, issued] : {std::pair{u"materout"_s, true}, std::pair{u"materre"_s, false}}) {
+        for (const Row& r : s.db.rows(
+                 u"SELECT bmid, clid, SUM(sl) AS sl FROM %1 WHERE ssgc = :g AND ssck = :k AND "
+                 "COALESCE(zf, 0) <> 1 AND bmid IN (%2) AND clid IN (%3) GROUP BY bmid, clid"_s.arg(table, inB, inC),
+                 b)) {
+            const auto it = out.find(holdingKey(r.value(u"bmid"_s).toInt(), r.value(u"clid"_s).toString()));
+            if (it == out.end())
+                continue;
+            (issued ? it->issued : it->returned) += r.value(u"sl"_s).toDouble();
+        }
+    }
+    return out;
+}
+
+std::optional<SaveOutcome> refuseHoldings(Session& s, const QHash<QString, Holding>& holdings,
+                                          const std::vector<HoldingChange>& changes)
+{
+    auto hurts = [](const HoldingChange& c) { return c.returned > 0 || c.issued < 0; };
+    // What each department holds after every change that raises it.
+    QHash<QString, double> held;
+    for (const HoldingChange& c : changes) {
+        const QString key = holdingKey(c.bmid, c.clid);
+        if (!held.contains(key)) {
+            const Holding h = holdings.value(key);
+            held.insert(key, h.issued - h.returned);
+        }
+        if (!hurts(c))
+            held[key] += c.issued - c.returned;
+    }
+    // Then the changes that lower it, in order: the first that goes below zero is refused.
+    for (const HoldingChange& c : changes) {
+        if (!hurts(c))
+            continue;
+        const QString key = holdingKey(c.bmid, c.clid);
+        double& left = held[key];
+        const double before = left;
+        left += c.issued - c.returned;
+        if (roundQuantity(left) >= 0)
+            continue;
+        const Holding h = holdings.value(key);
+        if (c.returned > 0) {
+            // The grid shows what was issued; what is held is told when earlier returns took part of it.
+            const bool allIssued = roundQuantity(before - (h.issued + std::max(0.0, c.issued))) == 0;
+            return refuseSave(s, allIssued ? kReturnAboveIssuedText : returnAboveHeldText(c.name, before), c.line);
+        }
+        return refuseSave(s, returnsRecordedText(c.name, h.returned), c.line);
+    }
+    return std::nullopt;
+}
+
+QString returnAboveHeldText(const QString& name, double held)
+{
+    return kReturnAboveIssuedText + u",该部门现持有["_s + name + u"]"_s + quantityText(std::max(0.0, held)) +
+           u",请查实."_s;
+}
+
+QString returnsRecordedText(const QString& name, double returned)
+{
+    return u"["_s + name + u"]已有返料记录,该部门已返料["_s + quantityText(returned) + u"],不能完成本次操作."_s;
+}
+
 SaveOutcome saveReturnToStore(Session& s, const ReturnToStore& doc)
 {
-    if (checkqx(s, u"miffkd"_s, u"new"_s) == 0) {
-        SaveOutcome o;
-        o.status = SaveOutcome::Status::Refused;
-        o.message = kNoRightMessage;
-        return o;
-    }
+    DocumentWriter w(s, {kTable, u"flh"_s, u"miffkd"_s}, {u"lqsl"_s, u"flr"_s, u"flbm"_s, u"ygid"_s, u"bmid"_s});
+    if (!w.allowed())
+        return w.noRight();
     const ReturnHeader& h = doc.header;
     if (h.flbm.trimmed().isEmpty())
         return refuseSave(s, u"请选择返料部门!"_s);
@@ -74,85 +153,44 @@ SaveOutcome saveReturnToStore(Session& s, const ReturnToStore& doc)
         l.cells.name = c.name.trimmed();
         l.cells.clid = c.clid.trimmed();
         lines.push_back(l);
-        clids << l.cells.clid;
+        if (!l.cells.clid.isEmpty())
+            clids << l.cells.clid;
     }
     if (lines.empty())
         return {};
+    if (const QString unknown = unknownMaterials(s, clids); !unknown.isEmpty())
+        return refuseSave(s, unknown);
+    bool ok = false;
+    const int bmid = h.bmid.trimmed().toInt(&ok);
 
-    SaveOutcome out;
-    {
-        Transaction tx(s.db);
-        lockProjectDocuments(s);
-        // What the lines return of each material, against what was issued to the department.
-        bool ok = false;
-        const int bmid = h.bmid.trimmed().toInt(&ok);
-        const QHash<QString, double> issued = ok ? issuedTotals(s, bmid, clids) : QHash<QString, double>{};
-        QHash<QString, double> returned;
-        for (const PreparedLine& l : lines) {
-            returned[l.cells.clid] += l.sl;
-            if (roundQuantity(issued.value(l.cells.clid) - returned.value(l.cells.clid)) < 0)
-                return refuseSave(s, kReturnAboveIssuedText, l.index);
-        }
+    w.setDate(h.ondate.isValid() ? h.ondate : s.clock.today());
+    w.begin();
+    // The department's holdings stay as read: every change of issues and returns takes this lock first.
+    lockProjectDocuments(s);
+    std::vector<HoldingChange> changes;
+    for (const PreparedLine& l : lines)
+        changes.push_back(
+            {.bmid = ok ? bmid : 0, .clid = l.cells.clid, .name = l.cells.name, .returned = l.sl, .line = l.index});
+    const QHash<QString, Holding> holdings = departmentHoldings(s, changes);
+    if (auto r = refuseHoldings(s, holdings, changes))
+        return *r;
 
-        const DocNumber n = drawDocNumber(s, kTable);
-        if (!n.ok()) {
-            SaveOutcome o;
-            o.status = SaveOutcome::Status::Refused;
-            o.message = u"数据溢出!"_s;
-            return o;
+    const MixRatios mixes = loadMixRatios(s, clids);
+    for (const PreparedLine& l : lines) {
+        const ReturnLine& c = l.cells;
+        const auto mix = mixes.constFind(c.clid);
+        if (mix != mixes.cend()) {
+            // A mix material comes back as its components; a component without a stock row stays so.
+            for (const MixPart& comp : *mix)
+                w.move({.event = StockEvent::MixReturn, .clid = comp.clid, .quantity = l.sl * comp.ratio});
+        } else {
+            w.move({.event = StockEvent::Return, .clid = c.clid, .quantity = l.sl, .unit = c.dw});
         }
-        const MixRatios mixes = loadMixRatios(s, clids);
-        static const QStringList columns = {u"code"_s,   u"flh"_s,    u"xh"_s,   u"ondate"_s, u"name"_s,
-                                            u"spec"_s,   u"dw"_s,     u"lqsl"_s, u"sl"_s,     u"clid"_s,
-                                            u"note"_s,   u"writer"_s, u"ssgc"_s, u"ssck"_s,   u"zf"_s,
-                                            u"djdate"_s, u"flr"_s,    u"flbm"_s, u"ygid"_s,   u"bmid"_s};
-        const QVariant ondate = s.db.dialect().dateValue(h.ondate.isValid() ? h.ondate : s.clock.today());
-        const QVariant djdate = s.db.dialect().dateValue(s.clock.today());
-        std::vector<QVariantList> rows;
-        std::vector<StockMove> moves;
-        int flh = 0;
-        for (const PreparedLine& l : lines) {
-            const ReturnLine& c = l.cells;
-            const auto mix = mixes.constFind(c.clid);
-            if (mix != mixes.cend()) {
-                // A mix material comes back as its components; a component without a stock row stays so.
-                for (const MixPart& comp : *mix)
-                    moves.push_back({.event = StockEvent::MixReturn, .clid = comp.clid, .quantity = l.sl * comp.ratio});
-            } else {
-                moves.push_back({.event = StockEvent::Return, .clid = c.clid, .quantity = l.sl, .unit = c.dw});
-            }
-            rows.push_back({n.docNo,
-                            ++flh,
-                            n.seqNo,
-                            ondate,
-                            c.name,
-                            c.spec,
-                            c.dw,
-                            issued.value(c.clid),
-                            l.sl,
-                            c.clid,
-                            c.note,
-                            s.zh,
-                            s.project.ssgc,
-                            s.project.ssck,
-                            0,
-                            djdate,
-                            h.flr.trimmed(),
-                            h.flbm.trimmed(),
-                            intOrNull(h.ygid),
-                            intOrNull(h.bmid)});
-        }
-        StatementCache sql(s.db);
-        insertRows(sql, kTable, columns, rows);
-        StockRules stock(s.db, s.project.ssgc, s.project.ssck);
-        stock.applyAll(moves);
-        tx.commit();
-        out.status = SaveOutcome::Status::Saved;
-        out.code = n.docNo;
-        out.lines = flh;
+        w.addLine({c.name, c.spec, c.dw, l.sl, c.clid, c.note},
+                  {holdings.value(holdingKey(ok ? bmid : 0, c.clid)).issued, h.flr.trimmed(), h.flbm.trimmed(),
+                   intOrNull(h.ygid), intOrNull(h.bmid)});
     }
-    out.print = s.prompt.ask(u"是否打印本单"_s);
-    return out;
+    return w.finish();
 }
 
 std::vector<IssueDocumentRow> returnSideList(Session& s, const SideListQuery& q)

@@ -128,32 +128,56 @@ StockRules::StockRules(Database& db, int ssgc, int ssck)
 {
 }
 
-void StockRules::lock(const QStringList& clids)
+void StockRules::wantRows(const QStringList& clids, QStringList& wanted)
 {
-    QStringList wanted;
     for (const QString& c : clids) {
         if (!c.isEmpty() && !m_levels.contains(c) && !wanted.contains(c))
             wanted << c;
     }
-    if (wanted.isEmpty())
-        return;
     for (const QString& c : wanted)
         m_levels.insert(c, StockLevel{c, false, 0, {}});
-    // In rows of one hundred, in material order, so that two seats lock shared rows in the same order.
-    wanted.sort();
-    for (int from = 0; from < wanted.size(); from += 100) {
-        QVariantMap b{{u"g"_s, m_ssgc}, {u"k"_s, m_ssck}};
-        const QString list = bindList(u"c"_s, wanted.mid(from, 100), b);
-        const auto rows = m_db.rows(u"SELECT clid, kcsl, clmc FROM kc WHERE ssgc = :g AND ssck = :k "
-                                    "AND clid IN (%1) ORDER BY clid"_s.arg(list) +
-                                        m_db.dialect().forUpdate(),
-                                    b);
-        for (const Row& r : rows) {
-            StockLevel& l = m_levels[r.value(u"clid"_s).toString()];
-            l.exists = true;
-            l.kcsl = r.value(u"kcsl"_s).toDouble();
-            l.clmc = r.value(u"clmc"_s).toString();
-        }
+}
+
+void StockRules::lock(const QStringList& clids)
+{
+    lockTogether({{this, clids}});
+}
+
+void StockRules::lockTogether(const std::vector<std::pair<StockRules*, QStringList>>& sets)
+{
+    if (sets.empty())
+        return;
+    Database& db = sets.front().first->m_db;
+    QVariantMap b;
+    QStringList sides;
+    QHash<QString, StockRules*> bySide;
+    for (const auto& [rules, clids] : sets) {
+        QStringList wanted;
+        rules->wantRows(clids, wanted);
+        if (wanted.isEmpty())
+            continue;
+        const QString n = QString::number(sides.size());
+        b.insert(u"g"_s + n, rules->m_ssgc);
+        b.insert(u"k"_s + n, rules->m_ssck);
+        sides << u"(ssgc = :g%1 AND ssck = :k%1 AND clid IN (%2))"_s.arg(n, bindList(u"c%1_"_s.arg(n), wanted, b));
+        bySide.insert(u"%1|%2"_s.arg(rules->m_ssgc).arg(rules->m_ssck), rules);
+    }
+    if (sides.isEmpty())
+        return;
+    // One statement: the database locks the rows in the order it returns them.
+    const auto rows = db.rows(
+        u"SELECT clid, ssgc, ssck, kcsl, clmc FROM kc WHERE %1 ORDER BY clid, ssgc, ssck"_s.arg(sides.join(u" OR "_s)) +
+            db.dialect().forUpdate(),
+        b);
+    for (const Row& r : rows) {
+        StockRules* rules =
+            bySide.value(u"%1|%2"_s.arg(r.value(u"ssgc"_s).toInt()).arg(r.value(u"ssck"_s).toInt()), nullptr);
+        if (!rules)
+            continue;
+        StockLevel& l = rules->m_levels[r.value(u"clid"_s).toString()];
+        l.exists = true;
+        l.kcsl = r.value(u"kcsl"_s).toDouble();
+        l.clmc = r.value(u"clmc"_s).toString();
     }
 }
 
@@ -282,6 +306,41 @@ void StockRules::applyAll(const std::vector<StockMove>& moves)
     flush();
 }
 
+double StockRules::stockChange(const StockMove& m)
+{
+    const Rule rule = ruleOf(m.event);
+    const Rounding rounding = m.reverse ? Rounding::None : rule.rounding;
+    const int sign = m.reverse ? -rule.sign : rule.sign;
+    return sign * (rounding == Rounding::Quantity ? roundQuantity(m.quantity) : m.quantity);
+}
+
+std::optional<Shortfall> StockRules::shortfall(const std::vector<StockMove>& moves) const
+{
+    QHash<QString, double> change;
+    QHash<QString, QString> names;
+    for (const StockMove& m : moves) {
+        if (m.clid.isEmpty() || m.quantity == 0 || !level(m.clid).exists)
+            continue;
+        change[m.clid] += stockChange(m);
+        if (!names.contains(m.clid))
+            names.insert(m.clid, m.name);
+    }
+    QStringList clids = change.keys();
+    clids.sort();
+    for (const QString& c : clids) {
+        const StockLevel l = level(c);
+        const double d = change.value(c);
+        if (roundQuantity(d) < 0 && roundQuantity(l.kcsl + d) < 0)
+            return Shortfall{c, l.clmc.isEmpty() ? names.value(c) : l.clmc, l.kcsl};
+    }
+    return std::nullopt;
+}
+
+QString StockRules::shortfallText(const Shortfall& f, bool supplierReturn)
+{
+    return shortText(f.name, f.kcsl, supplierReturn);
+}
+
 int StockRules::clearNegative()
 {
     QSqlQuery& q = m_sql.exec(u"UPDATE kc SET kcsl = 0 WHERE ssgc = :g AND ssck = :k AND kcsl < 0"_s,
@@ -328,6 +387,34 @@ bool StockRules::create(const StockMove& m, double q)
     if (!m_levels.value(m.clid).exists)
         throw DbError(u"stock row of material %1 could not be created"_s.arg(m.clid));
     return false;
+}
+
+QString valuationSums(bool scoped)
+{
+    const QString live = u"COALESCE(zf, 0) <> 1"_s;
+    if (scoped) {
+        return u"SELECT clid, SUM(q) AS q, SUM(v) AS v FROM (SELECT clid, sl AS q, sum2 AS v FROM materin WHERE "
+               "ssgc = :g AND ssck = :k AND %1 UNION ALL SELECT clid, sl, sl * dbdj FROM materall WHERE drgc = :g "
+               "AND drck = :k AND zt = 1 AND dbdj IS NOT NULL AND %1) s GROUP BY clid"_s.arg(live);
+    }
+    return u"SELECT ssgc, ssck, clid, SUM(q) AS q, SUM(v) AS v FROM (SELECT ssgc, ssck, clid, sl AS q, sum2 AS v "
+           "FROM materin WHERE %1 UNION ALL SELECT drgc, drck, clid, sl, sl * dbdj FROM materall WHERE zt = 1 AND "
+           "dbdj IS NOT NULL AND %1) s GROUP BY ssgc, ssck, clid"_s.arg(live);
+}
+
+QHash<QString, double> averagePrices(Database& db, int ssgc, int ssck, const QStringList& clids)
+{
+    QHash<QString, double> out;
+    if (clids.isEmpty())
+        return out;
+    QVariantMap b{{u"g"_s, ssgc}, {u"k"_s, ssck}};
+    const QString list = bindList(u"c"_s, clids, b);
+    const QString price = db.dialect().roundTo(u"v / q"_s, 4);
+    for (const Row& r : db.rows(u"SELECT clid, CASE WHEN q <> 0 AND v <> 0 THEN %1 ELSE 0 END AS p FROM (%2) a "
+                                "WHERE clid IN (%3)"_s.arg(price, valuationSums(true), list),
+                                b))
+        out.insert(r.value(u"clid"_s).toString(), r.value(u"p"_s).toDouble());
+    return out;
 }
 
 } // namespace clgl

@@ -52,6 +52,13 @@ struct StockLevel {
     QString clmc;
 };
 
+// A material these moves would take below zero: its stock as locked.
+struct Shortfall {
+    QString clid;
+    QString name;
+    double kcsl = 0;
+};
+
 // Quantities in stock rows are kept to six decimals.
 double roundQuantity(double q);
 // A quantity as the messages show it: 10, 2.5, 0.000001.
@@ -60,12 +67,19 @@ QString quantityText(double q);
 // The stock rules of one project and warehouse, used inside the caller's transaction: lock the rows a
 // document touches, check outgoing quantities against them and apply the document's moves by
 // relative updates. Locks are held until the transaction ends.
+//
+// Every save, change and void locks the stock rows it touches before it changes any: all of them with
+// one statement, in material-id order (then project and warehouse), so two transactions never wait for
+// each other's rows in opposite orders. Rows a document creates are inserted after that, in its moves'
+// order.
 class StockRules {
 public:
     StockRules(Database& db, int ssgc, int ssck);
 
-    // Locks and reads the stock rows of these materials (those that exist).
+    // Locks and reads the stock rows of these materials (those that exist), with one statement.
     void lock(const QStringList& clids);
+    // The same for the rows of several projects and warehouses at once (a transfer's two sides).
+    static void lockTogether(const std::vector<std::pair<StockRules*, QStringList>>& sets);
     // The locked row of a material after the moves applied so far; a material that was not locked
     // reads as missing.
     StockLevel level(const QString& clid) const;
@@ -75,6 +89,16 @@ public:
     void apply(const StockMove& m);
     // Applies a document's moves in their order, after locking all their rows with one statement.
     void applyAll(const std::vector<StockMove>& moves);
+    // The first material (in material-id order) whose locked stock these moves would take below zero
+    // when applied together; a move whose row was not locked or does not exist counts for nothing. A
+    // material whose stock the moves do not lower is never refused, whatever its stock.
+    std::optional<Shortfall> shortfall(const std::vector<StockMove>& moves) const;
+    // The change of kcsl a move makes (its sign, its reversal and its rounding).
+    static double stockChange(const StockMove& m);
+
+    int ssgc() const { return m_ssgc; }
+    int ssck() const { return m_ssck; }
+
     // Sets every negative stock row of the project and warehouse to 0; returns how many changed.
     int clearNegative();
 
@@ -82,8 +106,11 @@ public:
     static QString noStockText(const QString& name);
     static QString shortText(const QString& name, double kcsl, bool supplierReturn = false);
     static QString zeroQuestion(const QString& name);
+    // The refusal of a change that would leave stock below zero, in the kind's own words.
+    static QString shortfallText(const Shortfall& f, bool supplierReturn = false);
 
 private:
+    void wantRows(const QStringList& clids, QStringList& wanted);
     // Creates the missing row; false when another seat created it meanwhile (then it is locked).
     bool create(const StockMove& m, double q);
 
@@ -93,5 +120,14 @@ private:
     StatementCache m_sql;
     QHash<QString, StockLevel> m_levels;
 };
+
+// The sums valuation divides, per material of the stock rows it values: clid, q (quantity) and v (amount)
+// of the live receipts and of the confirmed live transfers-in at the price they carried. With `scoped`
+// the stock rows of one project and warehouse (binds :g and :k); otherwise of every stock row, with
+// ssgc and ssck.
+QString valuationSums(bool scoped);
+// The average price of each of these materials in a project and warehouse, as valuation sets dj: the
+// sums' amount over their quantity to four decimals; 0 where either sum is 0 or there is none.
+QHash<QString, double> averagePrices(Database& db, int ssgc, int ssck, const QStringList& clids);
 
 } // namespace clgl

@@ -217,10 +217,7 @@ SaveOutcome confirmTransfer(Session& s, const QString& code)
         const std::vector<Row> lines = lockWaitingLines(s, code);
         if (lines.empty())
             return refuseSave(s, kTransferNotWaitingText);
-        setState(s, lines, TransferState::Confirmed);
-
-        // The stock rows of both sides, locked side by side in (project, warehouse) order and by material
-        // within a side, so that two seats confirming transfers in opposite directions cannot deadlock.
+        // The stock rows of both sides, locked together by one statement in material-id order.
         using Side = std::pair<int, int>;
         const Side target{s.project.ssgc, s.project.ssck};
         std::map<Side, std::unique_ptr<StockRules>> sides;
@@ -232,11 +229,13 @@ SaveOutcome confirmTransfer(Session& s, const QString& code)
             materials[target] << clid;
             clids << clid;
         }
+        std::vector<std::pair<StockRules*, QStringList>> locks;
         for (auto& [side, list] : materials) {
             auto rules = std::make_unique<StockRules>(s.db, side.first, side.second);
-            rules->lock(list);
+            locks.emplace_back(rules.get(), list);
             sides.emplace(side, std::move(rules));
         }
+        StockRules::lockTogether(locks);
         // The category of a row created on the receiving side comes from the catalogue.
         QHash<QString, QVariant> categories;
         {
@@ -252,7 +251,7 @@ SaveOutcome confirmTransfer(Session& s, const QString& code)
             const QString clid = r.value(u"clid"_s).toString();
             const double q = r.value(u"sl"_s).toDouble();
             moves[{r.value(u"ssgc"_s).toInt(), r.value(u"ssck"_s).toInt()}].push_back(
-                {.event = StockEvent::TransferOut, .clid = clid, .quantity = q});
+                {.event = StockEvent::TransferOut, .clid = clid, .quantity = q, .name = r.value(u"name"_s).toString()});
             moves[target].push_back({.event = StockEvent::TransferIn,
                                      .clid = clid,
                                      .quantity = q,
@@ -260,6 +259,32 @@ SaveOutcome confirmTransfer(Session& s, const QString& code)
                                      .category = categories.value(clid, QVariant(QMetaType::fromType<QString>())),
                                      .name = r.value(u"name"_s).toString(),
                                      .spec = r.value(u"spec"_s).toString()});
+        }
+        // The sender's stock as it stands now, on its locked rows: stock it has issued since the
+        // transfer was saved is not sent twice.
+        for (const auto& [side, list] : moves) {
+            if (side == target)
+                continue;
+            const StockRules& from = *sides.at(side);
+            for (const StockMove& m : list) {
+                if (!from.level(m.clid).exists)
+                    return refuseSave(s, StockRules::noStockText(m.name));
+            }
+            if (const auto f = from.shortfall(list))
+                return refuseSave(s, StockRules::shortfallText(*f));
+        }
+        setState(s, lines, TransferState::Confirmed);
+        // Each line carries the sender's average price at this moment: what the receiver values it at.
+        for (const auto& [side, list] : materials) {
+            if (side == target)
+                continue;
+            const QHash<QString, double> prices = averagePrices(s.db, side.first, side.second, list);
+            for (const Row& r : lines) {
+                if (Side{r.value(u"ssgc"_s).toInt(), r.value(u"ssck"_s).toInt()} != side)
+                    continue;
+                s.db.exec(u"UPDATE materall SET dbdj = :p WHERE id = :id"_s,
+                          {{u"p"_s, prices.value(r.value(u"clid"_s).toString())}, {u"id"_s, r.value(u"id"_s)}});
+            }
         }
         for (const auto& [side, list] : moves)
             sides.at(side)->applyAll(list);

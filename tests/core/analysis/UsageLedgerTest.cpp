@@ -152,14 +152,16 @@ TEST_F(UsageLedgerTest, LedgerListsEveryLiveMovementOnce)
     QStringList kinds;
     for (int i = 0; i < all.size(); ++i)
         kinds << all.value(i, u"lb"_s).toString();
-    EXPECT_EQ(kinds, (QStringList{u"进仓"_s, u"出仓"_s, u"返仓"_s, u"调拨入库"_s, u"调拨出库"_s, u"退货"_s}));
-    EXPECT_EQ(count(u"clls"_s), 6);
+    // The two counts of day 20 are movements of their own.
+    EXPECT_EQ(kinds, (QStringList{u"进仓"_s, u"出仓"_s, u"返仓"_s, u"调拨入库"_s, u"调拨出库"_s, u"盘点"_s, u"盘点"_s,
+                                  u"退货"_s}));
+    EXPECT_EQ(count(u"clls"_s), 8);
     EXPECT_EQ(l.movements(LedgerFilter::Transfers).size(), 2);
     EXPECT_EQ(l.movements(LedgerFilter::Returns).value(0, u"flr"_s).toString(), u"李四"_s);
     EXPECT_EQ(l.movements(LedgerFilter::SupplierReturns).value(0, u"thyy"_s).toString(), u"质量不合格"_s);
     // The period includes both end dates.
     EXPECT_EQ(l.movements(LedgerFilter::All, std::pair{day(3), day(10)}).size(), 3);
-    EXPECT_EQ(l.movements(LedgerFilter::All, std::pair{day(13), day(20)}).size(), 0);
+    EXPECT_EQ(l.movements(LedgerFilter::All, std::pair{day(13), day(20)}).size(), 2); // the counts
     EXPECT_EQ(l.summary().value(0, u"kcsl"_s).toDouble(), 60);
     for (LedgerFilter f : {LedgerFilter::All, LedgerFilter::Receipts, LedgerFilter::Transfers})
         EXPECT_EQ(MaterialLedger::captions(f).size(), MaterialLedger::fields(f).size());

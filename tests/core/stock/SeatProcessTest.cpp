@@ -4,6 +4,7 @@
 #include "support/Seats.h"
 
 #include "stock/Transfer.h"
+#include "support/Seats.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,11 +189,14 @@ TEST_F(SeatProcessTest, FourSeatsAtOnceLoseNothingAndNeverTakeStockTwice)
     ASSERT_TRUE(receiver->waitForFinished(300000));
     int confirmed = 0;
     for (const QJsonObject& r : results(*receiver)) {
-        if (r.value(u"ok"_s).toBool())
+        if (r.value(u"ok"_s).toBool()) {
             ++confirmed;
-        else
-            EXPECT_EQ(r.value(u"messages"_s).toArray().last().toString(),
-                      u"该调拨单已不在未确认状态,不能确认或拒绝确认."_s);
+        } else {
+            // Confirmed before, or more than the sender still has.
+            const QString msg = r.value(u"messages"_s).toArray().last().toString();
+            EXPECT_TRUE(msg == u"该调拨单已不在未确认状态,不能确认或拒绝确认."_s || msg.contains(u"库存不足"_s))
+                << msg.toStdString();
+        }
     }
     EXPECT_EQ(confirmed, m_db->scalar(u"SELECT count(*) FROM materall WHERE zt = 1"_s).toInt());
 
@@ -233,11 +237,8 @@ TEST_F(SeatProcessTest, FourSeatsAtOnceLoseNothingAndNeverTakeStockTwice)
         EXPECT_NEAR(k.value(u"thsl"_s).toDouble(), sum(toSupplier, clid), 1e-6);
         EXPECT_NEAR(k.value(u"kcsl"_s).toDouble(),
                     sum(in, clid) - issued + sum(back, clid) - sum(sent, clid) - sum(toSupplier, clid), 1e-6);
-        // A confirmation does not check the sending stock, so only the materials never transferred out
-        // are sure to stay at or above zero.
-        if (clid != u"103"_s) {
-            EXPECT_GE(k.value(u"kcsl"_s).toDouble(), -1e-9);
-        }
+        // A confirmation checks the sending stock too: nothing goes below zero.
+        EXPECT_GE(k.value(u"kcsl"_s).toDouble(), -1e-9);
     }
     // The receiving side holds exactly what was confirmed.
     const Row received = m_db->row(u"SELECT kcsl, dbrc FROM kc WHERE ssgc = 2 AND clid = '103'"_s).value_or(Row{});
