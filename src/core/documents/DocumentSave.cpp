@@ -1,6 +1,7 @@
 #include "documents/DocumentSave.h"
 
 #include "db/Database.h"
+#include "session/Rights.h"
 #include "session/Session.h"
 
 #include <cmath>
@@ -17,6 +18,14 @@ SaveOutcome refuseSave(Session& s, const QString& message, int line)
     o.status = SaveOutcome::Status::Refused;
     o.message = message;
     o.failedLine = line;
+    return o;
+}
+
+SaveOutcome refuseForRight()
+{
+    SaveOutcome o;
+    o.status = SaveOutcome::Status::Refused;
+    o.message = kNoRightMessage;
     return o;
 }
 

@@ -31,6 +31,8 @@ struct SaveOutcome {
 // A save stopped by a check: the message shown (none when the operator declined a question) and the
 // line it stopped at (-1 for the header). Nothing has been written.
 SaveOutcome refuseSave(Session& s, const QString& message, int line = -1);
+// A save the operator has no right to: refused with "对不起!您没有这个操作权限", which checkqx has shown.
+SaveOutcome refuseForRight();
 
 // Serialises the saves of the open project for the rest of the transaction (a row lock on the project;
 // the SQLite write lock already covers it), for kinds whose checks read what other materials' saves

@@ -1,6 +1,9 @@
 #include "documents/DocumentTypes.h"
 
+#include <array>
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -136,21 +139,129 @@ constexpr DocColumn kSupplierReturnEdit[] = {
     {u"gysid", u"", Hidden},
 };
 
+template <size_t A, size_t B>
+constexpr std::array<QStringView, A + B> join(const std::array<QStringView, A>& a, const QStringView (&b)[B])
+{
+    std::array<QStringView, A + B> out;
+    for (size_t i = 0; i < A; ++i)
+        out[i] = a[i];
+    for (size_t i = 0; i < B; ++i)
+        out[A + i] = b[i];
+    return out;
+}
+
+// What every stock line writes (CommonLine), then the kind's own columns.
+constexpr std::array<QStringView, 8> kStockLine = {u"ondate", u"name", u"spec", u"dw", u"sl", u"clid", u"note", u"zf"};
+constexpr auto kReceiptColumns = join(kStockLine, {u"sum1", u"sum2", u"supp", u"gysid", u"fp", u"zp", u"ysdh", u"zje",
+                                                   u"yfje", u"qkje", u"hsdw", u"hsxs", u"hssl"});
+constexpr auto kIssueColumns =
+    join(kStockLine, {u"hsdw", u"hsxs", u"hssl", u"cldj", u"llr", u"ygid", u"llbm", u"bmid", u"dlh", u"sgbw"});
+constexpr auto kReturnColumns = join(kStockLine, {u"lqsl", u"flr", u"flbm", u"ygid", u"bmid"});
+constexpr auto kTransferColumns = join(kStockLine, {u"drck", u"drckmc", u"drgc", u"drgcmc", u"zt"});
+constexpr auto kSupplierReturnColumns = join(kStockLine, {u"thdj", u"thje", u"supp", u"gysid", u"thyy"});
+
+constexpr QStringView kLeaseColumns[] = {u"lb",   u"clid", u"name", u"spec", u"dw",   u"zlsl", u"sysl",
+                                         u"yhsl", u"zldw", u"zlr",  u"zlrq", u"ghrq", u"jsfc", u"zts",
+                                         u"cldj", u"zlje", u"note", u"zt",   u"zf"};
+constexpr QStringView kRentalReturnColumns[] = {u"zldh", u"zlh",  u"lb",     u"clid", u"name", u"spec", u"dw",  u"ghsl",
+                                                u"shsl", u"sysl", u"ondate", u"zjts", u"ghje", u"ghdw", u"ghr", u"zf"};
+
+// A site record: the header, the class (not on steel) and the inspector (inspection only), then the
+// fields of its grid (recordFields), the receipt's first.
+constexpr std::array<QStringView, 6> kRecordHead = {u"ondate", u"supp", u"gysid", u"date1", u"date2", u"note"};
+constexpr auto kArrivalColumns =
+    join(join(kRecordHead, {u"flmc", u"flid"}), {u"clmc", u"spec", u"dw", u"sl", u"dj", u"je", u"dhdate", u"clid",
+                                                 u"wgjy", u"xmysr", u"fbysr", u"sygc", u"sgdw"});
+constexpr auto kSteelColumns =
+    join(kRecordHead, {u"clmc", u"spec", u"dw", u"sl", u"dj", u"je", u"dhdate", u"clid", u"cd", u"wgjy", u"czdh", u"ph",
+                       u"zbh", u"fsbh", u"shr", u"fsr", u"sydw"});
+constexpr auto kInspectionColumns = join(join(kRecordHead, {u"flmc", u"flid", u"dyr"}),
+                                         {u"clmc", u"spec", u"dw", u"sl", u"dj", u"je", u"jcdate", u"clid", u"rzje"});
+// The header, then the fields of the grid (issueListFields).
+constexpr QStringView kIssueListColumns[] = {u"ondate", u"llr",  u"llbm", u"ygid",   u"bmid", u"note",
+                                             u"clmc",   u"spec", u"dw",   u"jcdate", u"supp", u"sl",
+                                             u"dj",     u"je",   u"dydh", u"gysid",  u"dyid", u"clid"};
+
+// A plan: the header and line columns both plans have (PlanLine), then the kind's own.
+constexpr std::array<QStringView, 11> planColumns(QStringView author, QStringView quantity)
+{
+    return {u"name", u"ondate", author, u"note", u"mc", u"spec", u"dw", quantity, u"jhdj", u"jhje", u"clid"};
+}
+constexpr auto kBudgetColumns = join(planColumns(u"bzr", u"jhl"), {u"jhcg", u"dhsl", u"sysl"});
+constexpr auto kPurchaseColumns = join(planColumns(u"jhr", u"jhsl"), {u"dhdate", u"tx", u"zygys", u"gysid"});
+
 using Q = QueryBy;
+using K = DocumentKind;
 const DocTypeInfo kTypes[] = {
-    {DocType::Receipt, u"IN", u"材料入库单", u"materin", u"clh", u"mifrkd", u"入仓单", kReceiptQuery, kReceiptEdit,
+    {{K::Receipt, u"IN", u"材料入库单", u"materin", u"clh", u"mifrkd", u"入库单", kReceiptColumns},
+     DocType::Receipt,
+     u"入仓单",
+     kReceiptQuery,
+     kReceiptEdit,
      bits({Q::Date, Q::Supplier, Q::Material, Q::Number, Q::All, Q::SupplierNumber})},
-    {DocType::Issue, u"OU", u"领料出库单", u"materout", u"llh", u"mifckd", u"领料单", kIssueQuery, kIssueEdit,
+    {{K::Issue, u"OU", u"领料出库单", u"materout", u"llh", u"mifckd", u"出库单", kIssueColumns},
+     DocType::Issue,
+     u"领料单",
+     kIssueQuery,
+     kIssueEdit,
      bits({Q::Date, Q::Material, Q::Number, Q::All, Q::Department})},
-    {DocType::ReturnToStore, u"RE", u"返料回仓单", u"materre", u"flh", u"miffkd", u"返料单", kReturnQuery, kReturnEdit,
+    {{K::ReturnToStore, u"RE", u"返料回仓单", u"materre", u"flh", u"miffkd", u"返库单", kReturnColumns, u"writer",
+      false, true},
+     DocType::ReturnToStore,
+     u"返料单",
+     kReturnQuery,
+     kReturnEdit,
      bits({Q::Date, Q::Material, Q::Number, Q::All, Q::Department})},
-    {DocType::Transfer, u"AL", u"材料调拨单", u"materall", u"dbh", u"mifdb", u"调拨单", kTransferQuery, kTransferEdit,
+    {{K::Transfer, u"AL", u"材料调拨单", u"materall", u"dbh", u"mifdb", u"调拨出库单", kTransferColumns},
+     DocType::Transfer,
+     u"调拨单",
+     kTransferQuery,
+     kTransferEdit,
      bits({Q::Date, Q::Material, Q::Number, Q::All, Q::TargetProject, Q::Confirmation})},
-    {DocType::SupplierReturn, u"TH", u"材料退货单", u"materth", u"thh", u"mifth", u"退货单", kSupplierReturnQuery,
-     kSupplierReturnEdit, bits({Q::Date, Q::Supplier, Q::Material, Q::Number, Q::All})},
+    {{K::SupplierReturn, u"TH", u"材料退货单", u"materth", u"thh", u"mifth", u"退货单", kSupplierReturnColumns},
+     DocType::SupplierReturn,
+     u"退货单",
+     kSupplierReturnQuery,
+     kSupplierReturnEdit,
+     bits({Q::Date, Q::Supplier, Q::Material, Q::Number, Q::All})},
 };
 
+// The other kinds, after the stock kinds in the order of DocumentKind. A lease hired in prints on "借入单".
+const DocumentKindInfo kOtherKinds[] = {
+    {K::Lease, u"IO", u"材料租赁单", u"materio", u"zlh", u"mifzld", u"租赁单", kLeaseColumns, u"writer", false, true},
+    {K::RentalReturn, u"LE", u"租赁归还单", u"materle", u"ghh", u"mifghd", u"归还单", kRentalReturnColumns, u"writer",
+     false, true},
+    {K::ArrivalRecord, u"DL", u"到料记录单", u"dljl", u"dlh", u"mifdljl", u"到料记录", kArrivalColumns, u"writer", true,
+     true},
+    {K::SteelRecord, u"GC", u"钢材到料记录单", u"dljlgc", u"gch", u"mifdlgc", u"钢材到料记录", kSteelColumns, u"writer",
+     true, true},
+    {K::Inspection, u"DY", u"点验单据", u"materdy", u"dyh", u"mifdyd", u"点验单", kInspectionColumns, u"writer", true,
+     true},
+    {K::IssueList, u"FL", u"发料清单", u"materfl", u"flh", u"mifflqd", u"发料单", kIssueListColumns, u"czy", true,
+     true},
+    {K::BudgetPlan, u"YS", u"预算计划", u"materys", u"ysh", u"mifysjh", u"", kBudgetColumns, u"czy", false, true},
+    {K::PurchasePlan, u"CG", u"采购计划", u"matercg", u"cgh", u"mifcgjh", u"采购单", kPurchaseColumns, u"czy", false,
+     true},
+};
+static_assert(std::size(kTypes) + std::size(kOtherKinds) == size_t(DocumentKind::PurchasePlan) + 1);
+
 } // namespace
+
+std::span<const DocumentKindInfo> documentKinds()
+{
+    static const std::vector<DocumentKindInfo> all = [] {
+        std::vector<DocumentKindInfo> out(std::begin(kTypes), std::end(kTypes));
+        out.insert(out.end(), std::begin(kOtherKinds), std::end(kOtherKinds));
+        return out;
+    }();
+    return all;
+}
+
+const DocumentKindInfo& documentKind(DocumentKind k)
+{
+    const size_t i = size_t(k);
+    return i < std::size(kTypes) ? kTypes[i] : kOtherKinds[i - std::size(kTypes)];
+}
 
 std::span<const DocTypeInfo> docTypes()
 {

@@ -30,12 +30,30 @@ QString unknownMaterials(Session& s, const QStringList& clids)
     return {};
 }
 
-DocumentWriter::DocumentWriter(Session& s, DocumentKind kind, QStringList kindColumns)
+DocumentWriter::DocumentWriter(Session& s, DocumentKind kind)
     : m_s(s)
-    , m_kind(std::move(kind))
 {
-    m_columns = {u"code"_s, m_kind.lineColumn, u"xh"_s,     u"ondate"_s, u"name"_s, u"spec"_s, u"dw"_s,    u"sl"_s,
-                 u"clid"_s, u"note"_s,         u"writer"_s, u"ssgc"_s,   u"ssck"_s, u"zf"_s,   u"djdate"_s};
+    const DocumentKindInfo& k = documentKind(kind);
+    m_table = k.table.toString();
+    m_lineColumn = k.lineColumn.toString();
+    m_command = k.command.toString();
+    m_ownIds = k.ownIds;
+    m_serialised = k.serialised;
+    if (m_ownIds)
+        m_columns << u"id"_s;
+    m_columns << u"code"_s << u"xh"_s << m_lineColumn << u"djdate"_s << u"ssgc"_s << u"ssck"_s << k.author.toString();
+    for (QStringView c : k.columns)
+        m_columns << c.toString();
+}
+
+DocumentWriter::DocumentWriter(Session& s, StockLineTable kind, QStringList kindColumns)
+    : m_s(s)
+    , m_table(std::move(kind.table))
+    , m_lineColumn(std::move(kind.lineColumn))
+    , m_command(std::move(kind.command))
+{
+    m_columns = {u"code"_s, u"xh"_s,   m_lineColumn, u"djdate"_s, u"ssgc"_s, u"ssck"_s, u"writer"_s, u"ondate"_s,
+                 u"name"_s, u"spec"_s, u"dw"_s,      u"sl"_s,     u"clid"_s, u"note"_s, u"zf"_s};
     m_columns += kindColumns;
 }
 
@@ -43,15 +61,12 @@ DocumentWriter::~DocumentWriter() = default;
 
 bool DocumentWriter::allowed() const
 {
-    return checkqx(m_s, m_kind.command, u"new"_s) != 0;
+    return checkqx(m_s, m_command, u"new"_s) != 0;
 }
 
 SaveOutcome DocumentWriter::noRight() const
 {
-    SaveOutcome o;
-    o.status = SaveOutcome::Status::Refused;
-    o.message = kNoRightMessage;
-    return o;
+    return refuseForRight();
 }
 
 void DocumentWriter::begin()
@@ -59,9 +74,29 @@ void DocumentWriter::begin()
     m_tx.emplace(m_s.db);
     m_sql.emplace(m_s.db);
     m_stock.emplace(m_s.db, m_s.project.ssgc, m_s.project.ssck);
-    m_djdate = m_s.db.dialect().dateValue(m_s.clock.today());
+    m_djdate = m_s.clock.today();
     if (!m_ondate.isValid())
-        m_ondate = m_djdate;
+        m_ondate = m_s.db.dialect().dateValue(m_djdate);
+    if (m_serialised)
+        lockProjectDocuments(m_s);
+}
+
+bool DocumentWriter::reopen(const QString& code)
+{
+    const QString c = code.trimmed();
+    const auto r =
+        m_s.db.row(u"SELECT xh, djdate FROM %1 WHERE code = :c AND ssgc = :g AND ssck = :k ORDER BY %2"_s.arg(
+                       m_table, m_lineColumn) +
+                       m_s.db.dialect().forUpdate(),
+                   {{u"c"_s, c}, {u"g"_s, m_s.project.ssgc}, {u"k"_s, m_s.project.ssck}});
+    if (!r)
+        return false;
+    m_reopened = c;
+    m_number.docNo = c;
+    m_number.seqNo = r->value(u"xh"_s).toInt();
+    if (const QDate d = m_s.db.dialect().toDate(r->value(u"djdate"_s)); d.isValid())
+        m_djdate = d;
+    return true;
 }
 
 SaveOutcome DocumentWriter::overflow() const
@@ -72,35 +107,72 @@ SaveOutcome DocumentWriter::overflow() const
     return o;
 }
 
+void DocumentWriter::end()
+{
+    m_stock.reset();
+    m_sql.reset();
+    m_tx.reset();
+}
+
+SaveOutcome DocumentWriter::refuse(const QString& message, int line)
+{
+    end(); // no lock is held while the operator reads the message
+    return refuseSave(m_s, message, line);
+}
+
 void DocumentWriter::setDate(const QDate& ondate)
 {
     m_ondate = m_s.db.dialect().dateValue(ondate);
 }
 
+void DocumentWriter::addRow(QVariantList values)
+{
+    m_rows.push_back(std::move(values));
+}
+
 void DocumentWriter::addLine(const CommonLine& l, const QVariantList& kindValues)
 {
-    // The number (columns 0 and 2) is filled in when it is drawn.
     const QVariant ondate = l.ondate.isValid() ? m_s.db.dialect().dateValue(l.ondate) : m_ondate;
-    QVariantList row{
-        QVariant(), int(m_rows.size()) + 1, QVariant(),       ondate, l.name,  l.spec, l.dw, l.sl, l.clid, l.note,
-        m_s.zh,     m_s.project.ssgc,       m_s.project.ssck, 0,      m_djdate};
+    QVariantList row{ondate, l.name, l.spec, l.dw, l.sl, l.clid, l.note, 0};
     row += kindValues;
-    m_rows.push_back(std::move(row));
+    addRow(std::move(row));
 }
 
 SaveOutcome DocumentWriter::commit()
 {
-    m_stock->applyAll(m_moves);
-    m_number = drawDocNumber(m_s, m_kind.table);
-    if (!m_number.ok())
-        return overflow(); // the transaction rolls back with the writer
-    for (QVariantList& row : m_rows) {
-        row[0] = m_number.docNo;
-        row[2] = m_number.seqNo;
+    if (!m_moves.empty())
+        m_stock->applyAll(m_moves);
+    const QVariantMap key{{u"c"_s, m_reopened}, {u"g"_s, m_s.project.ssgc}, {u"k"_s, m_s.project.ssck}};
+    if (rewriting()) {
+        m_sql->exec(u"DELETE FROM %1 WHERE code = :c AND ssgc = :g AND ssck = :k"_s.arg(m_table), key);
+    } else {
+        m_number = drawDocNumber(m_s, m_table);
+        if (!m_number.ok())
+            return overflow(); // the transaction rolls back with the writer
     }
     for (const auto& work : m_numbered)
         work();
-    insertRows(*m_sql, m_kind.table, m_columns, m_rows);
+    int id = 0;
+    if (m_ownIds) {
+        if (const QString lock = m_s.db.dialect().lockForWrites(m_table); !lock.isEmpty())
+            m_s.db.exec(lock);
+        id = m_s.db.scalar(u"SELECT COALESCE(MAX(id), 0) + 1 FROM %1"_s.arg(m_table)).toInt();
+    }
+    const QVariant djdate = m_s.db.dialect().dateValue(m_djdate);
+    std::vector<QVariantList> rows;
+    rows.reserve(m_rows.size());
+    int line = 0;
+    for (const QVariantList& values : m_rows) {
+        QVariantList row;
+        if (m_ownIds)
+            row << id++;
+        row << m_number.docNo << m_number.seqNo << ++line << djdate << m_s.project.ssgc << m_s.project.ssck << m_s.zh;
+        row += values;
+        rows.push_back(std::move(row));
+    }
+    insertRows(*m_sql, m_table, m_columns, rows);
+    for (const auto& work : m_written)
+        work();
     m_tx->commit();
     SaveOutcome out;
     out.status = SaveOutcome::Status::Saved;
@@ -115,9 +187,7 @@ SaveOutcome DocumentWriter::finish()
     if (!out.saved())
         return out;
     // The transaction is over: no lock is held while the operator answers.
-    m_stock.reset();
-    m_sql.reset();
-    m_tx.reset();
+    end();
     out.print = m_s.prompt.ask(u"是否打印本单"_s);
     return out;
 }

@@ -1,10 +1,10 @@
 #include "plans/BudgetPlan.h"
 
 #include "db/Database.h"
-#include "documents/StatementCache.h"
+#include "documents/DocumentWriter.h"
+#include "plans/PlanDocument.h"
 #include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/StockRules.h"
 
 #include <QHash>
 
@@ -43,13 +43,6 @@ QHash<QString, QString> budgetedElsewhere(Session& s, const QStringList& clids, 
     return out;
 }
 
-bool askAndCheck(Session& s, const QString& right, const QString& question)
-{
-    if (checkqx(s, kBudgetKey, right) == 0)
-        return false;
-    return s.prompt.ask(question);
-}
-
 } // namespace
 
 QString budgetedElsewhereMessage(const QString& code)
@@ -68,170 +61,61 @@ bool budgetPickAllowed(Session& s, const QString& clid, const QString& ownCode)
 
 SaveOutcome saveBudgetPlan(Session& s, const BudgetPlan& plan)
 {
-    if (checkqx(s, kBudgetKey, u"new"_s) == 0) {
-        SaveOutcome o;
-        o.status = SaveOutcome::Status::Refused;
-        o.message = kNoRightMessage;
-        return o;
-    }
-    if (plan.name.trimmed().isEmpty())
-        return plans::refused(s, u"请输入计划名称"_s);
-    if (!plan.ondate.isValid())
-        return plans::refused(s, u"请录入编制时间"_s);
-    int failed = -1;
-    const auto lines = plans::checkLines(s, table(), plan.lines, failed);
-    if (!lines) {
-        SaveOutcome o;
-        o.status = SaveOutcome::Status::Refused;
-        o.failedLine = failed;
-        return o;
-    }
-    const QString opened = plan.code.trimmed();
-    if (lines->empty()) {
-        if (opened.isEmpty())
-            return {};
-        return plans::refused(s, u"计划中没有材料,不能保存;如要去掉整个计划,请删除本单"_s);
-    }
-    QStringList clids;
-    for (const CheckedPlanLine& l : *lines)
-        clids << l.clid;
-
-    SaveOutcome out;
-    {
-        Transaction tx(s.db);
-        StatementCache sql(s.db);
-        lockProjectDocuments(s);
-
-        DocNumber n;
-        QDate djdate = s.clock.today();
-        if (!opened.isEmpty()) {
-            const auto stored = plans::livePlan(s, table(), opened);
-            if (!stored)
-                return plans::refused(s, u"单号为{"_s + opened + u"}的预算计划已被作废或删除"_s);
-            n.seqNo = stored->xh;
-            n.docNo = opened;
-            if (stored->djdate.isValid())
-                djdate = stored->djdate;
-        } else {
-            n = drawDocNumber(s, table().table);
-            if (!n.ok()) {
-                SaveOutcome o;
-                o.status = SaveOutcome::Status::Refused;
-                o.message = u"数据溢出!"_s;
-                return o;
+    const plans::PlanHeader h{plan.code, plan.name, plan.ondate, plan.bzr, plan.note};
+    return plans::savePlan(
+        s, table(), h, plan.lines, {},
+        [&](DocumentWriter& w, const std::vector<CheckedPlanLine>& lines) -> std::optional<SaveOutcome> {
+            QStringList clids;
+            for (const CheckedPlanLine& l : lines)
+                clids << l.clid;
+            // One live budget line per material, project and warehouse; the project's saves wait for each other.
+            const QHash<QString, QString> other = budgetedElsewhere(s, clids, plan.code.trimmed());
+            for (const CheckedPlanLine& l : lines) {
+                const auto o = other.constFind(l.clid);
+                if (o != other.cend())
+                    return w.refuse(budgetedElsewhereMessage(*o));
             }
-        }
 
-        // One live budget line per material, project and warehouse, checked under the numbering lock.
-        const QHash<QString, QString> other = budgetedElsewhere(s, clids, n.docNo);
-        for (int i = 0; i < int(lines->size()); ++i) {
-            const auto o = other.constFind((*lines)[size_t(i)].clid);
-            if (o != other.cend())
-                return plans::refused(s, budgetedElsewhereMessage(*o));
-        }
-
-        // Arrived so far: the stock rows' cumulative receipts.
-        QHash<QString, double> arrived;
-        for (int from = 0; from < clids.size(); from += 100) {
-            QVariantMap b{{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
-            const QString list = bindList(u"c"_s, clids.mid(from, 100), b);
-            for (const Row& r :
-                 s.db.rows(u"SELECT clid, jcsl FROM kc WHERE ssgc = :g AND ssck = :k AND clid IN (%1)"_s.arg(list), b))
-                arrived.insert(r.value(u"clid"_s).toString(), r.value(u"jcsl"_s).toDouble());
-        }
-
-        if (!opened.isEmpty()) {
-            sql.exec(u"DELETE FROM materys WHERE code = :c AND ssgc = :g AND ssck = :k"_s,
-                     {{u"c"_s, opened}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
-        }
-        static const QStringList columns = {u"code"_s, u"name"_s, u"ondate"_s, u"bzr"_s,  u"note"_s, u"czy"_s,
-                                            u"ysh"_s,  u"mc"_s,   u"spec"_s,   u"dw"_s,   u"jhl"_s,  u"jhdj"_s,
-                                            u"jhje"_s, u"clid"_s, u"jhcg"_s,   u"dhsl"_s, u"sysl"_s, u"ssgc"_s,
-                                            u"ssck"_s, u"xh"_s,   u"djdate"_s};
-        const Dialect& dl = s.db.dialect();
-        std::vector<QVariantList> rows;
-        int ysh = 0;
-        for (const CheckedPlanLine& l : *lines) {
-            const double dhsl = roundQuantity(arrived.value(l.clid, 0));
-            rows.push_back({n.docNo,
-                            plan.name.trimmed(),
-                            dl.dateValue(plan.ondate),
-                            plan.bzr.trimmed(),
-                            plan.note,
-                            s.zh,
-                            ++ysh,
-                            l.mc,
-                            l.spec,
-                            l.dw,
-                            l.quantity,
-                            l.price,
-                            l.amount,
-                            l.clid,
-                            0.0,
-                            dhsl,
-                            roundQuantity(l.quantity - dhsl),
-                            s.project.ssgc,
-                            s.project.ssck,
-                            n.seqNo,
-                            dl.dateValue(djdate)});
-        }
-        insertRows(sql, u"materys"_s, columns, rows);
-        plans::recomputePurchased(s, sql, clids);
-        tx.commit();
-        out.status = SaveOutcome::Status::Saved;
-        out.code = n.docNo;
-        out.lines = ysh;
-    }
-    s.prompt.info(u"保存成功"_s, u"青杉软件"_s);
-    return out;
+            // Arrived so far: the stock rows' cumulative receipts.
+            QHash<QString, double> arrived;
+            for (int from = 0; from < clids.size(); from += 100) {
+                QVariantMap b{{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
+                const QString list = bindList(u"c"_s, clids.mid(from, 100), b);
+                for (const Row& r : s.db.rows(
+                         u"SELECT clid, jcsl FROM kc WHERE ssgc = :g AND ssck = :k AND clid IN (%1)"_s.arg(list), b))
+                    arrived.insert(r.value(u"clid"_s).toString(), r.value(u"jcsl"_s).toDouble());
+            }
+            for (const CheckedPlanLine& l : lines) {
+                const double dhsl = roundQuantity(arrived.value(l.clid, 0));
+                w.addRow(plans::planValues(s, h, l) << 0.0 << dhsl << roundQuantity(l.quantity - dhsl));
+            }
+            w.whenWritten([&s, &w, clids] { plans::recomputePurchased(s, w.sql(), clids); });
+            return std::nullopt;
+        });
 }
 
 std::optional<BudgetPlan> openBudgetPlan(Session& s, const QString& code)
 {
-    if (checkqx(s, kBudgetKey, u"edit"_s) == 0)
-        return std::nullopt;
-    const auto rows = s.db.rows(u"SELECT * FROM materys WHERE code = :c AND ssgc = :g AND ssck = :k ORDER BY ysh"_s,
-                                {{u"c"_s, code.trimmed()}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
-    if (rows.empty())
-        return std::nullopt;
+    plans::PlanHeader h;
     BudgetPlan p;
-    const Row& h = rows.front();
-    p.code = h.value(u"code"_s).toString();
-    p.name = h.value(u"name"_s).toString();
-    p.ondate = s.db.dialect().toDate(h.value(u"ondate"_s));
-    p.bzr = h.value(u"bzr"_s).toString();
-    p.note = h.value(u"note"_s).toString();
-    auto num = [](const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15); };
-    for (const Row& r : rows) {
-        p.lines.push_back({r.value(u"mc"_s).toString(), r.value(u"spec"_s).toString(), r.value(u"dw"_s).toString(),
-                           num(r.value(u"jhl"_s)), num(r.value(u"jhdj"_s)), num(r.value(u"jhje"_s)),
-                           r.value(u"clid"_s).toString()});
-    }
+    if (plans::openPlan(s, table(), code, h, p.lines).empty())
+        return std::nullopt;
+    p.code = h.code;
+    p.name = h.name;
+    p.ondate = h.ondate;
+    p.bzr = h.author;
+    p.note = h.note;
     return p;
 }
 
 bool voidBudgetPlan(Session& s, const QString& code)
 {
-    if (!askAndCheck(s, u"zf"_s, u"确定要作废单号为{"_s + code + u"}的预算计划吗?"_s))
-        return false;
-    Transaction tx(s.db);
-    QSqlQuery q = s.db.exec(u"UPDATE materys SET ssgc = -1 WHERE code = :c AND ssgc = :g AND ssck = :k"_s,
-                            {{u"c"_s, code}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
-    const bool done = q.numRowsAffected() > 0;
-    tx.commit();
-    return done;
+    return plans::retirePlan(s, table(), true, code);
 }
 
 bool deleteBudgetPlan(Session& s, const QString& code)
 {
-    if (!askAndCheck(s, u"del"_s, u"确定要删除单号为{"_s + code + u"}的预算计划吗?"_s))
-        return false;
-    Transaction tx(s.db);
-    QSqlQuery q = s.db.exec(u"DELETE FROM materys WHERE code = :c AND ssgc = :g AND ssck = :k"_s,
-                            {{u"c"_s, code}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
-    const bool done = q.numRowsAffected() > 0;
-    tx.commit();
-    return done;
+    return plans::retirePlan(s, table(), false, code);
 }
 
 std::vector<PlanSummary> budgetPlans(Session& s, const PlanListQuery& q)

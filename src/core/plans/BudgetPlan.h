@@ -13,7 +13,7 @@ namespace clgl {
 struct Session;
 
 // Command keys of the budget windows.
-inline const QString kBudgetKey = u"mifysjh"_s;
+inline const QString kBudgetKey = documentKind(DocumentKind::BudgetPlan).command.toString();
 inline const QString kBudgetOverviewKey = u"mifyscx"_s;
 
 // A budget plan (材料预算计划) as its editor holds it; saved as lines of `materys`.

@@ -40,24 +40,26 @@ namespace plans {
 
 const PlanTable& budgetTable()
 {
-    static const PlanTable t{u"materys"_s, u"ysh"_s, u"jhl"_s, u"bzr"_s, u"请正确输入计划用量"_s};
+    static const PlanTable t{DocumentKind::BudgetPlan,
+                             u"jhl"_s,
+                             u"bzr"_s,
+                             u"请正确输入计划用量"_s,
+                             u"请录入编制时间"_s,
+                             u"计划中没有材料,不能保存;如要去掉整个计划,请删除本单"_s,
+                             false};
     return t;
 }
 
 const PlanTable& purchaseTable()
 {
-    static const PlanTable t{u"matercg"_s, u"cgh"_s, u"jhsl"_s, u"jhr"_s, u"请正确输入计划采购量"_s};
+    static const PlanTable t{DocumentKind::PurchasePlan,
+                             u"jhsl"_s,
+                             u"jhr"_s,
+                             u"请正确输入计划采购量"_s,
+                             u"请录入编制日期"_s,
+                             u"计划中没有材料,不能保存;如要去掉整个计划,请删除计划"_s,
+                             true};
     return t;
-}
-
-SaveOutcome refused(Session& s, const QString& text, int line)
-{
-    s.prompt.info(text);
-    SaveOutcome o;
-    o.status = SaveOutcome::Status::Refused;
-    o.message = text;
-    o.failedLine = line;
-    return o;
 }
 
 std::optional<std::vector<CheckedPlanLine>> checkLines(Session& s, const PlanTable& t,
@@ -122,18 +124,6 @@ std::optional<std::vector<CheckedPlanLine>> checkLines(Session& s, const PlanTab
     return out;
 }
 
-std::optional<StoredNumber> livePlan(Session& s, const PlanTable& t, const QString& code)
-{
-    if (code.trimmed().isEmpty())
-        return std::nullopt;
-    const auto r = s.db.row(u"SELECT xh, djdate FROM %1 WHERE code = :c AND ssgc = :g AND ssck = :k "
-                            "ORDER BY %2"_s.arg(t.table, t.lineColumn),
-                            {{u"c"_s, code.trimmed()}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
-    if (!r)
-        return std::nullopt;
-    return StoredNumber{r->value(u"xh"_s).toInt(), s.db.dialect().toDate(r->value(u"djdate"_s))};
-}
-
 void recomputePurchased(Session& s, StatementCache& sql, const QStringList& clids)
 {
     for (const QString& clid : clids) {
@@ -152,7 +142,7 @@ QStringList planMaterials(Session& s, const PlanTable& t, const QString& code)
 {
     QStringList out;
     for (const Row& r :
-         s.db.rows(u"SELECT DISTINCT clid FROM %1 WHERE code = :c AND ssgc = :g AND ssck = :k"_s.arg(t.table),
+         s.db.rows(u"SELECT DISTINCT clid FROM %1 WHERE code = :c AND ssgc = :g AND ssck = :k"_s.arg(t.table()),
                    {{u"c"_s, code}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}}))
         out << r.value(u"clid"_s).toString();
     return out;
@@ -188,7 +178,7 @@ std::vector<PlanSummary> planList(Session& s, const PlanTable& t, const PlanList
     std::vector<PlanSummary> out;
     for (const Row& r : s.db.rows(u"SELECT code, name, ondate, note, %1 AS author, czy FROM %2 WHERE ssgc = :g AND "
                                   "ssck = :k%3 GROUP BY code, name, ondate, %1, czy, note ORDER BY code"_s.arg(
-                                      t.authorColumn, t.table, where),
+                                      t.authorColumn, t.table(), where),
                                   b)) {
         out.push_back({r.value(u"code"_s).toString(), r.value(u"name"_s).toString(),
                        s.db.dialect().toDate(r.value(u"ondate"_s)), r.value(u"note"_s).toString(),
@@ -201,7 +191,7 @@ QStringList planAuthors(Session& s, const PlanTable& t)
 {
     QStringList out;
     for (const Row& r : s.db.rows(u"SELECT DISTINCT %1 AS a FROM %2 WHERE ssgc = :g AND ssck = :k AND %1 IS NOT NULL "
-                                  "ORDER BY a"_s.arg(t.authorColumn, t.table),
+                                  "ORDER BY a"_s.arg(t.authorColumn, t.table()),
                                   {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}}))
         out << r.value(u"a"_s).toString();
     return out;

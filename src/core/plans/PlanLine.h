@@ -1,6 +1,8 @@
 #pragma once
 
+#include "documents/DocumentList.h"
 #include "documents/DocumentSave.h"
+#include "documents/DocumentTypes.h"
 
 #include <QDate>
 #include <QString>
@@ -39,24 +41,6 @@ struct CheckedPlanLine {
     double amount = 0;
 };
 
-// One row of a plan list ("预算计划列表", "采购计划列表"): one plan.
-struct PlanSummary {
-    QString code;
-    QString name;
-    QDate ondate;
-    QString note;
-    QString author; // bzr of a budget, jhr of a purchase plan
-    QString czy;
-};
-
-// The query options of a plan list.
-struct PlanListQuery {
-    enum class Kind { ByCode, ByName, ByAuthor, ByDate, All };
-    Kind kind = Kind::All;
-    QString text; // ByCode, ByName, ByAuthor: contained in the column
-    QDate date;   // ByDate
-};
-
 // Amount of a line: quantity × price, non-numbers counting as 0, to the cent.
 double planLineAmount(const QString& quantity, const QString& price);
 // The editor's total: the sum of the amounts of the lines, to the cent.
@@ -66,32 +50,27 @@ int planGridRows(int lines);
 
 namespace plans {
 
-// What a plan's save needs of its table.
+// What a plan kind adds to its type row.
 struct PlanTable {
-    QString table;        // materys or matercg
-    QString lineColumn;   // ysh or cgh
+    DocumentKind kind;    // BudgetPlan or PurchasePlan: table, line column, command key, the word "预算计划"
     QString qtyColumn;    // jhl or jhsl
     QString authorColumn; // bzr or jhr
     QString qtyMessage;   // refusal of a quantity that is not a number
+    QString dateMissing;  // refusal of a plan without its date
+    QString emptied;      // refusal of an opened plan left without lines
+    bool purchases;       // its lines count in the budget lines' `jhcg`
+
+    const DocumentKindInfo& info() const { return documentKind(kind); }
+    QString table() const { return info().table.toString(); }
+    QString lineColumn() const { return info().lineColumn.toString(); }
 };
 const PlanTable& budgetTable();
 const PlanTable& purchaseTable();
-
-// A refused save, after its message was shown.
-SaveOutcome refused(Session& s, const QString& text, int line = -1);
 
 // The lines worth saving, checked: a line with a name but no material, an unreadable quantity or price,
 // a material twice or one missing from the project's template refuses the save (message shown).
 std::optional<std::vector<CheckedPlanLine>> checkLines(Session& s, const PlanTable& t,
                                                        const std::vector<PlanLine>& lines, int& failedLine);
-
-// The sequence number and day of a live plan of the open project and warehouse, or nothing when no
-// such plan exists (never saved, voided or deleted).
-struct StoredNumber {
-    int xh = 0;
-    QDate djdate;
-};
-std::optional<StoredNumber> livePlan(Session& s, const PlanTable& t, const QString& code);
 
 // Sets `jhcg` of the live budget lines of these materials in the open project and warehouse to the sum
 // of the live purchase lines of the same material there. Inside the caller's transaction.

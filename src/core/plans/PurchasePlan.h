@@ -13,7 +13,7 @@ namespace clgl {
 struct Session;
 class Prompter;
 
-inline const QString kPurchaseKey = u"mifcgjh"_s;
+inline const QString kPurchaseKey = documentKind(DocumentKind::PurchasePlan).command.toString();
 
 // A purchase plan (材料采购计划) as its editor holds it; saved as lines of `matercg`.
 struct PurchasePlan {

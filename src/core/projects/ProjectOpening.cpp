@@ -65,6 +65,11 @@ ReminderOutcome runReminders(Session& s)
     if (!s.projectOpen())
         return out;
     const QVariantMap here{{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
+    // A reminder that fails is told and skipped: the project is open, the others still run.
+    const auto skipped = [&](const DbError& e) {
+        out.failures << e.message();
+        s.prompt.warn(e.message());
+    };
 
     try {
         const bool outside =
@@ -79,7 +84,8 @@ ReminderOutcome runReminders(Session& s)
             out.texts << text;
             out.openStockQuery = s.prompt.ask(text);
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        skipped(e);
     }
 
     try {
@@ -98,7 +104,8 @@ ReminderOutcome runReminders(Session& s)
                 s.db.exec(u"UPDATE matercg SET tx = 0 WHERE code = :c AND ssgc = :g AND ssck = :k"_s, b);
             }
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        skipped(e);
     }
 
     try {
@@ -112,7 +119,8 @@ ReminderOutcome runReminders(Session& s)
             if (s.prompt.ask(text))
                 out.openTransfers = checkqx(s, u"mifdb"_s, u"xs"_s) != 0;
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        skipped(e);
     }
     return out;
 }

@@ -33,11 +33,12 @@ struct ReminderOutcome {
     QStringList texts;           // every reminder asked, in order
     bool openStockQuery = false; // the operator wants to see the stock outside its plan levels
     bool openTransfers = false;  // the operator wants to confirm the incoming transfers (and may)
+    QStringList failures;        // the database's words on each reminder that could not be run
 };
 
 // The three reminders of an opened project, asked through the prompter: stock outside its plan levels,
 // purchases due today (No stops that plan's reminder for good), unconfirmed incoming transfers.
-// A reminder whose query fails is skipped.
+// A reminder whose query fails is told (a warning) and skipped.
 ReminderOutcome runReminders(Session& s);
 
 // The purchase reminder's text for one plan.

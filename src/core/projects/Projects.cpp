@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "projects/ProjectAccess.h"
 #include "projects/ProjectPurge.h"
+#include "session/Rights.h"
 #include "session/Session.h"
 
 using namespace Qt::StringLiterals;
@@ -10,13 +11,6 @@ using namespace Qt::StringLiterals;
 namespace clgl {
 
 namespace {
-bool limitedToOwnProjects(Session& s)
-{
-    if (s.qslb <= 0)
-        return false;
-    return s.db.scalar(u"SELECT fw FROM stlx WHERE lb = :lb"_s, {{u"lb"_s, s.qslb}}).toInt() == 1;
-}
-
 std::vector<WarehouseProjects> tree(Session& s, int exceptXmid, bool ownOnly)
 {
     std::vector<WarehouseProjects> out;
@@ -49,14 +43,6 @@ std::vector<WarehouseProjects> projectTree(Session& s)
 std::vector<WarehouseProjects> pickerTree(Session& s)
 {
     return tree(s, s.project.ssgc, false);
-}
-
-bool projectInScope(Session& s, int xmid)
-{
-    if (!limitedToOwnProjects(s))
-        return true;
-    return s.db.row(u"SELECT id FROM xmqx WHERE zhid = :z AND xmid = :x"_s, {{u"z"_s, s.zhid.toInt()}, {u"x"_s, xmid}})
-        .has_value();
 }
 
 std::optional<ProjectRef> findProject(Database& db, int xmid)

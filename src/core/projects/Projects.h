@@ -37,8 +37,6 @@ std::vector<WarehouseProjects> projectTree(Session& s);
 // The tree of the project picker: every warehouse with its projects, except the open project.
 std::vector<WarehouseProjects> pickerTree(Session& s);
 std::optional<ProjectRef> findProject(Database& db, int xmid);
-// Whether the signed-in operator may open the project (account types limited to their own projects).
-bool projectInScope(Session& s, int xmid);
 // One detail value of a project (xmgcxx.nr of the key), empty when missing.
 QString projectDetail(Database& db, int xmid, const QString& key);
 

@@ -1,11 +1,10 @@
 #include "rental/Lease.h"
 
 #include "db/Database.h"
+#include "documents/DocumentWriter.h"
 #include "rental/RentRules.h"
 #include "session/Numbering.h"
-#include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/StockRules.h"
 #include "util/Numbers.h"
 
 using namespace Qt::StringLiterals;
@@ -13,19 +12,6 @@ using namespace Qt::StringLiterals;
 namespace clgl {
 
 namespace {
-
-const QString kTable = u"materio"_s;
-
-SaveOutcome refuse(Session& s, const QString& text, int line = -1)
-{
-    if (!text.isEmpty())
-        s.prompt.info(text);
-    SaveOutcome o;
-    o.status = SaveOutcome::Status::Refused;
-    o.message = text;
-    o.failedLine = line;
-    return o;
-}
 
 struct Prepared {
     CheckedLeaseLine line;
@@ -41,13 +27,13 @@ std::optional<SaveOutcome> checkStock(Session& s, const std::vector<Prepared>& l
         const CheckedLeaseLine& l = lines[i].line;
         const StockLevel level = stock.level(l.cells.clid);
         if (!level.exists)
-            return refuse(s, StockRules::noStockText(l.cells.name), lines[i].index);
+            return refuseSave(s, StockRules::noStockText(l.cells.name), lines[i].index);
         const double after = roundQuantity(level.kcsl - l.zlsl);
         if (after < 0)
-            return refuse(s, StockRules::shortText(l.cells.name, level.kcsl), lines[i].index);
+            return refuseSave(s, StockRules::shortText(l.cells.name, level.kcsl), lines[i].index);
         if (after == 0 && !confirmed[i]) {
             if (!s.prompt.ask(StockRules::zeroQuestion(l.cells.name)))
-                return refuse(s, {}, lines[i].index);
+                return refuseSave(s, {}, lines[i].index);
             confirmed[i] = true;
         }
     }
@@ -134,14 +120,11 @@ std::optional<QString> checkLeaseLine(const LeaseLine& line, CheckedLeaseLine& o
 
 SaveOutcome saveLease(Session& s, const Lease& lease)
 {
-    if (checkqx(s, u"mifzld"_s, u"new"_s) == 0) {
-        SaveOutcome o;
-        o.status = SaveOutcome::Status::Refused;
-        o.message = kNoRightMessage;
-        return o;
-    }
+    DocumentWriter w(s, DocumentKind::Lease);
+    if (!w.allowed())
+        return w.noRight();
     if (lease.lb != kLeaseIn && lease.lb != kLeaseOut)
-        return refuse(s, u"请先选择租赁类型"_s);
+        return refuseSave(s, u"请先选择租赁类型"_s);
 
     // Every check before the first write; lines of quantity 0 pass the checks and are left out.
     std::vector<Prepared> lines;
@@ -152,7 +135,7 @@ SaveOutcome saveLease(Session& s, const Lease& lease)
         Prepared p;
         p.index = i;
         if (const auto problem = checkLeaseLine(c, p.line))
-            return refuse(s, *problem, i);
+            return refuseSave(s, *problem, i);
         if (p.line.zlsl != 0)
             lines.push_back(std::move(p));
     }
@@ -169,77 +152,27 @@ SaveOutcome saveLease(Session& s, const Lease& lease)
             return *refused;
     }
 
-    SaveOutcome result;
-    {
-        Transaction tx(s.db);
-        lockProjectDocuments(s);
-        if (out) {
-            // Again on the locked rows: another seat may have issued stock meanwhile.
-            StockRules stock(s.db, s.project.ssgc, s.project.ssck);
-            stock.lock(materialsOf(lines));
-            if (auto refused = checkStock(s, lines, stock, confirmed))
-                return *refused;
-        } else {
-            s.db.exec(u"SELECT mbid FROM mbfile ORDER BY mbid"_s + s.db.dialect().forUpdate());
-            for (Prepared& p : lines) {
-                if (!resolveLeaseMaterial(s, p.line))
-                    return refuse(s, {});
-            }
+    w.begin();
+    if (out) {
+        // Again on the locked rows: another seat may have issued stock meanwhile.
+        w.stock().lock(materialsOf(lines));
+        if (auto refused = checkStock(s, lines, w.stock(), confirmed))
+            return *refused;
+    } else {
+        s.db.exec(u"SELECT mbid FROM mbfile ORDER BY mbid"_s + s.db.dialect().forUpdate());
+        for (Prepared& p : lines) {
+            if (!resolveLeaseMaterial(s, p.line))
+                return w.refuse({});
         }
-        const DocNumber n = drawDocNumber(s, kTable);
-        if (!n.ok()) {
-            SaveOutcome o;
-            o.status = SaveOutcome::Status::Refused;
-            o.message = u"数据溢出!"_s;
-            return o;
-        }
-        static const QStringList columns = {
-            u"code"_s, u"xh"_s,   u"zlh"_s,  u"lb"_s,  u"clid"_s, u"name"_s, u"spec"_s,   u"dw"_s,    u"zlsl"_s,
-            u"sysl"_s, u"yhsl"_s, u"zldw"_s, u"zlr"_s, u"zlrq"_s, u"ghrq"_s, u"jsfc"_s,   u"zts"_s,   u"cldj"_s,
-            u"zlje"_s, u"note"_s, u"zt"_s,   u"zf"_s,  u"ssgc"_s, u"ssck"_s, u"djdate"_s, u"writer"_s};
-        const Dialect& dl = s.db.dialect();
-        const QVariant today = dl.dateValue(s.clock.today());
-        StatementCache sql(s.db);
-        std::vector<QVariantList> rows;
-        int zlh = 0;
-        for (const Prepared& p : lines) {
-            const CheckedLeaseLine& l = p.line;
-            const LeaseLine& c = l.cells;
-            rows.push_back({n.docNo,
-                            n.seqNo,
-                            ++zlh,
-                            lease.lb,
-                            c.clid,
-                            c.name,
-                            c.spec,
-                            c.dw,
-                            l.zlsl,
-                            l.zlsl,
-                            0.0,
-                            c.zldw,
-                            c.zlr,
-                            dl.dateValue(l.zlrq),
-                            dl.dateValue(l.ghrq),
-                            c.jsfc,
-                            l.zts,
-                            l.cldj,
-                            l.zlje,
-                            c.note,
-                            0,
-                            0,
-                            s.project.ssgc,
-                            s.project.ssck,
-                            today,
-                            s.zh});
-        }
-        insertRows(sql, kTable, columns, rows);
-        tx.commit();
-        result.status = SaveOutcome::Status::Saved;
-        result.code = n.docNo;
-        result.lines = zlh;
     }
-    result.print = s.prompt.ask(u"是否打印本单"_s);
-    return result;
+    const Dialect& dl = s.db.dialect();
+    for (const Prepared& p : lines) {
+        const CheckedLeaseLine& l = p.line;
+        const LeaseLine& c = l.cells;
+        w.addRow({lease.lb, c.clid, c.name, c.spec, c.dw, l.zlsl, l.zlsl, 0.0, c.zldw, c.zlr, dl.dateValue(l.zlrq),
+                  dl.dateValue(l.ghrq), c.jsfc, l.zts, l.cldj, l.zlje, c.note, 0, 0});
+    }
+    return w.finish();
 }
 
 } // namespace clgl

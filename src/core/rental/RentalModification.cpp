@@ -16,25 +16,6 @@ namespace clgl {
 
 namespace {
 
-SaveOutcome refuse(Session& s, const QString& text, int line = -1)
-{
-    if (!text.isEmpty())
-        s.prompt.info(text);
-    SaveOutcome o;
-    o.status = SaveOutcome::Status::Refused;
-    o.message = text;
-    o.failedLine = line;
-    return o;
-}
-
-SaveOutcome noRight()
-{
-    SaveOutcome o;
-    o.status = SaveOutcome::Status::Refused;
-    o.message = kNoRightMessage;
-    return o;
-}
-
 SaveOutcome saved(const QString& code, int lines)
 {
     SaveOutcome o;
@@ -150,9 +131,9 @@ std::vector<Row> returnDocumentLines(Session& s, const QString& code)
 SaveOutcome modifyLease(Session& s, const QString& code, const std::vector<LeaseLine>& lines)
 {
     if (!mayModifyRentalDocuments(s))
-        return refuse(s, {});
+        return refuseSave(s, {});
     if (checkqx(s, u"mifzld"_s, u"edit"_s) == 0)
-        return noRight();
+        return refuseForRight();
     if (rentalDocumentKind(s, code) != RentalDocumentKind::Lease)
         return {};
 
@@ -169,10 +150,10 @@ SaveOutcome modifyLease(Session& s, const QString& code, const std::vector<Lease
         Prepared p;
         p.index = i;
         if (const auto problem = checkLeaseLine(lines[size_t(i)], p.line))
-            return refuse(s, *problem, i);
+            return refuseSave(s, *problem, i);
         const QString clid = p.line.cells.clid;
         if (!clid.isEmpty() && materials.contains(clid))
-            return refuse(s, u"材料名称已存在"_s, i);
+            return refuseSave(s, u"材料名称已存在"_s, i);
         if (!clid.isEmpty())
             materials.insert(clid);
         p.zlh = p.line.cells.zlh.toInt();
@@ -214,16 +195,16 @@ SaveOutcome modifyLease(Session& s, const QString& code, const std::vector<Lease
         const Stored& st = stored[p.zlh];
         const bool returned = st.yhsl > 0 || st.zt != 0 || hasReturns(s, code, p.zlh);
         if (returned && p.line.cells.clid != st.clid)
-            return refuse(s, u"本单据已有归还记录，不允许更改材料名称！"_s, p.index);
+            return refuseSave(s, u"本单据已有归还记录，不允许更改材料名称！"_s, p.index);
         if (p.line.zlsl != 0 && p.line.zlsl < st.yhsl)
-            return refuse(s, u"租赁数量小于已归还的数量"_s, p.index);
+            return refuseSave(s, u"租赁数量小于已归还的数量"_s, p.index);
     }
     QList<int> removed;
     for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
         if (kept.contains(it.key()))
             continue;
         if (it->yhsl > 0 || it->zt != 0 || hasReturns(s, code, it.key()))
-            return refuse(s, u"已有归还记录，不能删除本行"_s);
+            return refuseSave(s, u"已有归还记录，不能删除本行"_s);
         removed << it.key();
     }
 
@@ -238,7 +219,7 @@ SaveOutcome modifyLease(Session& s, const QString& code, const std::vector<Lease
         if (l.zlsl == 0)
             continue;
         if (p.zlh == 0 && !resolveLeaseMaterial(s, l))
-            return refuse(s, {});
+            return refuseSave(s, {});
         const LeaseLine& c = l.cells;
         QVariantMap b = docKey(s, code);
         b.insert(u"name"_s, c.name);
@@ -293,9 +274,9 @@ SaveOutcome modifyLease(Session& s, const QString& code, const std::vector<Lease
 SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<RentalReturnLine>& lines)
 {
     if (!mayModifyRentalDocuments(s))
-        return refuse(s, {});
+        return refuseSave(s, {});
     if (checkqx(s, u"mifghd"_s, u"edit"_s) == 0)
-        return noRight();
+        return refuseForRight();
     if (rentalDocumentKind(s, code) != RentalDocumentKind::Return)
         return {};
 
@@ -317,21 +298,21 @@ SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<Rent
         p.ghh = c.ghh.trimmed().toInt();
         const ParsedNumber q = parseNumber(c.ghsl, kQuantityRule);
         if (!q.ok())
-            return refuse(s, u"请输入归还数量"_s, i);
+            return refuseSave(s, u"请输入归还数量"_s, i);
         const ParsedNumber lost = parseNumber(c.shsl, kPriceRule);
         if (!lost.ok())
-            return refuse(s, u"请输入损耗数量"_s, i);
+            return refuseSave(s, u"请输入损耗数量"_s, i);
         if (c.ghdw.trimmed().isEmpty() && c.ghr.trimmed().isEmpty())
-            return refuse(s, u"请录入归还单位或归还人!"_s, i);
+            return refuseSave(s, u"请录入归还单位或归还人!"_s, i);
         p.ondate = rentDate(c.ondate);
         if (!p.ondate.isValid())
-            return refuse(s, u"请录入归还日期!"_s, i);
+            return refuseSave(s, u"请录入归还日期!"_s, i);
         const ParsedNumber amount = parseNumber(c.ghje, kAmountRule);
         if (!amount.ok())
-            return refuse(s, u"请录入金额!"_s, i);
+            return refuseSave(s, u"请录入金额!"_s, i);
         const ParsedNumber days = parseNumber(c.zjts, kPriceRule);
         if (!days.ok())
-            return refuse(s, u"请录入租借天数!"_s, i);
+            return refuseSave(s, u"请录入租借天数!"_s, i);
         p.ghsl = roundQuantity(q.value);
         p.shsl = roundQuantity(lost.value);
         p.ghje = amount.value;
@@ -377,7 +358,7 @@ SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<Rent
         const LeasedLine& l = leased[key];
         const double available = roundQuantity(l.sysl + before.value(key));
         if (!l.exists || after[key] > available)
-            return refuse(s, u"归还数量大于剩余数量"_s, p.index);
+            return refuseSave(s, u"归还数量大于剩余数量"_s, p.index);
         changes.push_back(&p);
     }
 
@@ -420,15 +401,15 @@ SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<Rent
 SaveOutcome voidRentalDocument(Session& s, const QString& code)
 {
     if (!s.prompt.ask(u"确定要作废本单吗？"_s))
-        return refuse(s, {});
+        return refuseSave(s, {});
     if (!mayModifyRentalDocuments(s))
-        return refuse(s, {});
+        return refuseSave(s, {});
     const RentalDocumentKind kind = rentalDocumentKind(s, code);
     if (kind == RentalDocumentKind::None)
         return {};
     const bool lease = kind == RentalDocumentKind::Lease;
     if (checkqx(s, lease ? u"mifzld"_s : u"mifghd"_s, u"zf"_s) == 0)
-        return noRight();
+        return refuseForRight();
 
     Transaction tx(s.db);
     const QString forUpdate = s.db.dialect().forUpdate();
@@ -442,7 +423,7 @@ SaveOutcome voidRentalDocument(Session& s, const QString& code)
         for (const Row& r : rows) {
             if (r.value(u"zt"_s).toInt() != 0 || r.value(u"yhsl"_s).toDouble() > 0 ||
                 hasReturns(s, code, r.value(u"zlh"_s).toInt()))
-                return refuse(s, u"已有归还记录，不能作废本单"_s);
+                return refuseSave(s, u"已有归还记录，不能作废本单"_s);
         }
         s.db.exec(u"UPDATE materio SET zf = 1 WHERE code = :c AND ssgc = :g AND ssck = :k"_s, docKey(s, code));
         count = int(rows.size());

@@ -1,11 +1,10 @@
 #include "rental/RentalReturn.h"
 
 #include "db/Database.h"
+#include "documents/DocumentWriter.h"
 #include "rental/Lease.h"
 #include "rental/RentRules.h"
-#include "session/Rights.h"
 #include "session/Session.h"
-#include "stock/StockRules.h"
 #include "util/Numbers.h"
 
 #include <QHash>
@@ -15,19 +14,6 @@ using namespace Qt::StringLiterals;
 namespace clgl {
 
 namespace {
-
-const QString kTable = u"materle"_s;
-
-SaveOutcome refuse(Session& s, const QString& text, int line = -1)
-{
-    if (!text.isEmpty())
-        s.prompt.info(text);
-    SaveOutcome o;
-    o.status = SaveOutcome::Status::Refused;
-    o.message = text;
-    o.failedLine = line;
-    return o;
-}
 
 struct Prepared {
     RentalReturnLine cells;
@@ -59,7 +45,7 @@ std::optional<SaveOutcome> checkOutstanding(Session& s, const std::vector<Prepar
         const LeasedLine& l = leased[key];
         const double after = roundQuantity(taken.value(key) + p.ghsl + p.shsl);
         if (!l.exists || after > roundQuantity(l.sysl))
-            return refuse(s, u"归还数量大于剩余数量"_s, p.index);
+            return refuseSave(s, u"归还数量大于剩余数量"_s, p.index);
         taken[key] = after;
     }
     return std::nullopt;
@@ -99,12 +85,9 @@ void rebalanceReturns(Session& s, const QString& code, int zlh, double zlsl)
 
 SaveOutcome saveReturn(Session& s, const RentalReturn& ret)
 {
-    if (checkqx(s, u"mifghd"_s, u"new"_s) == 0) {
-        SaveOutcome o;
-        o.status = SaveOutcome::Status::Refused;
-        o.message = kNoRightMessage;
-        return o;
-    }
+    DocumentWriter w(s, DocumentKind::RentalReturn);
+    if (!w.allowed())
+        return w.noRight();
 
     std::vector<Prepared> lines;
     for (int i = 0; i < int(ret.lines.size()); ++i) {
@@ -119,23 +102,23 @@ SaveOutcome saveReturn(Session& s, const RentalReturn& ret)
         p.index = i;
         const ParsedNumber q = parseNumber(c.ghsl, kQuantityRule);
         if (!q.ok())
-            return refuse(s, u"请录入归还数量!"_s, i);
+            return refuseSave(s, u"请录入归还数量!"_s, i);
         p.ghsl = roundQuantity(q.value);
         if (!c.shsl.trimmed().isEmpty()) {
             const ParsedNumber lost = parseNumber(c.shsl, kPriceRule);
             if (!lost.ok())
-                return refuse(s, u"请输入损耗数量"_s, i);
+                return refuseSave(s, u"请输入损耗数量"_s, i);
             p.shsl = roundQuantity(lost.value);
         }
         if (p.cells.ghdw.isEmpty() && p.cells.ghr.isEmpty())
-            return refuse(s, u"请录入归还人或归还单位!"_s, i);
+            return refuseSave(s, u"请录入归还人或归还单位!"_s, i);
         p.ondate = rentDate(c.ondate);
         if (!p.ondate.isValid())
-            return refuse(s, u"请录入实际归还时间!"_s, i);
+            return refuseSave(s, u"请录入实际归还时间!"_s, i);
         if (!c.zjts.trimmed().isEmpty()) {
             const ParsedNumber days = parseNumber(c.zjts, kPriceRule);
             if (!days.ok())
-                return refuse(s, u"请录入租借天数!"_s, i);
+                return refuseSave(s, u"请录入租借天数!"_s, i);
             p.zjts = days.value;
         } else {
             p.zjts = QVariant(QMetaType::fromType<double>());
@@ -143,14 +126,14 @@ SaveOutcome saveReturn(Session& s, const RentalReturn& ret)
         bool ok = false;
         p.zlh = c.zlh.trimmed().toInt(&ok);
         if (!ok || p.cells.zldh.isEmpty())
-            return refuse(s, u"归还数量大于剩余数量"_s, i);
+            return refuseSave(s, u"归还数量大于剩余数量"_s, i);
         if (c.ghje.trimmed().isEmpty()) {
             s.prompt.info(u"请录入实际归还金额"_s);
             continue;
         }
         const ParsedNumber amount = parseNumber(c.ghje, kAmountRule);
         if (!amount.ok())
-            return refuse(s, u"请录入实际归还金额"_s, i);
+            return refuseSave(s, u"请录入实际归还金额"_s, i);
         p.ghje = amount.value;
         lines.push_back(std::move(p));
     }
@@ -160,34 +143,16 @@ SaveOutcome saveReturn(Session& s, const RentalReturn& ret)
     if (lines.empty())
         return {};
 
-    SaveOutcome result;
-    {
-        Transaction tx(s.db);
-        lockProjectDocuments(s);
-        // Again on the locked rental lines: another seat may have returned some meanwhile.
-        if (auto refused = checkOutstanding(s, lines, true, leased))
-            return *refused;
-        const DocNumber n = drawDocNumber(s, kTable);
-        if (!n.ok()) {
-            SaveOutcome o;
-            o.status = SaveOutcome::Status::Refused;
-            o.message = u"数据溢出!"_s;
-            return o;
-        }
-        static const QStringList columns = {u"code"_s, u"xh"_s,     u"ghh"_s,  u"zldh"_s, u"zlh"_s,   u"lb"_s,
-                                            u"clid"_s, u"name"_s,   u"spec"_s, u"dw"_s,   u"ghsl"_s,  u"shsl"_s,
-                                            u"sysl"_s, u"ondate"_s, u"zjts"_s, u"ghje"_s, u"ghdw"_s,  u"ghr"_s,
-                                            u"zf"_s,   u"writer"_s, u"ssgc"_s, u"ssck"_s, u"djdate"_s};
-        const Dialect& dl = s.db.dialect();
-        const QVariant today = dl.dateValue(s.clock.today());
-        StatementCache sql(s.db);
-        std::vector<QVariantList> rows;
-        int ghh = 0;
-        for (const Prepared& p : lines) {
-            LeasedLine& l = leased[lineKey(p.cells.zldh, p.zlh)];
-            l.yhsl = roundQuantity(l.yhsl + p.ghsl + p.shsl);
-            l.sysl = roundQuantity(l.sysl - p.ghsl - p.shsl);
-            sql.exec(u"UPDATE materio SET yhsl = :y, sysl = :s, zt = :zt WHERE code = :c AND zlh = :z AND ssgc = :g "
+    w.begin();
+    // Again on the locked rental lines: another seat may have returned some meanwhile.
+    if (auto refused = checkOutstanding(s, lines, true, leased))
+        return *refused;
+    const Dialect& dl = s.db.dialect();
+    for (const Prepared& p : lines) {
+        LeasedLine& l = leased[lineKey(p.cells.zldh, p.zlh)];
+        l.yhsl = roundQuantity(l.yhsl + p.ghsl + p.shsl);
+        l.sysl = roundQuantity(l.sysl - p.ghsl - p.shsl);
+        w.sql().exec(u"UPDATE materio SET yhsl = :y, sysl = :s, zt = :zt WHERE code = :c AND zlh = :z AND ssgc = :g "
                      "AND ssck = :k AND COALESCE(zf, 0) <> 1"_s,
                      {{u"y"_s, l.yhsl},
                       {u"s"_s, l.sysl},
@@ -196,39 +161,11 @@ SaveOutcome saveReturn(Session& s, const RentalReturn& ret)
                       {u"z"_s, p.zlh},
                       {u"g"_s, s.project.ssgc},
                       {u"k"_s, s.project.ssck}});
-            const RentalReturnLine& c = p.cells;
-            rows.push_back({n.docNo,
-                            n.seqNo,
-                            ++ghh,
-                            c.zldh,
-                            p.zlh,
-                            l.lb == kLeaseOut ? 1 : 0,
-                            c.clid,
-                            c.name,
-                            c.spec,
-                            c.dw,
-                            p.ghsl,
-                            p.shsl,
-                            l.sysl,
-                            dl.dateValue(p.ondate),
-                            p.zjts,
-                            p.ghje,
-                            c.ghdw,
-                            c.ghr,
-                            0,
-                            s.zh,
-                            s.project.ssgc,
-                            s.project.ssck,
-                            today});
-        }
-        insertRows(sql, kTable, columns, rows);
-        tx.commit();
-        result.status = SaveOutcome::Status::Saved;
-        result.code = n.docNo;
-        result.lines = ghh;
+        const RentalReturnLine& c = p.cells;
+        w.addRow({c.zldh, p.zlh, l.lb == kLeaseOut ? 1 : 0, c.clid, c.name, c.spec, c.dw, p.ghsl, p.shsl, l.sysl,
+                  dl.dateValue(p.ondate), p.zjts, p.ghje, c.ghdw, c.ghr, 0});
     }
-    result.print = s.prompt.ask(u"是否打印本单"_s);
-    return result;
+    return w.finish();
 }
 
 } // namespace clgl

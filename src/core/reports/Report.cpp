@@ -30,16 +30,12 @@ PreparedReport loadReport(Session& s, const QString& key)
     const QString k = key.trimmed();
     if (k.isEmpty())
         return r;
-    std::optional<Row> row;
-    try {
-        row =
-            isNumericKey(k)
-                ? s.db.row(u"SELECT bbid, bbmc, bbdate, bb, bbpath FROM stbb WHERE bbid = :k"_s, {{u"k"_s, k.toInt()}})
-                : s.db.row(u"SELECT bbid, bbmc, bbdate, bb, bbpath FROM stbb WHERE bbmc = :k ORDER BY bbid"_s,
-                           {{u"k"_s, k}});
-    } catch (const DbError&) {
-        return r;
-    }
+    // A failing read reaches the caller: a report the database could not be asked for is not "no report".
+    const std::optional<Row> row =
+        isNumericKey(k)
+            ? s.db.row(u"SELECT bbid, bbmc, bbdate, bb, bbpath FROM stbb WHERE bbid = :k"_s, {{u"k"_s, k.toInt()}})
+            : s.db.row(u"SELECT bbid, bbmc, bbdate, bb, bbpath FROM stbb WHERE bbmc = :k ORDER BY bbid"_s,
+                       {{u"k"_s, k}});
     if (!row)
         return r;
     r.bbid = row->value(u"bbid"_s).toInt();
@@ -77,16 +73,13 @@ QVariantMap reportParameters(Session& s, const ReportTemplate& tpl, const Report
 {
     QVariantMap p;
     const int project = s.project.ssgc;
-    try {
-        if (auto names = s.db.row(u"SELECT xmb.xmmc, ck.name FROM xmsy INNER JOIN xmb ON xmb.xmid = xmsy.xmid "
-                                  u"INNER JOIN ck ON ck.id = xmsy.ckid WHERE xmb.xmid = :g "
-                                  u"ORDER BY CASE WHEN ck.id = :k THEN 0 ELSE 1 END, ck.id"_s,
-                                  {{u"g"_s, project}, {u"k"_s, s.project.ssck}})) {
-            p.insert(u"项目名称"_s, names->value(u"xmmc"_s).toString());
-            p.insert(u"仓库名称"_s, names->value(u"name"_s).toString());
-        }
-    } catch (const DbError&) {
-        // left unset, as for a project without a warehouse
+    // Left unset for a project without a warehouse; a failing read reaches the caller.
+    if (auto names = s.db.row(u"SELECT xmb.xmmc, ck.name FROM xmsy INNER JOIN xmb ON xmb.xmid = xmsy.xmid "
+                              u"INNER JOIN ck ON ck.id = xmsy.ckid WHERE xmb.xmid = :g "
+                              u"ORDER BY CASE WHEN ck.id = :k THEN 0 ELSE 1 END, ck.id"_s,
+                              {{u"g"_s, project}, {u"k"_s, s.project.ssck}})) {
+        p.insert(u"项目名称"_s, names->value(u"xmmc"_s).toString());
+        p.insert(u"仓库名称"_s, names->value(u"name"_s).toString());
     }
     p.insert(u"ssgc"_s, project);
     p.insert(u"ssck"_s, s.project.ssck);
@@ -103,13 +96,9 @@ QVariantMap reportParameters(Session& s, const ReportTemplate& tpl, const Report
     declared(u"qsdate"_s, request.qsdate);
     declared(u"jzdate"_s, request.jzdate);
     if (tpl.declares(u"add"_s)) {
-        QString site;
-        try {
-            site =
-                s.db.scalar(u"SELECT nr FROM xmgcxx WHERE xmid = :g AND bl = 'jsdd' ORDER BY id"_s, {{u"g"_s, project}})
-                    .toString();
-        } catch (const DbError&) {
-        }
+        const QString site =
+            s.db.scalar(u"SELECT nr FROM xmgcxx WHERE xmid = :g AND bl = 'jsdd' ORDER BY id"_s, {{u"g"_s, project}})
+                .toString();
         p.insert(u"add"_s, site);
     }
     // The month of a monthly summary: the request's period, else the current month.

@@ -3,7 +3,6 @@
 #include "services/RelayRecordset.h"
 #include "services/RelayStatement.h"
 #include "session/Prompter.h"
-#include "session/Session.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -250,23 +249,24 @@ std::optional<std::vector<Row>> RelayClient::query(const QString& sql)
     return rows;
 }
 
-std::vector<Row> relayedRows(Database& db, RelayClient* relay, const QString& sql, const QVariantMap& binds)
+std::optional<std::vector<Row>> RelayClient::rows(const QString& sql, const QVariantMap& binds)
 {
-    if (relay && relay->isOn()) {
-        try {
-            if (auto rows = relay->query(renderStatement(sql, binds)))
-                return std::move(*rows);
-        } catch (const std::invalid_argument&) {
-            // A value without a safe literal form goes to the database as a bound value.
-        }
+    if (!isOn())
+        return std::nullopt;
+    try {
+        return query(renderStatement(sql, binds));
+    } catch (const std::invalid_argument&) {
+        return std::nullopt; // a value without a safe literal form goes to the database as a bound value
     }
-    return db.rows(sql, binds);
 }
 
-std::vector<Row> sharedRows(Session& s, const QString& sql, const QVariantMap& binds)
+std::vector<Row> relayedRows(Database& db, RelayClient* relay, const QString& sql, const QVariantMap& binds)
 {
-    const bool relay = s.csMode && s.relay && s.db.transactionDepth() == 0;
-    return relayedRows(s.db, relay ? s.relay : nullptr, sql, binds);
+    if (relay) {
+        if (auto rows = relay->rows(sql, binds))
+            return std::move(*rows);
+    }
+    return db.rows(sql, binds);
 }
 
 } // namespace clgl

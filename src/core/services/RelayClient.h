@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "session/RowSource.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -20,7 +21,7 @@ class Prompter;
 // queries with recordsets. Messages are UTF-16LE text: a one-letter code, the character 1, fields
 // separated by "|". The relay is on only after the server's first user list ("n"); until then, and
 // after a dropped connection, every query runs directly on the database. Writes never go through it.
-class RelayClient : public QObject {
+class RelayClient : public QObject, public RowSource {
     Q_OBJECT
 public:
     RelayClient(QString host, quint16 port, QString login, Prompter& prompt, QObject* parent = nullptr);
@@ -33,6 +34,9 @@ public:
     // when the connection fails within the time-out.
     bool start(int timeoutMs = 5000);
     bool isOn() const { return m_on; }
+    // A reading statement rendered from its bound values (renderStatement), answered by the relay when
+    // it is on; nothing otherwise, nor for a value without a safe literal form.
+    std::optional<std::vector<Row>> rows(const QString& sql, const QVariantMap& binds) override;
     QStringList users() const { return m_users; }
     // Seconds a query waits for its answer before it runs directly.
     void setTimeout(int seconds) { m_timeoutSeconds = seconds; }
@@ -84,11 +88,6 @@ private:
 // A reading statement through the relay when it is on, else (and whenever the relay gives no answer)
 // directly on the database. The statement is rendered from its bound values by renderStatement.
 std::vector<Row> relayedRows(Database& db, RelayClient* relay, const QString& sql, const QVariantMap& binds = {});
-
-struct Session;
-// A reading statement on shared tables from a query window: through the session's relay in C/S mode,
-// outside any transaction (a save reads what it locks on its own connection); directly otherwise.
-std::vector<Row> sharedRows(Session& s, const QString& sql, const QVariantMap& binds = {});
 
 // The relay's port when the host names none.
 inline constexpr quint16 kDefaultRelayPort = 7788;

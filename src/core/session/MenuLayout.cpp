@@ -171,6 +171,11 @@ QString toolBarBand()
     return u"tolbar"_s;
 }
 
+QString toolKeyPrefix()
+{
+    return u"tool"_s;
+}
+
 QString statusBand()
 {
     return u"Band9"_s;

@@ -30,6 +30,8 @@ struct MenuBarItem {
 QString menuBarBand();
 // Name of the tool-bar band.
 QString toolBarBand();
+// Prefix of the catalogue key of a tool-bar tool ("tooltolrkd").
+QString toolKeyPrefix();
 // Name of the status band and the id of its one tool.
 QString statusBand();
 int statusToolId();

@@ -3,7 +3,6 @@
 
 #include "db/Database.h"
 #include "session/MenuLayout.h"
-#include "setup/DeliveredData.h"
 
 using namespace Qt::StringLiterals;
 

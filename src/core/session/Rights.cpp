@@ -32,4 +32,28 @@ int checkqx(Session& s, const QString& commandKey, const QString& right)
     return v;
 }
 
+bool limitedToOwnProjects(Session& s)
+{
+    if (s.qslb <= 0)
+        return false;
+    return s.db.scalar(u"SELECT fw FROM stlx WHERE lb = :lb"_s, {{u"lb"_s, s.qslb}}).toInt() == 1;
+}
+
+bool projectInScope(Session& s, int xmid)
+{
+    if (!limitedToOwnProjects(s))
+        return true;
+    return s.db.row(u"SELECT id FROM xmqx WHERE zhid = :z AND xmid = :x"_s, {{u"z"_s, s.zhid.toInt()}, {u"x"_s, xmid}})
+        .has_value();
+}
+
+bool mayQuery(Session& s, const QString& commandKey)
+{
+    if (!s.projectOpen() || !projectInScope(s, s.project.ssgc)) {
+        s.prompt.warn(kNoRightMessage);
+        return false;
+    }
+    return checkqx(s, commandKey, u"xs"_s) != 0;
+}
+
 } // namespace clgl

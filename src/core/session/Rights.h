@@ -17,6 +17,14 @@ int checkqx(Session& s, const QString& commandKey, const QString& right);
 // The same check without telling the operator.
 int rightValue(Session& s, const QString& commandKey, const QString& right);
 
+// Whether the operator's account type is limited to the projects it is assigned to.
+bool limitedToOwnProjects(Session& s);
+// Whether the signed-in operator may open the project (account types limited to their own projects).
+bool projectInScope(Session& s, int xmid);
+// Whether the operator may read through this window in the open project: a project is open, the
+// operator may open it and the account type may see the window. A refusal has been told.
+bool mayQuery(Session& s, const QString& commandKey);
+
 inline const QString kNoRightMessage = u"对不起!您没有这个操作权限"_s;
 
 } // namespace clgl

@@ -8,7 +8,7 @@
 
 namespace clgl {
 
-class RelayClient;
+class RowSource;
 
 // The ids of the things a session works in: one type per id wherever it is kept or passed.
 using ProjectId = int;   // xmb.xmid, kept as ssgc in the data tables
@@ -58,7 +58,7 @@ struct Session {
     int printTarget = 0;
     bool closingFlag = false;
     bool csMode = false;
-    RelayClient* relay = nullptr; // the data relay of C/S mode, while the program runs one
+    RowSource* relay = nullptr; // the data relay of C/S mode, while the program runs one
 
     bool signedIn() const { return qslb >= 0 && !zhid.isEmpty(); }
     bool projectOpen() const { return project.isOpen(); }

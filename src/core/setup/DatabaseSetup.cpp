@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "reports/DeliveredReports.h"
+#include "session/Clock.h"
 #include "session/Passwords.h"
 #include "setup/DeliveredData.h"
 
@@ -62,7 +63,8 @@ void initDatabase(Database& db, const InitOptions& o)
         rows.push_back({{u"bbid"_s, r.bbid}, {u"bbmc"_s, r.bbmc}, {u"bbtype"_s, r.bbtype}, {u"bbsort"_s, r.bbsort}});
     }
     db.execMany(u"INSERT INTO stbb (bbid, bbmc, bbtype, bbsort) VALUES (:bbid, :bbmc, :bbtype, :bbsort)"_s, rows);
-    writeDeliveredReportTemplates(db, QDate::currentDate());
+    const Clock systemClock;
+    writeDeliveredReportTemplates(db, (o.clock ? *o.clock : systemClock).today());
 
     rows.clear();
     for (const QString& t : projectDataTables())

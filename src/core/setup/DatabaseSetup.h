@@ -4,12 +4,14 @@
 
 namespace clgl {
 
+class Clock;
 class Database;
 
 struct InitOptions {
     QString home; // program folder: the template file is written here
     QString adminName;
     QString adminPassword;
+    const Clock* clock = nullptr; // dates the delivered report templates; the system clock when none
 };
 
 // Creates every table of the system in an empty database and writes the delivered data:

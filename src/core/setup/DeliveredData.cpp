@@ -580,11 +580,6 @@ bool templateHasRows(Database& db, const QString& table, int mbid)
 
 } // namespace
 
-QString toolKeyPrefix()
-{
-    return u"tool"_s;
-}
-
 std::vector<CommandRow> commandCatalogue()
 {
     std::vector<CommandRow> out;

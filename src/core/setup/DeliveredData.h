@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/MenuLayout.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,9 +36,6 @@ struct ReportRow {
 constexpr int kCommandAlwaysAvailable = 0;
 constexpr int kCommandOffered = 1;
 constexpr int kCommandNeverOffered = -1;
-
-// Prefix of the catalogue key of a tool-bar tool.
-QString toolKeyPrefix();
 
 // The commands of the main window's menu bar, menus and tool bar, in rights-grid order.
 std::vector<CommandRow> commandCatalogue();

@@ -1,13 +1,10 @@
 #include "siterecords/IssueList.h"
 
-#include "analysis/AnalysisAccess.h"
 #include "db/Database.h"
 #include "documents/DocumentWriter.h"
-#include "documents/StatementCache.h"
 #include "session/Rights.h"
 #include "session/Session.h"
 #include "siterecords/SiteRecord.h"
-#include "stock/StockRules.h"
 #include "util/Numbers.h"
 
 #include <QHash>
@@ -20,7 +17,7 @@ namespace clgl {
 
 namespace {
 
-const QString kTable = u"materfl"_s;
+const QString kTable = documentKind(DocumentKind::IssueList).table.toString();
 
 constexpr LineField<IssueListLine> kFields[] = {
     {u"材料名称", u"clmc", EntryKind::Computed, 130, &IssueListLine::clmc},
@@ -199,12 +196,9 @@ SaveOutcome saveIssueList(Session& s, IssueList& list)
 {
     if (list.ygid.trimmed().isEmpty() || list.bmid.trimmed().isEmpty())
         return refuseSave(s, u"请选择领料部门"_s);
-    if (checkqx(s, keys::kIssueList, u"new"_s) == 0) {
-        SaveOutcome o;
-        o.status = SaveOutcome::Status::Refused;
-        o.message = kNoRightMessage;
-        return o;
-    }
+    DocumentWriter w(s, DocumentKind::IssueList);
+    if (!w.allowed())
+        return w.noRight();
     if (list.note.size() > siterecords::kNoteLength)
         return refuseSave(s, u"备注不能超过100个字"_s);
 
@@ -231,112 +225,32 @@ SaveOutcome saveIssueList(Session& s, IssueList& list)
         return refuseSave(s, u"发料清单中没有发料数量,不能保存;如要去掉整张单据,请删除本单"_s);
     }
 
-    static const QStringList columns = {
-        u"id"_s,  u"code"_s, u"ondate"_s, u"llr"_s,  u"llbm"_s,   u"ygid"_s, u"bmid"_s,  u"note"_s,  u"czy"_s,
-        u"flh"_s, u"clmc"_s, u"spec"_s,   u"dw"_s,   u"jcdate"_s, u"supp"_s, u"gysid"_s, u"sl"_s,    u"dj"_s,
-        u"je"_s,  u"dydh"_s, u"dyid"_s,   u"clid"_s, u"ssgc"_s,   u"ssck"_s, u"xh"_s,    u"djdate"_s};
     const Dialect& dl = s.db.dialect();
-    // A line above its maximum: where, and the maximum, shown once the transaction is over.
-    int failed = -1;
-    double failedMax = 0;
-    QString gone;
-    SaveOutcome out;
-    {
-        Transaction tx(s.db);
-        StatementCache sql(s.db);
-        lockProjectDocuments(s);
-        DocNumber n;
-        QDate djdate = s.clock.today();
-        if (!opened.isEmpty()) {
-            const auto live = siterecords::liveRecord(s, kTable, opened);
-            if (live) {
-                n.seqNo = live->xh;
-                n.docNo = opened;
-                if (live->djdate.isValid())
-                    djdate = live->djdate;
-            } else {
-                gone = u"单号为{"_s + opened + u"}的发料清单已被作废或删除"_s;
-            }
+    w.begin();
+    if (!opened.isEmpty() && !w.reopen(opened))
+        return w.refuse(u"单号为{"_s + opened + u"}的发料清单已被作废或删除"_s);
+    // Each inspection line locked, then what it still offers: its quantity less the live lists' lines
+    // other than this list's stored ones, less this list's earlier lines.
+    QHash<QString, double> here;
+    for (const Stored& st : stored) {
+        IssueListLine& l = list.lines[size_t(st.index)];
+        const auto insp = inspectionLine(s, l.dydh, l.dyid, true);
+        const double max = maximumOf(s, insp, l.dydh, l.dyid, opened, here.value(lineKey(l), 0));
+        if (!insp || roundQuantity(st.sl) > max) {
+            l.sl = siterecords::cellText(max);
+            l.je = amountText(numberValue(l.dj, kSignedRule).value_or(0), max);
+            return w.refuse(maximumText(max), st.index);
         }
-        std::vector<QVariantList> rows;
-        if (gone.isEmpty()) {
-            // Each inspection line locked, then what it still offers: its quantity less the live lists'
-            // lines other than this list's stored ones, less this list's earlier lines.
-            QHash<QString, double> here;
-            for (const Stored& st : stored) {
-                const IssueListLine& l = list.lines[size_t(st.index)];
-                const auto insp = inspectionLine(s, l.dydh, l.dyid, true);
-                const double max = maximumOf(s, insp, l.dydh, l.dyid, opened, here.value(lineKey(l), 0));
-                if (!insp || roundQuantity(st.sl) > max) {
-                    failed = st.index;
-                    failedMax = max;
-                    break;
-                }
-                here[lineKey(l)] += st.sl;
-                const double dj = insp->value(u"dj"_s).toDouble();
-                rows.push_back({0, // id, below
-                                QString(),
-                                dl.dateValue(list.ondate),
-                                list.llr,
-                                list.llbm,
-                                intOrNull(list.ygid),
-                                intOrNull(list.bmid),
-                                list.note,
-                                s.zh,
-                                int(rows.size()) + 1,
-                                insp->value(u"clmc"_s),
-                                insp->value(u"spec"_s),
-                                insp->value(u"dw"_s),
-                                insp->value(u"jcdate"_s),
-                                insp->value(u"supp"_s),
-                                insp->value(u"gysid"_s),
-                                st.sl,
-                                dj,
-                                roundMoney(dj * st.sl),
-                                l.dydh.trimmed(),
-                                l.dyid.trimmed().toInt(),
-                                insp->value(u"clid"_s),
-                                s.project.ssgc,
-                                s.project.ssck,
-                                0, // xh, below
-                                dl.dateValue(djdate)});
-            }
-        }
-        if (gone.isEmpty() && failed < 0) {
-            if (opened.isEmpty()) {
-                n = drawDocNumber(s, kTable);
-                if (!n.ok()) {
-                    SaveOutcome o;
-                    o.status = SaveOutcome::Status::Refused;
-                    o.message = u"数据溢出!"_s;
-                    return o;
-                }
-            } else {
-                sql.exec(u"DELETE FROM materfl WHERE code = :c AND ssgc = :g AND ssck = :k"_s,
-                         {{u"c"_s, opened}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
-            }
-            int id = siterecords::firstFreeId(s, kTable);
-            for (QVariantList& r : rows) {
-                r[0] = id++;
-                r[1] = n.docNo;
-                r[24] = n.seqNo;
-            }
-            insertRows(sql, kTable, columns, rows);
-            tx.commit();
-            out.status = SaveOutcome::Status::Saved;
-            out.code = n.docNo;
-            out.lines = int(rows.size());
-        }
+        here[lineKey(l)] += st.sl;
+        const double dj = insp->value(u"dj"_s).toDouble();
+        w.addRow({dl.dateValue(list.ondate), list.llr, list.llbm, intOrNull(list.ygid), intOrNull(list.bmid), list.note,
+                  insp->value(u"clmc"_s), insp->value(u"spec"_s), insp->value(u"dw"_s), insp->value(u"jcdate"_s),
+                  insp->value(u"supp"_s), st.sl, dj, roundMoney(dj * st.sl), l.dydh.trimmed(), insp->value(u"gysid"_s),
+                  l.dyid.trimmed().toInt(), insp->value(u"clid"_s)});
     }
-    if (!gone.isEmpty())
-        return refuseSave(s, gone);
-    if (failed >= 0) {
-        IssueListLine& l = list.lines[size_t(failed)];
-        l.sl = siterecords::cellText(failedMax);
-        l.je = amountText(numberValue(l.dj, kSignedRule).value_or(0), failedMax);
-        return refuseSave(s, maximumText(failedMax), failed);
-    }
-    s.prompt.info(u"保存成功"_s);
+    const SaveOutcome out = w.commit();
+    if (out.saved())
+        s.prompt.info(u"保存成功"_s);
     return out;
 }
 

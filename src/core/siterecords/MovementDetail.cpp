@@ -1,9 +1,9 @@
 #include "siterecords/MovementDetail.h"
 
-#include "analysis/AnalysisAccess.h"
 #include "db/Database.h"
 #include "documents/DocumentSave.h"
 #include "documents/StatementCache.h"
+#include "session/Rights.h"
 #include "session/Session.h"
 #include "siterecords/SiteRecord.h"
 

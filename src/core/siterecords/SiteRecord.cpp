@@ -1,13 +1,10 @@
 #include "siterecords/SiteRecord.h"
 
-#include "analysis/AnalysisAccess.h"
 #include "db/Database.h"
 #include "documents/DocumentWriter.h"
-#include "documents/StatementCache.h"
 #include "session/Rights.h"
 #include "session/Session.h"
 #include "stock/LineChecks.h"
-#include "stock/StockRules.h"
 #include "util/Numbers.h"
 
 using namespace Qt::StringLiterals;
@@ -88,13 +85,23 @@ QString refusalOfNumber(QStringView caption)
 
 const RecordKindInfo& recordKind(RecordKind k)
 {
+    const auto info = [](DocumentKind kind, const QString& dateColumn, const QString& author,
+                         const QString& classMissing) {
+        const DocumentKindInfo& d = documentKind(kind);
+        return RecordKindInfo{kind,
+                              d.table.toString(),
+                              d.command.toString(),
+                              d.lineColumn.toString(),
+                              d.caption.toString(),
+                              d.report.toString(),
+                              dateColumn,
+                              author,
+                              classMissing};
+    };
     static const RecordKindInfo kinds[] = {
-        {u"dljl"_s, keys::kArrivalRecord, u"dlh"_s, u"dhdate"_s, u"writer"_s, u"到料记录单"_s, u"到料记录"_s,
-         u"请选择材料类别"_s},
-        {u"dljlgc"_s, keys::kSteelRecord, u"gch"_s, u"dhdate"_s, u"writer"_s, u"钢材到料记录单"_s, u"钢材到料记录"_s,
-         QString()},
-        {u"materdy"_s, keys::kInspection, u"dyh"_s, u"jcdate"_s, u"dyr"_s, u"点验单据"_s, u"点验单"_s,
-         u"请选择点验的材料类别"_s},
+        info(DocumentKind::ArrivalRecord, u"dhdate"_s, u"writer"_s, u"请选择材料类别"_s),
+        info(DocumentKind::SteelRecord, u"dhdate"_s, u"writer"_s, QString()),
+        info(DocumentKind::Inspection, u"jcdate"_s, u"dyr"_s, u"请选择点验的材料类别"_s),
     };
     return kinds[int(k)];
 }
@@ -198,12 +205,9 @@ BookedAmount checkBookedAmount(Session& s, const QString& rzje, const QString& j
 SaveOutcome saveSiteRecord(Session& s, RecordKind k, SiteRecord& record)
 {
     const RecordKindInfo& info = recordKind(k);
-    if (checkqx(s, info.command, u"new"_s) == 0) {
-        SaveOutcome o;
-        o.status = SaveOutcome::Status::Refused;
-        o.message = kNoRightMessage;
-        return o;
-    }
+    DocumentWriter w(s, info.kind);
+    if (!w.allowed())
+        return w.noRight();
     if (record.note.size() > siterecords::kNoteLength)
         return refuseSave(s, u"备注不能超过100个字"_s);
     if (record.dyr.size() > 50)
@@ -265,77 +269,21 @@ SaveOutcome saveSiteRecord(Session& s, RecordKind k, SiteRecord& record)
     if (const QString why = unknownMaterials(s, clids); !why.isEmpty())
         return refuseSave(s, why);
 
-    QStringList columns = {u"id"_s,   u"code"_s,   u"ondate"_s, u"supp"_s, u"gysid"_s, u"date1"_s,  u"date2"_s,
-                           u"note"_s, u"writer"_s, u"ssgc"_s,   u"ssck"_s, u"xh"_s,    u"djdate"_s, info.lineColumn};
-    if (k != RecordKind::Steel)
-        columns << u"flmc"_s << u"flid"_s;
-    if (k == RecordKind::Inspection)
-        columns << u"dyr"_s;
-    for (const LineField<RecordLine>& f : fields)
-        columns << f.key.toString();
-
-    SaveOutcome out;
-    bool gone = false; // the opened record was voided or deleted meanwhile: told once the lock is let go
-    {
-        Transaction tx(s.db);
-        StatementCache sql(s.db);
-        lockProjectDocuments(s);
-        DocNumber n;
-        QDate djdate = s.clock.today();
-        const auto stored = opened.isEmpty() ? std::nullopt : siterecords::liveRecord(s, info.table, opened);
-        gone = !opened.isEmpty() && !stored;
-        if (stored) {
-            n.seqNo = stored->xh;
-            n.docNo = opened;
-            if (stored->djdate.isValid())
-                djdate = stored->djdate;
-            sql.exec(u"DELETE FROM %1 WHERE code = :c AND ssgc = :g AND ssck = :k"_s.arg(info.table),
-                     {{u"c"_s, opened}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
-        } else if (!gone) {
-            n = drawDocNumber(s, info.table);
-            if (!n.ok()) {
-                SaveOutcome o;
-                o.status = SaveOutcome::Status::Refused;
-                o.message = u"数据溢出!"_s;
-                return o;
-            }
-        }
-        int id = gone ? 0 : siterecords::firstFreeId(s, info.table);
-        std::vector<QVariantList> rows;
-        int line = 0;
-        for (const QVariantList& v : gone ? std::vector<QVariantList>{} : values) {
-            QVariantList r = {id++,
-                              n.docNo,
-                              dl.dateValue(record.ondate),
-                              record.supp,
-                              intOrNull(record.gysid),
-                              dl.dateValue(record.date1),
-                              dl.dateValue(record.date2),
-                              record.note,
-                              s.zh,
-                              s.project.ssgc,
-                              s.project.ssck,
-                              n.seqNo,
-                              dl.dateValue(djdate),
-                              ++line};
-            if (k != RecordKind::Steel)
-                r << record.flmc << intOrNull(record.flid);
-            if (k == RecordKind::Inspection)
-                r << record.dyr;
-            r << v;
-            rows.push_back(r);
-        }
-        if (!gone) {
-            insertRows(sql, info.table, columns, rows);
-            tx.commit();
-            out.status = SaveOutcome::Status::Saved;
-            out.code = n.docNo;
-            out.lines = line;
-        }
+    w.begin();
+    if (!opened.isEmpty() && !w.reopen(opened))
+        return w.refuse(u"单号为{"_s + opened + u"}的"_s + info.word + u"已被作废或删除"_s);
+    for (const QVariantList& v : values) {
+        QVariantList r = {dl.dateValue(record.ondate), record.supp, intOrNull(record.gysid), dl.dateValue(record.date1),
+                          dl.dateValue(record.date2),  record.note};
+        if (k != RecordKind::Steel)
+            r << record.flmc << intOrNull(record.flid);
+        if (k == RecordKind::Inspection)
+            r << record.dyr;
+        w.addRow(r + v);
     }
-    if (gone)
-        return refuseSave(s, u"单号为{"_s + opened + u"}的"_s + info.word + u"已被作废或删除"_s);
-    s.prompt.info(u"保存成功"_s);
+    const SaveOutcome out = w.commit();
+    if (out.saved())
+        s.prompt.info(u"保存成功"_s);
     return out;
 }
 
@@ -406,23 +354,6 @@ QStringList siteRecordAuthors(Session& s, RecordKind k)
 }
 
 namespace siterecords {
-
-std::optional<StoredNumber> liveRecord(Session& s, const QString& table, const QString& code)
-{
-    const auto r = s.db.row(u"SELECT xh, djdate FROM %1 WHERE code = :c AND ssgc = :g AND ssck = :k"_s.arg(table) +
-                                s.db.dialect().forUpdate(),
-                            {{u"c"_s, code}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
-    if (!r)
-        return std::nullopt;
-    return StoredNumber{r->value(u"xh"_s).toInt(), s.db.dialect().toDate(r->value(u"djdate"_s))};
-}
-
-int firstFreeId(Session& s, const QString& table)
-{
-    if (const QString lock = s.db.dialect().lockForWrites(table); !lock.isEmpty())
-        s.db.exec(lock);
-    return s.db.scalar(u"SELECT COALESCE(MAX(id), 0) + 1 FROM %1"_s.arg(table)).toInt();
-}
 
 bool voidRecord(Session& s, const QString& table, const QString& command, const QString& question, const QString& code)
 {

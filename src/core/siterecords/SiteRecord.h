@@ -1,8 +1,9 @@
 #pragma once
 
 #include "documents/DocumentFields.h"
+#include "documents/DocumentList.h"
 #include "documents/DocumentSave.h"
-#include "plans/PlanLine.h"
+#include "documents/DocumentTypes.h"
 
 #include <QDate>
 #include <QString>
@@ -17,10 +18,10 @@ struct Session;
 
 // Command keys of the site record windows.
 namespace keys {
-inline const QString kArrivalRecord = u"mifdljl"_s;
-inline const QString kSteelRecord = u"mifdlgc"_s;
-inline const QString kInspection = u"mifdyd"_s;
-inline const QString kIssueList = u"mifflqd"_s;
+inline const QString kArrivalRecord = documentKind(DocumentKind::ArrivalRecord).command.toString();
+inline const QString kSteelRecord = documentKind(DocumentKind::SteelRecord).command.toString();
+inline const QString kInspection = documentKind(DocumentKind::Inspection).command.toString();
+inline const QString kIssueList = documentKind(DocumentKind::IssueList).command.toString();
 inline const QString kMovementDetail = u"mifdtmx"_s;
 } // namespace keys
 
@@ -32,14 +33,16 @@ enum class RecordKind { Arrival, Steel, Inspection };
 // The steel class of every template: steel records draw from it, the other arrival records never.
 inline constexpr int kSteelClass = 2;
 
+// A site record kind: its type row's names, then what the record adds.
 struct RecordKindInfo {
+    DocumentKind kind;
     QString table;        // dljl, dljlgc, materdy
     QString command;      // mifdljl, mifdlgc, mifdyd
     QString lineColumn;   // dlh, gch, dyh
-    QString dateColumn;   // the receipt date of a line: dhdate, or jcdate of an inspection
-    QString authorColumn; // what "按操作人查询" / "按点验人查询" looks in: writer, or dyr
     QString word;         // the record in questions: "到料记录单", "钢材到料记录单", "点验单据"
     QString report;       // printed form: "到料记录", "钢材到料记录", "点验单"
+    QString dateColumn;   // the receipt date of a line: dhdate, or jcdate of an inspection
+    QString authorColumn; // what "按操作人查询" / "按点验人查询" looks in: writer, or dyr
     QString classMissing; // "请选择材料类别", "请选择点验的材料类别"; empty for steel
 };
 const RecordKindInfo& recordKind(RecordKind k);
@@ -131,16 +134,7 @@ QStringList siteRecordAuthors(Session& s, RecordKind k);
 
 namespace siterecords {
 
-// Shared by every site record: the number and day of a live record (its rows locked), line ids, void,
-// delete and the list.
-struct StoredNumber {
-    int xh = 0;
-    QDate djdate;
-};
-std::optional<StoredNumber> liveRecord(Session& s, const QString& table, const QString& code);
-// Line ids one above the largest of the table, drawn inside the save's transaction with the table kept
-// from other writers.
-int firstFreeId(Session& s, const QString& table);
+// Shared by every site record: void, delete and the list.
 bool voidRecord(Session& s, const QString& table, const QString& command, const QString& question, const QString& code);
 bool deleteRecord(Session& s, const QString& table, const QString& command, const QString& question,
                   const QString& code);

@@ -1,7 +1,7 @@
 #include "stock/DocumentQuery.h"
 
-#include "services/RelayClient.h"
 #include "session/Rights.h"
+#include "session/RowSource.h"
 #include "session/Session.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #include "stock/StockQueries.h"
 
 #include "documents/DocumentTypes.h"
-#include "services/RelayClient.h"
 #include "session/Numbering.h"
+#include "session/RowSource.h"
 #include "session/Session.h"
 #include "stock/StockRules.h"
 

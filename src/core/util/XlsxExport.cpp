@@ -1,6 +1,6 @@
 #include "util/XlsxExport.h"
 
-#include "session/Session.h"
+#include "session/Prompter.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,14 +68,14 @@ bool writeXlsx(const QString& path, const TableData& data, QString* error)
     return true;
 }
 
-QString exportxls(Session& s, const TableData& data)
+QString exportxls(const QString& home, Prompter& prompt, const TableData& data)
 {
-    const QString path = exportFilePath(s.home);
+    const QString path = exportFilePath(home);
     if (!writeXlsx(path, data)) {
-        s.prompt.info(u"导出EXCEL文件失败,请检查 "_s + QDir::toNativeSeparators(path) + u" 是否已被打开"_s);
+        prompt.info(u"导出EXCEL文件失败,请检查 "_s + QDir::toNativeSeparators(path) + u" 是否已被打开"_s);
         return {};
     }
-    if (s.prompt.ask(u"已经成功导出至文件 "_s + QDir::toNativeSeparators(path) + u" ,打开文件吗?"_s))
+    if (prompt.ask(u"已经成功导出至文件 "_s + QDir::toNativeSeparators(path) + u" ,打开文件吗?"_s))
         return path;
     return {};
 }

@@ -74,7 +74,7 @@ void exportGrid(Session& s, const ResultTableModel& model)
         s.prompt.info(u"导出数据不能为空"_s);
         return;
     }
-    const QString path = exportxls(s, model.exported());
+    const QString path = exportxls(s.home, s.prompt, model.exported());
     if (!path.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

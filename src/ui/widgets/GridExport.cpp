@@ -61,7 +61,7 @@ QAction* GridExport::install(QAbstractItemView* grid, Session& s, Opener open)
     if (!open)
         open = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
     connectGuarded(a, &QAction::triggered, grid, s.prompt, [grid, &s, open] {
-        const QString path = exportxls(s, tableData(*grid));
+        const QString path = exportxls(s.home, s.prompt, tableData(*grid));
         if (!path.isEmpty())
             open(QUrl::fromLocalFile(path));
     });

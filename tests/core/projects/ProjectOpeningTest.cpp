@@ -164,4 +164,22 @@ TEST_F(ProjectOpeningTest, StockOutsideItsPlanLevelsAndWaitingTransfers)
     EXPECT_TRUE(r.openTransfers);
 }
 
+// A reminder whose query fails is told through the prompter and kept in the outcome; the project stays
+// open and the other reminders still run.
+TEST_F(ProjectOpeningTest, AFailingReminderIsToldAndTheOthersStillRun)
+{
+    purchasePlan(u"00A1CG202608250001"_s, u"钢筋采购"_s, m_clock.today());
+    ASSERT_TRUE(openProject(*m_s, m_p1).opened);
+    m_db->exec(u"DROP TABLE cljh"_s);
+    m_prompt.clear();
+    m_prompt.setAnswers({true});
+    const ReminderOutcome r = runReminders(*m_s);
+    ASSERT_EQ(r.failures.size(), 1);
+    EXPECT_EQ(r.texts, QStringList{purchaseReminderText(u"钢筋采购"_s, u"00A1CG202608250001"_s)});
+    ASSERT_EQ(m_prompt.records().size(), 2u);
+    EXPECT_EQ(m_prompt.records().front().kind, Prompter::Kind::Warning);
+    EXPECT_EQ(m_prompt.records().front().text, r.failures.front());
+    EXPECT_TRUE(m_s->projectOpen());
+}
+
 } // namespace clgl::test

@@ -52,6 +52,16 @@ TEST_F(ReportTest, KeysFindTheirCatalogueRowByIdOrByName)
     EXPECT_TRUE(m_prompt.texts().isEmpty());
 }
 
+// A catalogue the database cannot read is a failure for the caller, never a report that does not exist.
+TEST_F(ReportTest, AFailingCatalogueReadReachesTheCaller)
+{
+    EXPECT_EQ(loadReport(*m_s, u"没有这个报表"_s).status, PreparedReport::Status::NoRow);
+    m_db->exec(u"DROP TABLE stbb"_s);
+    EXPECT_THROW(loadReport(*m_s, u"采购单"_s), DbError);
+    EXPECT_THROW(loadReport(*m_s, u"12"_s), DbError);
+    EXPECT_TRUE(m_prompt.texts().isEmpty());
+}
+
 TEST_F(ReportTest, TheTemplateComesFromTheDatabaseWhenDatedElseFromItsFile)
 {
     QFile f(QDir(m_tdb->home()).filePath(u"file-report.json"_s));
