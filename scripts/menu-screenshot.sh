@@ -59,7 +59,7 @@ PREFS
 icewm-menu-fdo >"$HOME/.icewm/menu"
 : >"$HOME/.icewm/toolbar"
 # the place of "办公" among the menu's top-level entries, and the program's entry inside it
-office=$(awk '/^menu "办公"/ {print n; exit} /^(menu|prog|separator)/ && depth == 0 {n++} /\{$/ {depth++} /^\}$/ {depth--}' "$HOME/.icewm/menu")
+office=$(awk '/^menu "办公"/ {print n + 0; exit} /^(menu|prog|separator)/ && depth == 0 {n++} /\{$/ {depth++} /^\}$/ {depth--}' "$HOME/.icewm/menu")
 [ -n "$office" ] && grep -q '^prog "青杉工程项目材料管理" clgl clgl$' "$HOME/.icewm/menu" ||
   { cat "$HOME/.icewm/menu"; echo "the menu entry is missing"; exit 1; }
 
