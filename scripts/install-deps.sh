@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program, its tests and its screenshots need (only what is missing).
+# Installs the Debian packages the program, its tests, its package and its screenshots need (only what is
+# missing).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -11,6 +12,7 @@ packages=(
   xvfb xauth x11-apps imagemagick fonts-wqy-microhei fonts-noto-cjk
   poppler-utils unzip
   ccache qt6-translations-l10n libqt6svg6 adwaita-icon-theme
+  dpkg-dev lintian desktop-file-utils man-db icewm xdotool lxmenu-data locales
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,7 @@
 #include "session/SignIn.h"
 #include "setup/DatabaseSetup.h"
 #include "setup/ProjectGenerator.h"
+#include "util/Version.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,7 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
+    "  clgl-admin --version\n"
     "  clgl-admin [--home DIR] init --admin NAME --password PW [--db-file FILE]\n"
     "  clgl-admin [--home DIR] init --network HOST[:PORT] --database NAME --login USER --db-password PW\n"
     "             --admin NAME --password PW\n"
@@ -102,7 +104,7 @@ Args parse(const QStringList& argv)
     Args a;
     for (int i = 1; i < argv.size(); ++i) {
         const QString& x = argv[i];
-        if (x == u"--password-stdin"_s) {
+        if (x == u"--password-stdin"_s || x == u"--version"_s) {
             a.opts.insert(x.mid(2), u"1"_s);
         } else if (x.startsWith(u"--"_s)) {
             const QString k = x.mid(2);
@@ -505,7 +507,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"clgl"_s);
+    QGuiApplication::setApplicationVersion(versionNumber());
     const Args a = parse(app.arguments());
+    if (a.opts.contains(u"version"_s)) {
+        out() << "clgl-admin " << versionNumber() << "\n";
+        return 0;
+    }
     if (a.command.isEmpty() || a.command == u"help"_s) {
         out() << kUsage;
         return a.command.isEmpty() ? 2 : 0;

@@ -58,11 +58,6 @@ Fetched fetch(const QUrl& url, qint64 cap)
 
 } // namespace
 
-QString programVersion()
-{
-    return u"V1.0"_s;
-}
-
 UpdateCheck::UpdateCheck(QString home, QUrl base, Prompter& prompt)
     : m_home(std::move(home))
     , m_base(std::move(base))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/VersionFile.h"
+#include "util/Version.h"
 
 #include <QObject>
 #include <QString>
@@ -19,9 +20,6 @@ inline const QString kSavedVersionFile = u"版本信息.txt"_s;
 inline const QString kPackageFile = u"升级包.exe"_s;
 inline const QString kPackageFailed = u"下载升级包不成功!请访问我们网站下载安装程序进行安装升级"_s;
 inline const QString kPackageFailedTitle = u"升级提示"_s;
-
-// The program's own version text: "V" + major + "." + minor.
-QString programVersion();
 
 // The start-up check: fetches the version file from the update directory, keeps it as the saved copy
 // when it is one (a 200 answer whose first item is a version), shows the news of the saved copy and,

@@ -1,6 +1,7 @@
 #include "ui/shell/AboutWindow.h"
 
 #include "ui/shell/Application.h"
+#include "util/Version.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -37,6 +38,9 @@ AboutWindow::AboutWindow(Application& app, QWidget* parent)
     f.setBold(true);
     title->setFont(f);
     auto* form = new QFormLayout;
+    auto* version = new QLabel(versionNumber(), this);
+    version->setObjectName(u"version"_s);
+    form->addRow(u"版本:"_s, version);
     auto* home = linkLabel(app, site.homePage, this);
     home->setObjectName(u"homePage"_s);
     form->addRow(u"官方网址:"_s, home);

@@ -6,7 +6,7 @@ namespace clgl {
 
 class Application;
 
-// "关于青杉软件": the program's title and the site's texts from reg.ini.
+// "关于青杉软件": the program's title, its version number and the site's texts from reg.ini.
 class AboutWindow : public QDialog {
     Q_OBJECT
 public:

@@ -5,12 +5,16 @@
 #include "session/MenuLayout.h"
 #include "session/MenuSet.h"
 #include "session/PrintCommand.h"
+#include "ui/shell/AboutWindow.h"
 #include "ui/shell/LoginWindow.h"
 #include "ui/shell/MainWindow.h"
+#include "util/Version.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -123,6 +127,19 @@ TEST_F(MainWindowTest, HelpAndTutorialFiles)
     ASSERT_EQ(m_opened.size(), 2);
     EXPECT_EQ(m_opened[0], QUrl::fromLocalFile(QDir(m_tdb->home()).filePath(u"help.chm"_s)));
     EXPECT_EQ(m_opened[1].fileName(), u"vcd2.exe"_s);
+}
+
+TEST_F(MainWindowTest, AboutShowsTheProgramVersion)
+{
+    AboutWindow about(*m_app);
+    auto* form = about.findChild<QFormLayout*>();
+    ASSERT_TRUE(form);
+    auto* caption = qobject_cast<QLabel*>(form->itemAt(0, QFormLayout::LabelRole)->widget());
+    auto* value = qobject_cast<QLabel*>(form->itemAt(0, QFormLayout::FieldRole)->widget());
+    ASSERT_TRUE(caption && value);
+    EXPECT_EQ(caption->text(), u"版本:"_s);
+    EXPECT_EQ(value->text(), versionNumber());
+    EXPECT_FALSE(value->text().isEmpty());
 }
 
 } // namespace
