@@ -407,7 +407,7 @@ int cmdRestore(const Args& a, const QString& home)
         err() << "数据库恢复失败: " << o.error << "\n";
         return 1;
     }
-    out() << "数据库已恢复: " << o.database << "\n";
+    out() << Restore::summary(o) << "\n";
     return 0;
 }
 

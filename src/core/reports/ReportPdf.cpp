@@ -19,49 +19,6 @@ bool reportNeedsProject(const ReportTemplate& tpl)
     return re.match(tpl.query).hasMatch();
 }
 
-namespace {
-
-// The path a file name resolves to, following links of the file and of its folder.
-QString resolvedPath(const QString& file)
-{
-    const QFileInfo fi(file);
-    if (fi.exists() || fi.isSymLink()) {
-        const QString canonical = fi.canonicalFilePath();
-        if (!canonical.isEmpty())
-            return canonical;
-        // A dangling link: where it points.
-        return QDir::cleanPath(QFileInfo(fi.symLinkTarget()).absoluteFilePath());
-    }
-    const QString dir = QFileInfo(fi.absolutePath()).canonicalFilePath();
-    return QDir::cleanPath((dir.isEmpty() ? fi.absolutePath() : dir) + u'/' + fi.fileName());
-}
-
-} // namespace
-
-QString refuseOutputFile(const Session& s, const QString& file)
-{
-    if (file.trimmed().isEmpty())
-        return u"没有指定输出文件"_s;
-    const QString target = resolvedPath(file);
-    const QString refused = u"不能写入程序自己的文件: "_s + QDir::toNativeSeparators(file);
-    const QString dbFile = s.db.params().file;
-    if (!dbFile.isEmpty()) {
-        const QString db = resolvedPath(dbFile);
-        for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
-            if (target == db + suffix)
-                return refused;
-        }
-    }
-    const QString home = resolvedPath(s.home);
-    if (QFileInfo(target).absolutePath() == home) {
-        const QString name = QFileInfo(target).fileName().toLower();
-        static const QStringList own = {u"set.ini"_s, u"login.ini"_s, u"reg.ini"_s};
-        if (own.contains(name) || name.endsWith(u".lmk"_s))
-            return refused;
-    }
-    return {};
-}
-
 ReportPdfOutcome renderReportPdf(Session& s, const ReportRequest& request, const QString& file)
 {
     ReportPdfOutcome out;
@@ -97,7 +54,7 @@ ReportPdfOutcome renderReportPdf(Session& s, const ReportRequest& request, const
     fetchReportRows(s, r);
     out.lines = int(r.rows.size());
     QString why;
-    out.pages = writeReportPdf(r, file, &why);
+    out.pages = writeReportPdf(r, file, &why, OwnFiles::of(s));
     if (out.pages == 0) {
         out.error = why;
         return out;

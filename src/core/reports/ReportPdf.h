@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/Report.h"
+#include "util/OutputFile.h" // refuseOutputFile: the rule every output file follows
 
 #include <QString>
 
@@ -15,11 +16,6 @@ struct ReportPdfOutcome {
     int lines = 0;
     QString error; // why ok is false
 };
-
-// An output file may not land on the program's own files: the database (and its journal files),
-// set.ini, login.ini, reg.ini and the catalogue templates (*.lmk) of the program folder. Empty when the
-// file may be written, else the reason.
-QString refuseOutputFile(const Session& s, const QString& file);
 
 // The template reads the open project (its query names :ssgc or :ssck).
 bool reportNeedsProject(const ReportTemplate& tpl);

@@ -1,11 +1,11 @@
 #include "reports/ReportRenderer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <cmath>
@@ -433,27 +433,34 @@ int ReportRenderer::render(QPagedPaintDevice& device) const
     return int(pages.size());
 }
 
-int writeReportPdf(const PreparedReport& report, const QString& file, QString* error)
+int writeReportPdf(const PreparedReport& report, const QString& file, QString* error, const OwnFiles& own)
 {
-    // Written beside the target and renamed over it only when complete: a failed or cut-short write
-    // leaves the file that was there.
-    QSaveFile out(file);
+    // Written under a temporary name beside the target and renamed over it only when complete: a failed
+    // or cut-short write leaves the file that was there; never onto a database or the program's files.
     int pages = 0;
-    if (out.open(QIODevice::WriteOnly)) {
-        QPdfWriter pdf(&out);
-        pdf.setResolution(kPdfResolution);
-        pdf.setPageLayout(reportPageLayout(report));
-        pdf.setTitle(report.pdfTitle());
-        pdf.setCreator(u"青杉工程项目材料管理"_s);
-        pages = ReportRenderer(report).render(pdf);
-    }
-    if (pages == 0)
-        out.cancelWriting();
-    if (pages == 0 || !out.commit()) {
-        if (out.error() != QFileDevice::NoError)
-            qWarning("report PDF not written to %s: %s", qPrintable(file), qPrintable(out.errorString()));
+    QString why;
+    const bool written = writeOutputFile(
+        own, file,
+        [&](const QString& temp) -> QString {
+            QFile out(temp);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return u"无法写入文件: "_s + file;
+            {
+                QPdfWriter pdf(&out);
+                pdf.setResolution(kPdfResolution);
+                pdf.setPageLayout(reportPageLayout(report));
+                pdf.setTitle(report.pdfTitle());
+                pdf.setCreator(u"青杉工程项目材料管理"_s);
+                pages = ReportRenderer(report).render(pdf);
+            }
+            out.close();
+            return pages > 0 && out.error() == QFileDevice::NoError ? QString() : u"无法写入文件: "_s + file;
+        },
+        &why);
+    if (!written) {
+        qWarning("report PDF not written to %s: %s", qPrintable(file), qPrintable(why));
         if (error)
-            *error = u"无法写入文件: "_s + file;
+            *error = why;
         return 0;
     }
     return pages;

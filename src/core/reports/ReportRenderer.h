@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/Report.h"
+#include "util/OutputFile.h"
 
 #include <QFont>
 #include <QRectF>
@@ -48,8 +49,10 @@ private:
 // The report's page layout: the template's, or A4 portrait when no template was loaded.
 QPageLayout reportPageLayout(const PreparedReport& report);
 
-// Writes the report to a PDF file; the number of pages, or 0 and the reason when the file cannot be written.
-int writeReportPdf(const PreparedReport& report, const QString& file, QString* error = nullptr);
+// Writes the report to a PDF file under the output-file rule (never onto `own` files, a database or a
+// backup); the number of pages, or 0 and the reason when the file cannot be written.
+int writeReportPdf(const PreparedReport& report, const QString& file, QString* error = nullptr,
+                   const OwnFiles& own = {});
 
 // The family used for every text of a report (a font with the Chinese characters).
 QString reportFontFamily();

@@ -72,6 +72,11 @@ OpOutcome updateCheck(Session& s, const QJsonObject& args)
     if (args.contains(u"ownVersion"_s))
         c.setOwnVersion(argString(args, u"ownVersion"_s));
     const UpdateCheck::Result r = c.run(false);
+    if (!r.error.isEmpty()) {
+        const QString message = u"版本检查失败: "_s + r.error;
+        s.prompt.info(message);
+        return {false, message};
+    }
     return {true, QJsonObject{{u"serverVersion"_s, r.serverVersion},
                               {u"ownVersion"_s, r.ownVersion},
                               {u"newer"_s, r.newer},

@@ -12,18 +12,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 namespace clgl {
-
-namespace {
-
-QString tempSuffix()
-{
-    return u".part-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
-}
-
-} // namespace
 
 Backup::Backup(Session& s)
     : m_s(s)
@@ -85,7 +75,7 @@ BackupOutcome Backup::checkedWrite(const QString& folder, const QString& exactFi
 {
     if (checkqx(m_s, u"mifsaveas"_s, u"xs"_s) == 0)
         return {false, {}, kNoRightMessage};
-    BackupOutcome o = write(m_s.db.params(), folder, exactFile, m_s.clock.now());
+    BackupOutcome o = write(m_s.db.params(), folder, exactFile, m_s.clock.now(), OwnFiles::of(m_s));
     if (o.ok)
         m_s.prompt.warn(kBackupSuccess);
     else
@@ -95,7 +85,8 @@ BackupOutcome Backup::checkedWrite(const QString& folder, const QString& exactFi
 
 namespace {
 
-// Writes a verified backup into temp; the error, or empty.
+// Writes a verified backup into temp (an empty file the caller created, readable by its owner only);
+// the error, or empty.
 QString writeTemporary(const ConnectionParams& p, const QString& temp)
 {
     if (p.engine == Engine::Sqlite) {
@@ -108,15 +99,7 @@ QString writeTemporary(const ConnectionParams& p, const QString& temp)
         } catch (const DbError& e) {
             return e.message();
         }
-        QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return Backup::checkSqliteFile(temp);
-    }
-    // The archive is created readable by its owner only before pg_dump writes into it.
-    {
-        QFile f(temp);
-        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly))
-            return u"无法写入 "_s + QDir::toNativeSeparators(temp) + u": "_s + f.errorString();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     PgProcess::Result dump = PgProcess::run(
         u"pg_dump"_s, PgProcess::connectionArgs(p) + QStringList{u"--format=custom"_s, u"--file"_s, temp, p.database},
@@ -135,39 +118,36 @@ QString writeTemporary(const ConnectionParams& p, const QString& temp)
 } // namespace
 
 BackupOutcome Backup::write(const ConnectionParams& p, const QString& folder, const QString& exactFile,
-                            const QDateTime& at)
+                            const QDateTime& at, OwnFiles own)
 {
     BackupOutcome o;
     const bool local = p.engine == Engine::Sqlite;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         o.error = u"备份文件夹不存在: "_s + QDir::toNativeSeparators(folder);
-    else if (!exactFile.isEmpty() && QFileInfo::exists(exactFile))
-        o.error = u"文件已经存在: "_s + QDir::toNativeSeparators(exactFile);
-    if (!o.error.isEmpty())
         return o;
+    }
+    if (local && own.database.isEmpty())
+        own.database = p.file;
 
     const QFileInfo dbFile(p.file);
     const QString base = local ? dbFile.completeBaseName() : p.database;
     const QString ext = !local ? u".backup"_s : dbFile.suffix().isEmpty() ? u".db"_s : u'.' + dbFile.suffix();
-    const QString firstName = exactFile.isEmpty() ? QDir(folder).filePath(fileName(base, at, ext)) : exactFile;
-    const QString temp = firstName + tempSuffix();
-    o.error = writeTemporary(p, temp);
-    if (o.error.isEmpty()) {
-        // QFile::rename never replaces an existing file, so a name taken meanwhile moves on to the next.
-        QString target = firstName;
-        bool placed = QFile::rename(temp, target);
-        for (int n = 2; !placed && exactFile.isEmpty() && n < 1000; ++n) {
-            target = QDir(folder).filePath(fileName(base, at, ext, n));
-            placed = !QFileInfo::exists(target) && QFile::rename(temp, target);
-        }
-        if (placed) {
-            o.ok = true;
-            o.file = target;
-        } else {
-            o.error = u"文件已经存在: "_s + QDir::toNativeSeparators(target);
-        }
+    QString target = exactFile;
+    for (int n = 1; target.isEmpty() && n < 1000; ++n) {
+        const QString candidate = QDir(folder).filePath(fileName(base, at, ext, n));
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            target = candidate;
     }
-    QFile::remove(temp);
+    // Under the output-file rule: a temporary name renamed to a name that is free, never onto the
+    // program's files, a database or another backup, nor through a link; readable by its owner only.
+    OutputOptions options;
+    options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    options.replace = false;
+    if (writeOutputFile(
+            own, target, [&](const QString& temp) { return writeTemporary(p, temp); }, &o.error, options)) {
+        o.ok = true;
+        o.file = QFileInfo(target).absoluteFilePath();
+    }
     return o;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/OutputFile.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -23,8 +25,9 @@ struct BackupOutcome {
 
 // "备份数据库": a full backup of the connected database into a file of its own. The server kind is
 // written by pg_dump in its custom format and checked by listing the archive; the local kind by
-// VACUUM INTO and an integrity check of the copy. A backup never replaces an existing file: it is
-// written under a temporary name and renamed to a name that is free.
+// VACUUM INTO and an integrity check of the copy. A backup follows the output-file rule: written under
+// a temporary name, readable by its owner only, renamed to a name that is free, never onto the
+// program's own files, a database or another backup, nor through a link that leads to one.
 class Backup {
 public:
     explicit Backup(Session& s);
@@ -44,7 +47,7 @@ public:
     // The work without the right check and the messages: a verified backup of the database `params`
     // names into folder (named from `at`), or into exactly exactFile when that is not empty.
     static BackupOutcome write(const ConnectionParams& params, const QString& folder, const QString& exactFile,
-                               const QDateTime& at);
+                               const QDateTime& at, OwnFiles own = {});
 
 private:
     BackupOutcome checkedWrite(const QString& folder, const QString& exactFile);

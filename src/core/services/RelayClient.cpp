@@ -157,16 +157,36 @@ void RelayClient::received()
         const QString rest = m_answer.mid(end + kAnswerEnd.size());
         m_answer.truncate(end + kAnswerEnd.size());
         m_inAnswer = false;
+        if (!m_waiting) {
+            // Nobody asked: the answer of a query given up on. Answers carry no request number, so the
+            // connection starts afresh and this one can never be read as the answer to the next query.
+            abandonConnection();
+            return;
+        }
         m_complete = m_answer;
         m_answer.clear();
         if (!rest.trimmed().isEmpty())
             handleMessage(rest);
     } else if (m_answer.size() > m_maxAnswer) {
-        // Too large to take: the connection starts afresh so the rest of it is never read as an answer.
+        // Too large to take: the rest of it must never be read as an answer.
+        if (!m_waiting) {
+            abandonConnection();
+            return;
+        }
         m_complete = m_answer;
         m_inAnswer = false;
         m_answer.clear();
     }
+}
+
+void RelayClient::abandonConnection()
+{
+    // Later, outside the socket's own signal: the socket is replaced.
+    QMetaObject::invokeMethod(
+        this, [this] { connectSocket(); }, Qt::QueuedConnection);
+    if (m_socket)
+        m_socket->disconnect(this);
+    setOn(false);
 }
 
 void RelayClient::handleMessage(const QString& message)
@@ -231,9 +251,9 @@ std::optional<std::vector<Row>> RelayClient::query(const QString& sql)
     emit waitEnded();
 
     if (!m_complete) {
-        // Timed out or given up: a late answer must never be taken for the next query, so the
-        // connection starts afresh.
-        if (m_on || m_gaveUp)
+        // Timed out or given up: answers carry no request number, so the late answer must never reach
+        // the next query. A live socket is dropped with everything that may still come on it.
+        if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState)
             connectSocket();
         return std::nullopt;
     }
@@ -242,7 +262,7 @@ std::optional<std::vector<Row>> RelayClient::query(const QString& sql)
     QString error;
     auto rows = RelayRecordset::parse(xml, &error, m_maxAnswer);
     if (!rows) {
-        m_prompt.error(error);
+        m_prompt.error(u"数据服务器送来的数据无法读取, 已直接从数据库读取。\n"_s + error);
         connectSocket();
         return std::nullopt;
     }

@@ -63,6 +63,8 @@ private:
     void handleMessage(const QString& message);
     void setOn(bool on);
     void send(const QString& message);
+    // Drops the connection (an answer nobody waits for came on it) and starts a new one.
+    void abandonConnection();
 
     QString m_host;
     quint16 m_port;

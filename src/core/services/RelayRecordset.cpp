@@ -84,8 +84,13 @@ std::optional<std::vector<Row>> RelayRecordset::parse(const QString& xml, QStrin
             rows.push_back(std::move(row));
         }
     }
-    if (r.hasError())
-        return fail(r.errorString());
+    if (r.hasError()) {
+        // The reader's own text is English: the operator reads what went wrong, and where, in Chinese.
+        const QString what = r.error() == QXmlStreamReader::PrematureEndOfDocumentError ? u"数据不完整"_s
+                             : r.error() == QXmlStreamReader::UnexpectedElementError ? u"数据中有不应出现的元素"_s
+                                                                                     : u"数据格式不正确"_s;
+        return fail(u"%1 (第 %2 行, 第 %3 列)"_s.arg(what).arg(r.lineNumber()).arg(r.columnNumber()));
+    }
     if (columns.isEmpty())
         return fail(u"数据格式不正确"_s);
     return rows;

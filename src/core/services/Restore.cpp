@@ -2,8 +2,8 @@
 
 #include "db/Database.h"
 #include "db/Schema.h"
-#include "services/Backup.h"
-#include "services/PgProcess.h"
+#include "services/LocalBackupFile.h"
+#include "services/RestoreSchema.h"
 #include "session/ConnectionSettings.h"
 #include "session/Rights.h"
 #include "session/Session.h"
@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -19,49 +21,239 @@ namespace clgl {
 
 namespace {
 
-// Opens the restored database as the program would and checks its schema version.
-QString checkOpens(const ConnectionParams& params)
+// The note of a restore under way: what it creates, so that a restore cut short is cleaned up later.
+const QString kPendingFile = u"restore.pending"_s;
+const QString kFileEntry = u"file"_s;
+const QString kDatabaseEntry = u"database"_s;
+
+// A server database or file name is at most this long (the server's limit on names).
+constexpr int kMaxNameBytes = 63;
+
+const QRegularExpression& stampPattern()
 {
-    try {
-        auto db = Database::open(params);
-        prepareConnection(*db);
-        if (storedSchemaVersion(*db) != currentSchemaVersion())
-            return u"恢复的数据库版本不符"_s;
-    } catch (const DbError& e) {
-        return e.message();
+    // The stamp this program appends, and the ones earlier versions appended.
+    static const QRegularExpression re(u"(?:-restored)?-\\d{8}-\\d{6}(?:-\\d+)?$|_restored_\\d{8}_\\d{6}(?:_\\d+)?$"_s);
+    return re;
+}
+
+// A name an interrupted restore may have left: a restored name, or its temporary file.
+bool isRestoreName(const QString& name)
+{
+    static const QRegularExpression re(
+        u"^[^/\\\\]+-\\d{8}-\\d{6}(?:-\\d+)?(?:\\.[^./\\\\]+)?(?:\\.part-[0-9a-f]{12})?$"_s);
+    return re.match(name).hasMatch() && !name.contains(u'"');
+}
+
+QStringList pendingEntries(const QString& home)
+{
+    QFile f(QDir(home).filePath(kPendingFile));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool writePending(const QString& home, const QStringList& entries)
+{
+    const QString path = QDir(home).filePath(kPendingFile);
+    if (entries.isEmpty())
+        return QFile::remove(path) || !QFile::exists(path);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write((entries.join(u'\n') + u'\n').toUtf8());
+    return f.commit();
+}
+
+void removeDatabaseFile(const QString& path)
+{
+    for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s})
+        QFile::remove(path + suffix);
+}
+
+ConnectionParams maintenanceParams(ConnectionParams p)
+{
+    p.database = u"postgres"_s;
+    return p;
+}
+
+// Rows gathered into multi-row INSERT statements of the program's own text: table and column names
+// from the schema, every value bound.
+class RowBatches {
+public:
+    explicit RowBatches(Database& db)
+        : m_db(db)
+    {
     }
+    void add(const QString& table, const QStringList& columns, const QVariantList& values)
+    {
+        if (table != m_table || columns != m_columns) {
+            flush();
+            m_table = table;
+            m_columns = columns;
+            m_perStatement = std::max<qsizetype>(1, 1000 / std::max<qsizetype>(1, columns.size()));
+        }
+        m_rows.push_back(values);
+        if (qsizetype(m_rows.size()) >= m_perStatement)
+            flush();
+    }
+    void flush()
+    {
+        if (m_rows.empty())
+            return;
+        QStringList tuples;
+        QVariantMap binds;
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            QStringList names;
+            for (qsizetype c = 0; c < m_columns.size(); ++c) {
+                const QString name = u"r%1c%2"_s.arg(r).arg(c);
+                names << u':' + name;
+                binds.insert(name, m_rows[r].value(c));
+            }
+            tuples << u'(' + names.join(u", "_s) + u')';
+        }
+        m_db.exec(u"INSERT INTO %1 (%2) VALUES %3"_s.arg(m_table, m_columns.join(u", "_s), tuples.join(u", "_s)),
+                  binds);
+        m_rows.clear();
+    }
+
+private:
+    Database& m_db;
+    QString m_table;
+    QStringList m_columns;
+    qsizetype m_perStatement = 1;
+    std::vector<QVariantList> m_rows;
+};
+
+// Builds the program's schema in the new, empty database and copies the source's rows into it, in
+// one transaction.
+template <typename Source> QString fillDatabase(Database& db, const Source& source, const Restore::Progress& progress)
+{
+    createSchema(db);
+    Transaction tx(db);
+    RowBatches batches(db);
+    const int total = int(source.counts().size());
+    int done = 0;
+    QString current;
+    const QString error =
+        source.readRows([&](const QString& table, const QStringList& columns, const QVariantList& values) {
+            if (table != current) {
+                current = table;
+                if (progress)
+                    progress(done++, total, table);
+            }
+            batches.add(table, columns, values);
+        });
+    if (!error.isEmpty())
+        return error;
+    batches.flush();
+    tx.commit();
+    if (progress)
+        progress(total, total, {});
     return {};
 }
 
-// A server database name made of lower-case letters, digits and '_' only, so it can stand quoted in DDL.
-QString safeIdentifier(const QString& name)
-{
-    QString id = name.toLower();
-    id.replace(QRegularExpression(u"[^a-z0-9_]"_s), u"_"_s);
-    if (id.isEmpty() || id.front().isDigit())
-        id.prepend(u"db_"_s);
-    return id.left(40);
-}
-
 } // namespace
+
+QString checkRestored(Database& db, const TableCounts& expected)
+{
+    const int version = storedSchemaVersion(db);
+    if (version != currentSchemaVersion())
+        return u"恢复的数据库版本不符 (%1)"_s.arg(version);
+    for (const auto& [table, rows] : expected) {
+        const qlonglong now = db.scalar(u"SELECT count(*) FROM "_s + table).toLongLong();
+        if (now != rows)
+            return u"数据表 %1 恢复了 %2 行, 备份中有 %3 行"_s.arg(table).arg(now).arg(rows);
+    }
+    // A proof of the stock rows against their documents joins here once it exists.
+    return {};
+}
 
 Restore::Restore(QString home)
     : m_home(std::move(home))
 {
 }
 
-RestoreOutcome Restore::run(Session& s, const QString& backupFile)
+void Restore::progress(int done, int total, const QString& table) const
+{
+    if (m_progress)
+        m_progress(done, total, table);
+}
+
+QString Restore::restoredName(const QString& current, const QDateTime& at, int n)
+{
+    QString base = current;
+    for (QRegularExpressionMatch m = stampPattern().match(base); m.hasMatch(); m = stampPattern().match(base))
+        base.truncate(m.capturedStart());
+    QString stamp = u'-' + at.toString(u"yyyyMMdd-HHmmss"_s);
+    if (n > 1)
+        stamp += u'-' + QString::number(n);
+    while (!base.isEmpty() && (base + stamp).toUtf8().size() > kMaxNameBytes)
+        base.chop(base.back().isLowSurrogate() && base.size() > 1 ? 2 : 1);
+    if (base.isEmpty())
+        base = u"clgl"_s;
+    return base + stamp;
+}
+
+QString Restore::summary(const RestoreOutcome& o)
+{
+    QStringList lines{u"数据库已恢复: %1"_s.arg(o.database)};
+    qlonglong total = 0;
+    QStringList tables;
+    for (const auto& [table, rows] : o.tables) {
+        total += rows;
+        if (rows > 0)
+            tables << u"%1: %2 行"_s.arg(table).arg(rows);
+    }
+    lines << u"恢复的数据共 %1 行 (其余数据表没有数据):"_s.arg(total) << tables;
+    lines << u"程序重新启动后将使用恢复的数据库。"_s;
+    return lines.join(u'\n');
+}
+
+RestoreOutcome Restore::run(Session& s, const QString& backupFile, Progress progress)
 {
     if (s.qslb != 0) {
         s.prompt.info(kNoRightMessage);
         return {false, {}, kNoRightMessage};
     }
-    RestoreOutcome o = Restore(s.home).fromFile(backupFile, s.clock.now());
+    Restore r(s.home);
+    r.setProgress(std::move(progress));
+    RestoreOutcome o = r.fromFile(backupFile, s.clock.now());
     if (o.ok)
-        s.prompt.info(u"数据库已恢复到 %1,重新登录后使用恢复的数据库。"_s.arg(o.database));
+        s.prompt.info(summary(o));
     else
         s.prompt.error(u"数据库恢复失败!\n"_s + o.error);
     return o;
+}
+
+bool Restore::removeInterrupted(const QString& home)
+{
+    const QStringList entries = pendingEntries(home);
+    if (entries.isEmpty())
+        return true;
+    const auto settings = readSetIni(home);
+    QStringList left;
+    for (const QString& entry : entries) {
+        const QString kind = entry.section(u'\t', 0, 0);
+        const QString name = entry.section(u'\t', 1);
+        if (!isRestoreName(name))
+            continue; // not a name this program makes: never touched
+        if (kind == kFileEntry) {
+            const QString path = QDir(home).filePath(name);
+            const bool inUse =
+                settings && !settings->network && QFileInfo(connectionParams(*settings, home).file).fileName() == name;
+            if (!inUse)
+                removeDatabaseFile(path);
+        } else if (kind == kDatabaseEntry && settings && settings->network && settings->database != name) {
+            try {
+                Database::open(maintenanceParams(connectionParams(*settings, home)))
+                    ->exec(u"DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)"_s.arg(name));
+            } catch (const DbError&) {
+                left << entry; // the server is out of reach: tried again next time
+            }
+        }
+    }
+    writePending(home, left);
+    return left.isEmpty();
 }
 
 RestoreOutcome Restore::fromFile(const QString& backupFile, const QDateTime& at)
@@ -71,100 +263,151 @@ RestoreOutcome Restore::fromFile(const QString& backupFile, const QDateTime& at)
         return {false, {}, u"提示:没有找到连接配套文件,请重新设置"_s};
     if (!QFileInfo(backupFile).isFile())
         return {false, {}, u"找不到文件 "_s + QDir::toNativeSeparators(backupFile)};
+    removeInterrupted(m_home);
     RestoreOutcome o = settings->network ? server(backupFile, at) : local(backupFile, at);
-    if (!o.ok)
-        return o;
-    ConnectionSettings next = *settings;
-    next.database = o.database;
-    if (!writeSetIni(m_home, next)) {
-        o.ok = false;
-        o.error = u"无法写入 set.ini"_s;
+    if (o.ok) {
+        ConnectionSettings next = *settings;
+        next.database = o.database;
+        if (!writeSetIni(m_home, next)) {
+            o.ok = false;
+            o.error = u"无法写入 set.ini"_s;
+        }
     }
+    // Switched: the new database is the one in use. Not switched: what was made goes now.
+    removeInterrupted(m_home);
+    if (!o.ok)
+        o.database.clear();
     return o;
 }
+
+namespace {
+
+QString refuseVersion(int version)
+{
+    if (version > currentSchemaVersion())
+        return u"备份文件的版本(%1)高于本程序支持的版本(%2),请升级程序"_s.arg(version).arg(currentSchemaVersion());
+    return {};
+}
+
+} // namespace
 
 RestoreOutcome Restore::local(const QString& backupFile, const QDateTime& at)
 {
     RestoreOutcome o;
-    o.error = Backup::checkSqliteFile(backupFile);
+    LocalBackupFile source(backupFile);
+    o.error = source.open();
+    if (o.error.isEmpty())
+        o.error = refuseVersion(source.version());
     if (!o.error.isEmpty())
         return o;
-    const auto settings = readSetIni(m_home);
-    const QFileInfo current(connectionParams(*settings, m_home).file);
-    const QString base = current.completeBaseName() + u"-restored"_s;
+    o.version = source.version();
+
+    const QFileInfo current(connectionParams(*readSetIni(m_home), m_home).file);
     const QString ext = current.suffix().isEmpty() ? u".db"_s : u'.' + current.suffix();
-    QString target;
-    for (int n = 1; n < 1000 && target.isEmpty(); ++n) {
-        const QString candidate = QDir(m_home).filePath(Backup::fileName(base, at, ext, n));
-        // QFile::copy never replaces an existing file.
-        if (!QFileInfo::exists(candidate) && QFile::copy(backupFile, candidate))
-            target = candidate;
+    QString name;
+    for (int n = 1; n < 1000 && name.isEmpty(); ++n) {
+        const QString candidate = restoredName(current.completeBaseName(), at, n) + ext;
+        if (!QFileInfo::exists(QDir(m_home).filePath(candidate)) &&
+            !QFileInfo(QDir(m_home).filePath(candidate)).isSymLink())
+            name = candidate;
     }
-    if (target.isEmpty()) {
+    const QString target = QDir(m_home).filePath(name);
+    const QString temp = target + u".part-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    if (name.isEmpty() ||
+        !writePending(m_home, {kFileEntry + u'\t' + name, kFileEntry + u'\t' + QFileInfo(temp).fileName()})) {
         o.error = u"无法在程序文件夹中建立数据库文件"_s;
         return o;
     }
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    o.error = checkOpens(ConnectionParams::sqlite(target));
+    {
+        QFile f(temp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            o.error = u"无法在程序文件夹中建立数据库文件: "_s + f.errorString();
+            return o;
+        }
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    try {
+        auto db = Database::open(ConnectionParams::sqlite(temp));
+        o.error = fillDatabase(*db, source, m_progress);
+        if (o.error.isEmpty()) {
+            const QVariant check = db->scalar(u"PRAGMA integrity_check"_s);
+            if (check.toString() != u"ok"_s)
+                o.error = u"恢复的数据库文件已损坏: "_s + check.toString();
+        }
+        if (o.error.isEmpty())
+            o.error = checkRestored(*db, source.counts());
+        db->exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    } catch (const DbError& e) {
+        o.error = e.message();
+    }
+    // The new file takes its name only when complete; a name taken meanwhile is never replaced.
+    if (o.error.isEmpty() && !QFile::rename(temp, target))
+        o.error = u"无法在程序文件夹中建立数据库文件"_s;
     if (!o.error.isEmpty()) {
-        for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s})
-            QFile::remove(target + suffix);
+        removeDatabaseFile(temp);
         return o;
     }
+    removeDatabaseFile(temp); // its journal files, if the engine left any
     o.ok = true;
-    o.database = QFileInfo(target).fileName();
+    o.database = name;
+    o.tables = source.counts();
     return o;
 }
 
 RestoreOutcome Restore::server(const QString& backupFile, const QDateTime& at)
 {
     RestoreOutcome o;
-    const auto settings = readSetIni(m_home);
-    ConnectionParams target = connectionParams(*settings, m_home);
-    ConnectionParams maintenance = target;
-    maintenance.database = u"postgres"_s;
-
-    // The archive must be one pg_restore reads before anything is created.
-    const PgProcess::Result list = PgProcess::run(u"pg_restore"_s, {u"--list"_s, backupFile}, target);
-    if (!list.ok() || !list.output.contains("clgl_version")) {
-        o.error = list.ok() ? u"文件中没有本系统的数据表"_s : list.errorText;
+    ConnectionParams target = connectionParams(*readSetIni(m_home), m_home);
+    ServerArchive source(backupFile);
+    o.error = source.open(target);
+    if (o.error.isEmpty())
+        o.error = refuseVersion(source.version());
+    if (!o.error.isEmpty())
         return o;
-    }
+    o.version = source.version();
+
+    const ConnectionParams maintenance = maintenanceParams(target);
+    QString name;
     try {
         auto admin = Database::open(maintenance);
-        const QString base = safeIdentifier(target.database) + u"_restored_"_s + at.toString(u"yyyyMMdd_HHmmss"_s);
-        for (int n = 1; n < 1000 && o.database.isEmpty(); ++n) {
-            const QString name = n == 1 ? base : base + u'_' + QString::number(n);
-            if (admin->scalar(u"SELECT count(*) FROM pg_database WHERE datname = :n"_s, {{u"n"_s, name}}).toInt() ==
-                0) {
-                admin->exec(u"CREATE DATABASE \"%1\""_s.arg(name));
-                o.database = name;
-            }
+        for (int n = 1; n < 1000 && name.isEmpty(); ++n) {
+            const QString candidate = restoredName(target.database, at, n);
+            if (admin->scalar(u"SELECT count(*) FROM pg_database WHERE datname = :n"_s, {{u"n"_s, candidate}})
+                    .toInt() == 0)
+                name = candidate;
         }
+        if (name.isEmpty() || !isRestoreName(name) || !writePending(m_home, {kDatabaseEntry + u'\t' + name})) {
+            o.error = u"无法建立新的数据库"_s;
+            return o;
+        }
+        admin->exec(u"CREATE DATABASE \"%1\""_s.arg(name));
     } catch (const DbError& e) {
         o.error = e.message();
         return o;
     }
-    if (o.database.isEmpty()) {
-        o.error = u"无法建立新的数据库"_s;
-        return o;
-    }
-    target.database = o.database;
-    const PgProcess::Result restored = PgProcess::run(
-        u"pg_restore"_s,
-        PgProcess::connectionArgs(target) + QStringList{u"--no-owner"_s, u"--no-privileges"_s, u"--exit-on-error"_s,
-                                                        u"--dbname"_s, o.database, backupFile},
-        target);
-    o.error = restored.ok() ? checkOpens(target) : restored.errorText;
-    if (!o.error.isEmpty()) {
-        try {
-            Database::open(maintenance)->exec(u"DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)"_s.arg(o.database));
-        } catch (const DbError&) {
+    target.database = name;
+    try {
+        auto db = Database::open(target);
+        o.error = fillDatabase(*db, source, m_progress);
+        if (o.error.isEmpty()) {
+            // The identity columns go on after the highest id restored.
+            for (const TableDef& t : schemaTables()) {
+                for (const ColumnDef& c : t.columns) {
+                    if (!t.workTable && c.type == ColumnType::Identity)
+                        db->exec(u"SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                                 "coalesce((SELECT max(%2) FROM %1), 0) + 1, false)"_s.arg(t.name, c.name));
+                }
+            }
+            o.error = checkRestored(*db, source.counts());
         }
-        o.database.clear();
-        return o;
+    } catch (const DbError& e) {
+        o.error = e.message();
     }
+    if (!o.error.isEmpty())
+        return o; // fromFile drops it through the pending note
     o.ok = true;
+    o.database = name;
+    o.tables = source.counts();
     return o;
 }
 

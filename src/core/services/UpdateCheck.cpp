@@ -1,6 +1,7 @@
 #include "services/UpdateCheck.h"
 
 #include "session/Prompter.h"
+#include "util/OutputFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace clgl {
@@ -22,21 +22,60 @@ constexpr qint64 kPackageCap = 512LL * 1024 * 1024;
 constexpr qint64 kSmallestPackage = 20 * 1024;
 constexpr int kTimeoutMs = 30000;
 
+bool isWebAddress(const QUrl& url)
+{
+    return url.isValid() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s);
+}
+
+// Follows at most a few redirects, and only to web addresses (never to a file or another scheme).
+void limitRedirects(QNetworkRequest& request)
+{
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+}
+
+void checkRedirects(QNetworkReply* reply, QObject* context, bool* refused)
+{
+    QObject::connect(reply, &QNetworkReply::redirected, context, [reply, refused](const QUrl& to) {
+        if (isWebAddress(reply->url().resolved(to))) {
+            emit reply->redirectAllowed();
+        } else {
+            *refused = true;
+            reply->abort();
+        }
+    });
+}
+
 struct Fetched {
-    int status = 0;
     QByteArray body;
+    QString error; // why it failed, in the operator's words; empty on a whole 200 answer
 };
 
-// GET of a small file as a whole; status 0 when it failed or grew past cap.
-Fetched fetch(const QUrl& url, qint64 cap)
+// GET of a small file as a whole, within one deadline for the whole answer (however slowly it drips)
+// and a size cap.
+Fetched fetch(const QUrl& url, qint64 cap, int deadlineMs)
 {
+    Fetched f;
+    if (!isWebAddress(url)) {
+        f.error = u"更新服务器地址不正确"_s;
+        return f;
+    }
     QNetworkAccessManager net;
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(deadlineMs);
+    limitRedirects(request);
     QNetworkReply* reply = net.get(request);
-    Fetched f;
     bool tooBig = false;
+    bool late = false;
+    bool badRedirect = false;
     QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        late = true;
+        reply->abort();
+    });
+    checkRedirects(reply, &loop, &badRedirect);
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         f.body += reply->readAll();
         if (f.body.size() > cap) {
@@ -45,14 +84,27 @@ Fetched fetch(const QUrl& url, qint64 cap)
         }
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    deadline.start(deadlineMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (reply->isOpen())
+    if (reply->isOpen() && !tooBig && !late)
         f.body += reply->readAll();
-    f.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (tooBig || reply->error() != QNetworkReply::NoError)
-        f.status = 0;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (late)
+        f.error = u"更新服务器在 %1 秒内没有送完版本文件"_s.arg(deadlineMs / 1000.0);
+    else if (tooBig || f.body.size() > cap)
+        f.error = u"更新服务器送来的版本文件太大"_s;
+    else if (badRedirect || (status >= 300 && status < 400))
+        f.error = u"更新服务器把请求转到了不允许的地址"_s;
+    else if (reply->error() != QNetworkReply::NoError && status == 0)
+        f.error = u"无法连接更新服务器"_s;
+    else if (status != 200)
+        f.error = u"更新服务器返回错误 (HTTP %1)"_s.arg(status);
+    else if (f.body.isEmpty())
+        f.error = u"更新服务器送来的版本文件是空的"_s;
     reply->deleteLater();
+    if (!f.error.isEmpty())
+        f.body.clear();
     return f;
 }
 
@@ -74,14 +126,24 @@ UpdateCheck::Result UpdateCheck::run(bool ask)
     Result r;
     r.ownVersion = m_own;
     const QString saved = QDir(m_home).filePath(kSavedVersionFile);
-    if (m_base.isValid() && !m_base.isEmpty()) {
-        const Fetched f = fetch(m_base.resolved(QUrl(kVersionFileName)), kVersionFileCap);
+    if (!m_base.isEmpty()) {
+        const Fetched f = fetch(m_base.resolved(QUrl(kVersionFileName)), kVersionFileCap, m_deadlineMs);
         const VersionFile file = VersionFile::parse(f.body);
         // Only a whole 200 answer that reads as a version file replaces the saved copy; an error page
         // leaves the copy of the last good check.
-        if (f.status == 200 && !f.body.isEmpty() && file.isVersionFile()) {
-            QSaveFile out(saved);
-            if (out.open(QIODevice::WriteOnly) && out.write(f.body) == f.body.size() && out.commit())
+        r.error = f.error;
+        if (r.error.isEmpty() && !file.isVersionFile())
+            r.error = u"更新服务器送来的不是版本文件"_s;
+        if (r.error.isEmpty()) {
+            const bool written = writeOutputFile(
+                OwnFiles::ofHome(m_home), saved,
+                [&](const QString& temp) {
+                    QFile out(temp);
+                    return out.open(QIODevice::WriteOnly) && out.write(f.body) == f.body.size() ? QString()
+                                                                                                : out.errorString();
+                },
+                &r.error);
+            if (written)
                 r.serverVersion = file.version();
         }
     }
@@ -129,7 +191,6 @@ PackageDownload::Outcome PackageDownload::run()
 {
     Outcome o;
     const QString target = QDir(m_home).filePath(kPackageFile);
-    const QString temp = target + u".part"_s;
     static const QRegularExpression hex(u"^[0-9a-f]{64}$"_s);
     if (!hex.match(m_sha).hasMatch()) {
         o.error = u"版本文件没有给出升级包的校验值"_s;
@@ -139,21 +200,38 @@ PackageDownload::Outcome PackageDownload::run()
         o.error = u"升级包地址不正确"_s;
         return o;
     }
-    QFile::remove(temp);
-    QFile out(temp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        o.error = out.errorString();
+    // The package follows the rule of every file the program writes: a temporary file beside it,
+    // renamed once it is whole and checked, never onto a database or the program's own files.
+    QString why;
+    const bool placed = writeOutputFile(
+        OwnFiles::ofHome(m_home), target, [&](const QString& temp) { return receive(temp, &o.stopped); }, &why);
+    if (!placed) {
+        if (!o.stopped)
+            o.error = why;
         return o;
     }
+    o.ok = true;
+    o.file = target;
+    return o;
+}
+
+QString PackageDownload::receive(const QString& temp, bool* stopped)
+{
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return out.errorString();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QNetworkAccessManager net;
     QNetworkRequest request(m_url);
     request.setTransferTimeout(kTimeoutMs);
+    limitRedirects(request);
     QNetworkReply* reply = net.get(request);
     qint64 received = 0;
     qint64 total = -1;
     bool failed = false;
+    bool badRedirect = false;
     QEventLoop loop;
+    checkRedirects(reply, &loop, &badRedirect);
     connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         total = length.isValid() ? length.toLongLong() : -1;
@@ -183,32 +261,24 @@ PackageDownload::Outcome PackageDownload::run()
     out.close();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    QString error;
     if (m_stopped)
-        o.stopped = true;
+        error = u"已停止升级"_s;
+    else if (badRedirect)
+        error = u"升级包地址转到了不允许的地址"_s;
     else if (failed || reply->error() != QNetworkReply::NoError)
-        o.error = reply->errorString();
+        error = reply->errorString();
     else if (status != 200)
-        o.error = u"HTTP %1"_s.arg(status);
+        error = u"HTTP %1"_s.arg(status);
     else if (length.isValid() && received != length.toLongLong())
-        o.error = u"升级包不完整"_s;
+        error = u"升级包不完整"_s;
     else if (received <= kSmallestPackage)
-        o.error = u"升级包太小"_s;
+        error = u"升级包太小"_s;
     else if (QString::fromLatin1(hash.result().toHex()) != m_sha)
-        o.error = u"升级包校验值不符"_s;
+        error = u"升级包校验值不符"_s;
+    *stopped = m_stopped;
     reply->deleteLater();
-    if (o.stopped || !o.error.isEmpty()) {
-        QFile::remove(temp);
-        return o;
-    }
-    QFile::remove(target);
-    if (!QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        o.error = u"无法写入 "_s + QDir::toNativeSeparators(target);
-        return o;
-    }
-    o.ok = true;
-    o.file = target;
-    return o;
+    return error;
 }
 
 bool PackageDownload::finish(const Outcome& o, const QString& home, Prompter& prompt,

@@ -21,9 +21,10 @@ inline const QString kPackageFile = u"升级包.exe"_s;
 inline const QString kPackageFailed = u"下载升级包不成功!请访问我们网站下载安装程序进行安装升级"_s;
 inline const QString kPackageFailedTitle = u"升级提示"_s;
 
-// The start-up check: fetches the version file from the update directory, keeps it as the saved copy
-// when it is one (a 200 answer whose first item is a version), shows the news of the saved copy and,
-// when the server's version is numerically newer, asks whether to upgrade.
+// The start-up check: fetches the version file from the update directory within one deadline and a
+// size cap, keeps it as the saved copy when it is one (a 200 answer whose first item is a version),
+// shows the news of the saved copy and, when the server's version is numerically newer, asks whether
+// to upgrade. Redirects are followed only to web addresses.
 class UpdateCheck {
 public:
     struct Result {
@@ -36,12 +37,15 @@ public:
         bool accepted = false;
         QUrl packageUrl;
         QString packageSha256;
+        QString error; // why the version file could not be fetched (empty when it was, or no address)
     };
 
     // base: the update directory's address (ending with "/"); empty = no fetch, only the saved copy.
     UpdateCheck(QString home, QUrl base, Prompter& prompt);
 
     void setOwnVersion(const QString& v) { m_own = v; }
+    // The time the whole version file may take, however slowly it arrives.
+    void setDeadline(int ms) { m_deadlineMs = ms; }
     // The notice window: headings and news.
     void setNotice(std::function<void(const QString& left, const QString& right, const QString& news)> f)
     {
@@ -55,6 +59,7 @@ private:
     QUrl m_base;
     Prompter& m_prompt;
     QString m_own;
+    int m_deadlineMs = 30000;
     std::function<void(const QString&, const QString&, const QString&)> m_notice;
 };
 
@@ -87,6 +92,9 @@ signals:
     void stopRequested();
 
 private:
+    // Fetches the package into temp; the error, or nothing. *stopped when stop() ended it.
+    QString receive(const QString& temp, bool* stopped);
+
     QString m_home;
     QUrl m_url;
     QString m_sha;

@@ -6,6 +6,7 @@
 #include "session/ConnectionSettings.h"
 #include "session/LoginService.h"
 #include "session/Prompter.h"
+#include "util/OutputFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,13 +54,26 @@ WeeklyMaintenance::Outcome WeeklyMaintenance::run()
     try {
         auto db = Database::open(params);
         db->exec(u"PRAGMA busy_timeout = %1"_s.arg(m_busyMs));
-        // The copy is taken through the database, so rows still in its write-ahead log are in it too.
-        db->exec(u"VACUUM INTO :f"_s, {{u"f"_s, copy}});
-        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // The copy is taken through the database, so rows still in its write-ahead log are in it too; it
+        // follows the rule of every file the program writes (a temporary renamed, its owner's only).
+        OutputOptions options;
+        options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        options.replace = false;
+        QString error;
+        const bool copied = writeOutputFile(
+            OwnFiles{m_home, params.file}, copy,
+            [&](const QString& temp) {
+                try {
+                    db->exec(u"VACUUM INTO :f"_s, {{u"f"_s, temp}});
+                } catch (const DbError& e) {
+                    return e.message();
+                }
+                return Backup::checkSqliteFile(temp);
+            },
+            &error, options);
+        if (!copied)
+            throw DbError(error);
         o.copy = copy;
-        const QString bad = Backup::checkSqliteFile(copy);
-        if (!bad.isEmpty())
-            throw DbError(bad);
         // Compaction in place: one transaction of the engine, so a failure leaves the file as it was.
         db->exec(u"VACUUM"_s);
         o.state = State::Done;

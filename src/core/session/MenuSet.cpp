@@ -82,7 +82,8 @@ void menusetForm1(MenuState& st, int qslb, const QString& appTitle)
     const QString file = u"popfile"_s;
     for (const char* m : {"mnufile", "mnufile5", "mnufile6", "mnufile8"})
         st.menus[QString::fromLatin1(m)] = true;
-    for (const char* k : {"mifnew", "mifopen", "mifexit"})
+    // "数据备份" too: the system administrator backs up and restores the database from his own menu.
+    for (const char* k : {"mifnew", "mifopen", "mifsaveas", "mifexit"})
         st.setTool(file, QString::fromLatin1(k), true);
     for (int id : {73, 74, 75})
         st.setToolById(file, id, true);

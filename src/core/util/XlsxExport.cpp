@@ -16,24 +16,15 @@ QString exportFilePath(const QString& home)
     return QDir(home).filePath(u"材料管理导出文件.xlsx"_s);
 }
 
-bool writeXlsx(const QString& path, const TableData& data, QString* error)
+namespace {
+
+// Fills one workbook file; the error text, or nothing.
+QString fillWorkbook(const QString& path, const TableData& data)
 {
-    // libxlsxwriter writes through a temporary and replaces the target; refuse a target we cannot write.
-    if (QFile::exists(path)) {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadWrite)) {
-            if (error)
-                *error = probe.errorString();
-            return false;
-        }
-    }
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new(file.constData());
-    if (!wb) {
-        if (error)
-            *error = u"cannot create workbook"_s;
-        return false;
-    }
+    if (!wb)
+        return u"无法建立EXCEL文件"_s;
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* head = workbook_add_format(wb);
     format_set_bold(head);
@@ -60,18 +51,28 @@ bool writeXlsx(const QString& path, const TableData& data, QString* error)
         ++r;
     }
     const lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR) {
-        if (error)
-            *error = QString::fromUtf8(lxw_strerror(err));
-        return false;
-    }
-    return true;
+    return err == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(err));
+}
+
+} // namespace
+
+bool writeXlsx(const QString& path, const TableData& data, QString* error, const OwnFiles& own)
+{
+    // The workbook is written under a temporary name and renamed over the file only when complete.
+    return writeOutputFile(
+        own, path, [&](const QString& temp) { return fillWorkbook(temp, data); }, error);
 }
 
 QString exportxls(const QString& home, Prompter& prompt, const TableData& data)
 {
     const QString path = exportFilePath(home);
-    if (!writeXlsx(path, data)) {
+    const OwnFiles own = OwnFiles::ofHome(home);
+    // A refusal of the output-file rule says what the file is; any other failure is the usual message.
+    if (const QString refused = refuseOutputFile(own, path); !refused.isEmpty()) {
+        prompt.info(refused);
+        return {};
+    }
+    if (!writeXlsx(path, data, nullptr, own)) {
         prompt.info(u"导出EXCEL文件失败,请检查 "_s + QDir::toNativeSeparators(path) + u" 是否已被打开"_s);
         return {};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/OutputFile.h"
 #include "util/TableData.h"
 
 #include <QString>
@@ -8,8 +9,9 @@ namespace clgl {
 
 class Prompter;
 
-// Writes a real .xlsx workbook with the header rows first; false when the file cannot be written.
-bool writeXlsx(const QString& path, const TableData& data, QString* error = nullptr);
+// Writes a real .xlsx workbook with the header rows first, under the output-file rule (never onto `own`
+// files, a database or a backup); false, with the reason, when the file cannot be written.
+bool writeXlsx(const QString& path, const TableData& data, QString* error = nullptr, const OwnFiles& own = {});
 
 QString exportFilePath(const QString& home);
 

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,6 +36,9 @@ BackupWindow::BackupWindow(Session& s, QWidget* parent)
     m_working->setStyleSheet(u"color: red;"_s);
     m_working->setAlignment(Qt::AlignCenter);
     m_working->setVisible(false);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(u"progress"_s);
+    m_progress->setVisible(false);
     m_backup = new QPushButton(u"备份数据库"_s, this);
     m_backup->setObjectName(u"backup"_s);
     m_restore = new QPushButton(u"恢复数据库"_s, this);
@@ -73,6 +77,7 @@ BackupWindow::BackupWindow(Session& s, QWidget* parent)
     v->setSpacing(16);
     v->addLayout(folderRow);
     v->addWidget(m_working);
+    v->addWidget(m_progress);
     v->addLayout(buttons);
     setMinimumWidth(520);
 }
@@ -105,7 +110,18 @@ void BackupWindow::restore()
     if (file.isEmpty())
         return;
     setWorking(true);
-    Restore::run(m_s, file);
+    m_working->setText(u"数据库恢复中,请稍候....."_s);
+    m_progress->setValue(0);
+    m_progress->setVisible(true);
+    // The outcome, with the rows restored per table, has been told.
+    m_lastRestore = Restore::run(m_s, file, [this](int done, int total, const QString& table) {
+        m_progress->setRange(0, std::max(total, 1));
+        m_progress->setValue(done);
+        m_progress->setFormat(table.isEmpty() ? u"%p%"_s : table + u"  %p%"_s);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    m_progress->setVisible(false);
+    m_working->setText(kBackupWorking);
     setWorking(false);
 }
 

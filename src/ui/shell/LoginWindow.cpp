@@ -1,6 +1,7 @@
 #include "ui/shell/LoginWindow.h"
 
 #include "db/Database.h"
+#include "services/Restore.h"
 #include "session/LoginFile.h"
 #include "session/LoginService.h"
 #include "session/Session.h"
@@ -114,6 +115,7 @@ void LoginWindow::load()
         m_password->setText(m_token);
         m_remember->setChecked(true);
     }
+    Restore::removeInterrupted(m_app.home());
     if (isLocalInstallation(m_app.home()))
         weeklyLocalMaintenance(m_app.home(), m_app.prompter(), Clock());
     if (!m_app.connected())

@@ -135,7 +135,7 @@ bool ReportPreview::exportPdf(const QString& file)
         return false;
     }
     QString why;
-    if (writeReportPdf(m_report, file, &why) == 0) {
+    if (writeReportPdf(m_report, file, &why, OwnFiles::of(m_s)) == 0) {
         m_s.prompt.warn(why);
         return false;
     }

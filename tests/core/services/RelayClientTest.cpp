@@ -282,6 +282,25 @@ TEST_F(RelayClientTest, TimeOutRunsDirectAndTheLateAnswerIsNeverTaken)
     EXPECT_EQ(query().size(), 1u);
 }
 
+// An answer nobody waits for (a query's late answer on the connection in use) drops that connection, so
+// it can never be taken for the answer of the next query.
+TEST_F(RelayClientTest, AnAnswerNobodyAskedForIsNeverTakenForTheNextQuery)
+{
+    switchOn();
+    const int before = m_server->connections();
+    const QStringList columns{u"id"_s, u"name"_s, u"note"_s};
+    m_server->sendPieces(recordsetXml({Row{{u"id"_s, 99}, {u"name"_s, u"迟到的"_s}, {u"note"_s, QVariant()}}}, columns),
+                         {5, 101});
+    waitFor([&] { return m_server->connections() == before + 1; });
+    EXPECT_EQ(m_server->connections(), before + 1);
+    EXPECT_FALSE(m_client->isOn());
+    switchOn();
+    const QStringList direct = texts(m_db->rows(m_sql, m_binds));
+    EXPECT_EQ(texts(query()), direct);
+    EXPECT_EQ(m_server->requests().size(), 1);
+    EXPECT_TRUE(m_prompt.records().empty());
+}
+
 TEST_F(RelayClientTest, RefusedAnswersAndDroppedConnectionsFallBackToTheDatabase)
 {
     const QStringList direct = texts(m_db->rows(m_sql, m_binds));
@@ -292,6 +311,10 @@ TEST_F(RelayClientTest, RefusedAnswersAndDroppedConnectionsFallBackToTheDatabase
         m_prompt.clear();
         EXPECT_EQ(texts(query()), direct);
         EXPECT_FALSE(m_client->isOn());
+        // The program's own sentence, then the reason, in Chinese.
+        EXPECT_TRUE(m_prompt.lastText().startsWith(u"数据服务器送来的数据无法读取"_s))
+            << m_prompt.lastText().toStdString();
+        EXPECT_FALSE(m_prompt.lastText().contains(QRegularExpression(u"[A-Za-z]{3}"_s)));
         waitFor([this] { return m_server->received().last().startsWith(u'P'); });
     }
     switchOn();
@@ -350,7 +373,11 @@ TEST(RelayRecordsetReader, RefusesDtdsEntitiesAndBrokenXml)
                             "<xml><s:AttributeType name='a'/><rs:data><z:row a='1'>", "not xml"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(RelayRecordset::parse(QString::fromUtf8(bad), &error));
+        EXPECT_FALSE(error.contains(QRegularExpression(u"[A-Za-z]{3}"_s))) << error.toStdString();
     }
+    // A prefix never declared: the reader's English text stays out of the message.
+    EXPECT_FALSE(RelayRecordset::parse(u"<xml><s:Schema/><rs:data/></xml>"_s, &error));
+    EXPECT_TRUE(error.startsWith(u"数据格式不正确"_s)) << error.toStdString();
     EXPECT_FALSE(RelayRecordset::parse(u"<xml>"_s + QString(100, u' ') + u"</xml>"_s, &error, 50));
 }
 

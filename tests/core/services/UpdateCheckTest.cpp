@@ -1,14 +1,21 @@
 #include "services/UpdateCheck.h"
+#include "script/ScriptRunner.h"
 #include "services/VersionFile.h"
 #include "session/Prompter.h"
+#include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -28,6 +35,8 @@ public:
         QByteArray body;
         bool withLength = true;
         qint64 announcedLength = -1; // -1: the body's length
+        QByteArray headers;          // more header lines, each ending with "\r\n"
+        int dripMs = 0;              // > 0: the body one byte at a time, one every dripMs
     };
 
     TestHttpServer()
@@ -62,8 +71,23 @@ private:
         if (a.withLength)
             head += "Content-Length: " + QByteArray::number(a.announcedLength < 0 ? a.body.size() : a.announcedLength) +
                     "\r\n";
-        s->write(head + "\r\n" + a.body);
-        s->disconnectFromHost();
+        head += a.headers;
+        if (a.dripMs <= 0) {
+            s->write(head + "\r\n" + a.body);
+            s->disconnectFromHost();
+            return;
+        }
+        s->write(head + "\r\n");
+        auto* drip = new QTimer(s);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(drip, &QTimer::timeout, s, [s, drip, sent, body = a.body] {
+            if (*sent >= body.size() || s->state() != QAbstractSocket::ConnectedState) {
+                drip->stop();
+                return;
+            }
+            s->write(body.mid((*sent)++, 1));
+        });
+        drip->start(a.dripMs);
     }
 
     QTcpServer m_server;
@@ -232,6 +256,80 @@ TEST_F(UpdateCheckTest, FailedDownloadsLeaveNoPackage)
         EXPECT_FALSE(PackageDownload::finish(o, m_home.path(), m_prompt, [](const QString&) { return true; }));
         EXPECT_EQ(m_prompt.texts(), QStringList{kPackageFailed});
     }
+}
+
+// However slowly the version file drips in, the check ends at its deadline, with the reason.
+TEST_F(UpdateCheckTest, ADrippingServerIsLeftAtTheDeadline)
+{
+    TestHttpServer::Answer drip{200, versionFile(u"V9.9"_s)};
+    drip.dripMs = 100; // always something arriving: a time-out on silence never fires
+    m_server.set(u"/update/材料管理.txt"_s, drip);
+    UpdateCheck c(m_home.path(), m_server.base(), m_prompt);
+    c.setDeadline(1500);
+    const UpdateCheck::Result r = c.run(false);
+    EXPECT_TRUE(r.serverVersion.isEmpty());
+    EXPECT_FALSE(r.newer);
+    EXPECT_TRUE(r.error.contains(u"没有送完"_s)) << r.error.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(m_home.path()).filePath(kSavedVersionFile)));
+}
+
+class UpdateCheckOperationTest : public DbTest {
+protected:
+    QJsonObject check(const QUrl& base)
+    {
+        m_prompt.clear();
+        return runOperation(
+            *m_s, m_prompt,
+            QJsonObject{{u"op"_s, u"update.check"_s}, {u"args"_s, QJsonObject{{u"base"_s, base.toString()}}}});
+    }
+    TestHttpServer m_server;
+};
+
+// Every way the version file can fail is ok: false with a Chinese message, and the saved copy stays.
+TEST_F(UpdateCheckOperationTest, EveryFailureIsNotOkWithItsReason)
+{
+    const QString path = u"/update/材料管理.txt"_s;
+    m_server.set(path, {200, versionFile(u"V2.0"_s)});
+    QJsonObject r = check(m_server.base());
+    ASSERT_TRUE(r.value(u"ok"_s).toBool()) << QJsonDocument(r).toJson().toStdString();
+    EXPECT_EQ(r.value(u"result"_s).toObject().value(u"serverVersion"_s).toString(), u"V2.0"_s);
+    const QString saved = QDir(m_tdb->home()).filePath(kSavedVersionFile);
+    const QByteArray good = [&] {
+        QFile f(saved);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(good.isEmpty());
+
+    TestHttpServer::Answer redirect{302, {}};
+    redirect.headers = "Location: file:///etc/passwd\r\n";
+    const struct {
+        const char* what;
+        TestHttpServer::Answer answer;
+        const char16_t* reason;
+    } cases[] = {
+        {"an error page", {200, "<html><body>出错了</body></html>"}, u"不是版本文件"},
+        {"not found", {404, "not found"}, u"HTTP 404"},
+        {"ten megabytes", {200, QByteArray(10 * 1024 * 1024, 'V')}, u"太大"},
+        {"a redirect to a file", redirect, u"不允许的地址"},
+        {"an empty answer", {200, {}}, u"空的"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_server.set(path, c.answer);
+        r = check(m_server.base());
+        EXPECT_FALSE(r.value(u"ok"_s).toBool());
+        const QString message = r.value(u"result"_s).toString();
+        EXPECT_TRUE(message.startsWith(u"版本检查失败: "_s)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf16(c.reason))) << message.toStdString();
+        EXPECT_EQ(r.value(u"messages"_s).toArray().last().toString(), message);
+        QFile f(saved);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), good);
+    }
+    // Nothing listens there.
+    r = check(QUrl(u"http://127.0.0.1:1/update/"_s));
+    EXPECT_FALSE(r.value(u"ok"_s).toBool());
+    EXPECT_TRUE(r.value(u"result"_s).toString().contains(u"无法连接更新服务器"_s));
 }
 
 TEST(VersionCompare, NumberByNumber)
