@@ -131,6 +131,7 @@ TEST_F(SiteRecordTest, EachKindSavesOpensVoidsAndDeletesItsOwnRecords)
         SCOPED_TRACE(info.table.toStdString());
         auto lines = drawRecordLines(*m_s, k, {u"5"_s, k == RecordKind::Inspection ? u"2"_s : u"7"_s, kDay, kDay});
         ASSERT_TRUE(lines && lines->size() == 1);
+        lines->reserve(2); // l stays valid when the hand-written line is added below
         RecordLine& l = lines->front();
         l.wgjy = u"合格"_s;
         l.sydw = u"3#楼基础"_s;
