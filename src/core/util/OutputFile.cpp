@@ -21,14 +21,14 @@ namespace {
 // made canonical. Empty when the links go round in a circle.
 QString resolvedPath(const QString& file)
 {
-    QString path = QFileInfo(file).absoluteFilePath();
+    QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
     for (int hops = 0; QFileInfo(path).isSymLink(); ++hops) {
         if (hops == 40)
             return {};
         const QString target = QFile::symLinkTarget(path);
         if (target.isEmpty())
             return {};
-        path = QFileInfo(target).absoluteFilePath();
+        path = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
     }
     const QFileInfo fi(path);
     const QString dir = QFileInfo(fi.absolutePath()).canonicalFilePath();

@@ -75,7 +75,7 @@ protected:
     QStringList restoredLeftovers()
     {
         if (local())
-            return QDir(home()).entryList({u"*-20??????-??????*"_s}, QDir::Files);
+            return QDir(home()).entryList({u"*-20[0-9][0-9][0-9][0-9][0-9][0-9]-[0-9]*"_s}, QDir::Files);
         ConnectionParams admin = m_db->params();
         admin.database = u"postgres"_s;
         QStringList out;
@@ -168,8 +168,9 @@ TEST_F(RestoreTest, CraftedBackupsAreRefusedAndChangeNothing)
         EXPECT_TRUE(o.error.contains(c.found)) << o.error.toStdString();
         expectNothingChanged();
     }
-    if (!local())
+    if (!local()) {
         EXPECT_EQ(m_db->scalar(roleSettings).toInt(), settingsBefore); // no role was given a setting
+    }
 
     // The clean backup of the same database restores every row.
     const QString clean = craftedBackup({});
@@ -274,8 +275,9 @@ TEST_F(RestoreTest, AKilledRestoreLeavesNothingAfterTheNextStart)
     EXPECT_TRUE(Restore::removeInterrupted(home()));
     EXPECT_EQ(snapshot(*m_db), m_live);
     EXPECT_EQ(contents(setIniPath(home())), m_setIni);
-    if (local())
+    if (local()) {
         EXPECT_TRUE(QFileInfo::exists(m_db->params().file));
+    }
 }
 
 } // namespace clgl::test
