@@ -3,9 +3,9 @@
 #include "services/Restore.h"
 #include "session/ConnectionSettings.h"
 #include "ui/services/BackupWindow.h"
-#include "ui/session/LoginWindow.h"
-#include "ui/session/MainWindow.h"
-#include "ui/session/ShellTestSupport.h"
+#include "ui/shell/LoginWindow.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/ShellTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
