@@ -3,6 +3,7 @@
 #include "plans/PurchasePlan.h"
 #include "plans/StockLevels.h"
 #include "support/TestDatabase.h"
+#include "support/WindowInput.h"
 #include "ui/plans/BudgetExecutionDialog.h"
 #include "ui/plans/BudgetPlanWindow.h"
 #include "ui/plans/PurchasePlanWindow.h"
@@ -54,19 +55,6 @@ protected:
     {
         MaterialPicker::setExecHook({});
         DbTest::TearDown();
-    }
-    static void pickByName(QStringList names)
-    {
-        MaterialPicker::setExecHook([names](MaterialPicker& p) {
-            for (const QString& n : names) {
-                p.search(n);
-                p.pickRow(0);
-            }
-        });
-    }
-    static void type(EditorGrid& g, int row, const QString& key, const QString& text)
-    {
-        g.item(row, g.columnOf(key))->setText(text);
     }
     static void shoot(QWidget& w, const char* file, QSize size = {1280, 720})
     {

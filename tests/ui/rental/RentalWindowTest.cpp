@@ -2,6 +2,7 @@
 #include "rental/RentalReturn.h"
 #include "stock/Receipt.h"
 #include "support/TestDatabase.h"
+#include "support/WindowInput.h"
 #include "ui/rental/LeaseWindow.h"
 #include "ui/rental/RentalEditDialog.h"
 #include "ui/rental/RentalQueryWindow.h"
@@ -54,19 +55,6 @@ protected:
         DbTest::TearDown();
     }
 
-    static void pickByName(QStringList names)
-    {
-        MaterialPicker::setExecHook([names](MaterialPicker& p) {
-            for (const QString& n : names) {
-                p.search(n);
-                p.pickRow(0);
-            }
-        });
-    }
-    static void type(EditorGrid& g, int row, const QString& key, const QString& text)
-    {
-        g.item(row, g.columnOf(key))->setText(text);
-    }
     void stock(const QString& clid, const QString& q)
     {
         Receipt r;

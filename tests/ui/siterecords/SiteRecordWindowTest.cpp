@@ -6,6 +6,7 @@
 #include "siterecords/SiteRecord.h"
 #include "stock/Receipt.h"
 #include "support/TestDatabase.h"
+#include "support/WindowInput.h"
 #include "ui/shell/Commands.h"
 #include "ui/siterecords/IssueListWindow.h"
 #include "ui/siterecords/MovementDetailWindow.h"
@@ -75,11 +76,6 @@ protected:
         m_prompt.setAnswers({false});
         ASSERT_TRUE(saveReceipt(*m_s, r).saved()) << m_prompt.lastText().toStdString();
         m_prompt.clear();
-    }
-
-    static void type(EditorGrid& g, int row, const QString& key, const QString& text)
-    {
-        g.item(row, g.columnOf(key))->setText(text);
     }
 
     void screenshot(QWidget& w, const char* file)

@@ -2,6 +2,7 @@
 #include "stock/Receipt.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/WindowInput.h"
 #include "ui/stock/DocumentEditDialog.h"
 #include "ui/stock/DocumentQueryWindow.h"
 #include "ui/stock/ReturnToStoreWindow.h"
@@ -68,19 +69,6 @@ protected:
         m_s->project.mbid = 1;
     }
 
-    static void pickByName(QStringList names)
-    {
-        MaterialPicker::setExecHook([names](MaterialPicker& p) {
-            for (const QString& n : names) {
-                p.search(n);
-                p.pickRow(0);
-            }
-        });
-    }
-    static void type(EditorGrid& g, int row, const QString& key, const QString& text)
-    {
-        g.item(row, g.columnOf(key))->setText(text);
-    }
     void stock(const QString& clid, const QString& q)
     {
         const Row m =

@@ -3,6 +3,7 @@
 #include "stock/Receipt.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/WindowInput.h"
 #include "ui/stock/IssueWindow.h"
 #include "ui/stock/ReceiptWindow.h"
 #include "ui/stock/SideListPanel.h"
@@ -64,19 +65,6 @@ protected:
     }
 
     // Picks these materials (by name) through the picker, one after the other.
-    static void pickByName(QStringList names)
-    {
-        MaterialPicker::setExecHook([names](MaterialPicker& p) {
-            for (const QString& n : names) {
-                p.search(n);
-                p.pickRow(0);
-            }
-        });
-    }
-    static void type(EditorGrid& g, int row, const QString& key, const QString& text)
-    {
-        g.item(row, g.columnOf(key))->setText(text);
-    }
     void stock(const QString& clid, const QString& name, const QString& q)
     {
         Receipt r;

@@ -3,6 +3,7 @@
 #include "ui/widgets/Guard.h"
 #include "stock/Receipt.h"
 #include "support/TestDatabase.h"
+#include "support/WindowInput.h"
 #include "ui/plans/BudgetPlanWindow.h"
 #include "ui/rental/LeaseWindow.h"
 #include "ui/siterecords/SiteRecordWindow.h"
@@ -65,20 +66,6 @@ protected:
     {
         MaterialPicker::setExecHook({});
         DbTest::TearDown();
-    }
-
-    static void pickByName(QStringList names)
-    {
-        MaterialPicker::setExecHook([names](MaterialPicker& p) {
-            for (const QString& n : names) {
-                p.search(n);
-                p.pickRow(0);
-            }
-        });
-    }
-    static void type(EditorGrid& g, int row, const QString& key, const QString& text)
-    {
-        g.item(row, g.columnOf(key))->setText(text);
     }
 
     // Ends the session's connection as a server restart or a broken network would: the server ends its
