@@ -1,5 +1,5 @@
 // The script reader: any input is either refused or read into steps whose arguments are read without
-// a crash; an argument read as a whole number is one.
+// a crash (a wrong type refused by a ScriptError); an argument read as a whole number is one.
 #include "FuzzSupport.h"
 #include "script/ScriptSteps.h"
 
@@ -37,7 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 argInt(args, key, false);
             } catch (const ScriptError&) {
             }
-            argBool(args, key);
+            try {
+                argBool(args, key);
+            } catch (const ScriptError&) {
+            }
+        }
+        // Lines are refused beyond the bound, and read in full within it.
+        try {
+            const QJsonArray lines = lineObjects(args);
+            fuzz::require(lines.size() <= kMaxDocumentLines);
+            for (const QJsonValue& l : lines)
+                isBlankLine(l.toObject());
+        } catch (const ScriptError&) {
         }
     }
     return 0;

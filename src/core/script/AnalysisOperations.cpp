@@ -8,9 +8,11 @@
 #include "db/Database.h"
 #include "projects/Projects.h"
 #include "script/Operations.h"
+#include "script/ScriptChecks.h"
 #include "script/ScriptRunner.h"
 #include "session/Rights.h"
 #include "session/Session.h"
+#include "util/Numbers.h"
 
 #include <QJsonArray>
 
@@ -23,10 +25,7 @@ namespace {
 // A number argument as the window's box receives it: as text, so that the window's parser decides.
 QString numberText(const QJsonObject& args, const QString& key)
 {
-    const QJsonValue v = args.value(key);
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
+    return argString(args, key, false);
 }
 
 QJsonValue jsonOf(const QVariant& v)
@@ -50,11 +49,22 @@ QJsonArray jsonRows(const ResultTable& t)
     return out;
 }
 
-std::optional<int> optionalInt(const QJsonObject& args, const QString& key)
+// An id the step may leave out, checked when given.
+std::optional<int> optionalId(Session& s, const QJsonObject& args, const QString& key, IdKind kind)
 {
     if (!args.contains(key))
         return std::nullopt;
-    return argInt(args, key);
+    const int id = argInt(args, key);
+    requireId(s, key, QString::number(id), kind);
+    return id;
+}
+
+QString materialArg(Session& s, const QJsonObject& args, bool required = false)
+{
+    const QString clid = idArg(s, args, u"clid"_s, IdKind::Material);
+    if (required && clid.isEmpty())
+        throw ScriptError(u"missing argument: clid"_s);
+    return clid;
 }
 
 // analysis.stock {"kind": "all" | "material" | "zero" | "quantity" | "category", "clid", "quantity", "flbh"}
@@ -66,30 +76,32 @@ OpOutcome stockQueryOp(Session& s, const QJsonObject& args)
                                                          {u"zero"_s, StockQueryKind::Zero},
                                                          {u"quantity"_s, StockQueryKind::Quantity},
                                                          {u"category"_s, StockQueryKind::Category}};
-    const QString kind = argString(args, u"kind"_s, false);
-    if (!kind.isEmpty() && !kinds.contains(kind))
-        throw ScriptError(u"kind: one of all, material, zero, quantity, category"_s);
+    const QString kind =
+        argChoice(args, u"kind"_s, {u"all"_s, u"material"_s, u"zero"_s, u"quantity"_s, u"category"_s}, u"all"_s);
     StockQueryRequest r;
-    r.kind = kinds.value(kind, StockQueryKind::All);
-    r.clid = argString(args, u"clid"_s, false);
+    r.kind = kinds.value(kind);
+    r.clid = materialArg(s, args);
     r.quantity = numberText(args, u"quantity"_s);
-    r.flbh = optionalInt(args, u"flbh"_s);
+    r.flbh = optionalId(s, args, u"flbh"_s, IdKind::Category);
     StockQuery q(s);
     const auto res = q.run(r);
     if (!res)
         return {false, QJsonValue::Null};
+    // A query that found nothing says so with a warning: an answer, not a refusal.
+    const bool none = res->table.rows.empty();
     static const char* colours[] = {"", "red", "green", "yellow"};
     QJsonArray cs;
     for (StockColour c : res->colours)
         cs.append(QString::fromLatin1(colours[int(c)]));
-    return {true, QJsonObject{{u"rows"_s, jsonRows(res->table)}, {u"colours"_s, cs}, {u"total"_s, res->total}}};
+    return {
+        true, QJsonObject{{u"rows"_s, jsonRows(res->table)}, {u"colours"_s, cs}, {u"total"_s, res->total}}, {}, none};
 }
 
 // analysis.count {"clid", "count", "note"}
 OpOutcome countOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    const QString clid = argString(args, u"clid"_s);
+    const QString clid = materialArg(s, args, true);
     if (!args.contains(u"count"_s)) {
         if (!storeCountNote(s, clid, argString(args, u"note"_s)))
             return {false, QJsonValue::Null};
@@ -101,11 +113,16 @@ OpOutcome countOp(Session& s, const QJsonObject& args)
     return {true, QJsonObject{{u"lx"_s, o->lx}, {u"pqkc"_s, o->pqkc}, {u"diff"_s, o->diff}, {u"kcsl"_s, o->kcsl}}};
 }
 
-// analysis.clearNegative {} — answers the question from "answers"
+// analysis.clearNegative {} — answers the question from "answers". With no negative stock there is
+// nothing to clear; with some, clearing none (the question answered No) did not do what was asked.
 OpOutcome clearNegativeOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    return {true, QJsonObject{{u"cleared"_s, clearNegativeStock(s)}}};
+    const bool negative = s.db.row(u"SELECT clid FROM kc WHERE ssgc = :g AND ssck = :k AND kcsl < 0"_s,
+                                   {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}})
+                              .has_value();
+    const int cleared = clearNegativeStock(s);
+    return {!(negative && cleared == 0), QJsonObject{{u"cleared"_s, cleared}}};
 }
 
 // analysis.countHistory {"by": "year" | "month" | "day" | "material", "date", "clid"}
@@ -116,17 +133,15 @@ OpOutcome countHistoryOp(Session& s, const QJsonObject& args)
                                                               {u"month"_s, CountHistoryQuery::By::Month},
                                                               {u"day"_s, CountHistoryQuery::By::Day},
                                                               {u"material"_s, CountHistoryQuery::By::Material}};
-    const QString by = argString(args, u"by"_s, false);
-    if (!by.isEmpty() && !bys.contains(by))
-        throw ScriptError(u"by: one of year, month, day, material"_s);
+    const QString by = argChoice(args, u"by"_s, {u"year"_s, u"month"_s, u"day"_s, u"material"_s}, u"day"_s);
     CountHistoryQuery q;
-    q.by = bys.value(by, CountHistoryQuery::By::Day);
+    q.by = bys.value(by);
     q.date = dateArg(args, u"date"_s, s.clock.today());
-    q.clid = argString(args, u"clid"_s, false);
+    q.clid = materialArg(s, args);
     const auto t = countHistory(s, q);
     if (!t)
         return {false, QJsonValue::Null};
-    return {true, jsonRows(*t)};
+    return {true, jsonRows(*t), {}, t->rows.empty()};
 }
 
 // analysis.usage {"from", "to", "mode": "all" | "category" | "material", "flbh", "clid"}
@@ -136,15 +151,13 @@ OpOutcome usageOp(Session& s, const QJsonObject& args)
     static const QHash<QString, UsageQuery::Mode> modes = {{u"all"_s, UsageQuery::Mode::All},
                                                            {u"category"_s, UsageQuery::Mode::Category},
                                                            {u"material"_s, UsageQuery::Mode::Material}};
-    const QString mode = argString(args, u"mode"_s, false);
-    if (!mode.isEmpty() && !modes.contains(mode))
-        throw ScriptError(u"mode: one of all, category, material"_s);
+    const QString mode = argChoice(args, u"mode"_s, {u"all"_s, u"category"_s, u"material"_s}, u"all"_s);
     UsageQuery q;
-    q.mode = modes.value(mode, UsageQuery::Mode::All);
+    q.mode = modes.value(mode);
     q.from = dateArg(args, u"from"_s, s.clock.today());
     q.to = dateArg(args, u"to"_s, s.clock.today());
-    q.flbh = optionalInt(args, u"flbh"_s);
-    q.clid = argString(args, u"clid"_s, false);
+    q.flbh = optionalId(s, args, u"flbh"_s, IdKind::Category);
+    q.clid = materialArg(s, args);
     const auto r = monthlyUsage(s, q);
     if (!r)
         return {false, QJsonValue::Null};
@@ -161,10 +174,9 @@ OpOutcome ledgerOp(Session& s, const QJsonObject& args)
                                                          {u"return"_s, LedgerFilter::Returns},
                                                          {u"transfer"_s, LedgerFilter::Transfers},
                                                          {u"supplierReturn"_s, LedgerFilter::SupplierReturns}};
-    const QString filter = argString(args, u"filter"_s, false);
-    if (!filter.isEmpty() && !filters.contains(filter))
-        throw ScriptError(u"filter: one of all, in, out, return, transfer, supplierReturn"_s);
-    MaterialLedger l(s, argString(args, u"clid"_s));
+    const QString filter = argChoice(
+        args, u"filter"_s, {u"all"_s, u"in"_s, u"out"_s, u"return"_s, u"transfer"_s, u"supplierReturn"_s}, u"all"_s);
+    MaterialLedger l(s, materialArg(s, args, true));
     if (!l.open())
         return {false, QJsonValue::Null};
     std::optional<std::pair<QDate, QDate>> period;
@@ -180,9 +192,9 @@ OpOutcome supplyOp(Session& s, const QJsonObject& args)
     requireProject(s, args);
     SupplyQuery q;
     q.supplierChosen = args.contains(u"gysid"_s);
-    q.gysid = optionalInt(args, u"gysid"_s);
+    q.gysid = optionalId(s, args, u"gysid"_s, IdKind::Supplier);
     q.materialChosen = args.contains(u"clid"_s);
-    q.clid = argString(args, u"clid"_s, false);
+    q.clid = materialArg(s, args);
     if (args.contains(u"from"_s) || args.contains(u"to"_s))
         q.period = std::pair{dateArg(args, u"from"_s, s.clock.today()), dateArg(args, u"to"_s, s.clock.today())};
     const auto r = supplyDetails(s, q);
@@ -201,16 +213,21 @@ OpOutcome debtsOp(Session& s, const QJsonObject& args)
         {u"code"_s, DebtQuery::By::Code}, {u"ysdh"_s, DebtQuery::By::SupplierCode},
         {u"date"_s, DebtQuery::By::Date}, {u"owed"_s, DebtQuery::By::Owed},
         {u"paid"_s, DebtQuery::By::Paid}};
-    const QString by = argString(args, u"by"_s, false);
-    if (!by.isEmpty() && !bys.contains(by))
-        throw ScriptError(u"by: one of all, supplier, code, ysdh, date, owed, paid"_s);
+    const QString by = argChoice(
+        args, u"by"_s, {u"all"_s, u"supplier"_s, u"code"_s, u"ysdh"_s, u"date"_s, u"owed"_s, u"paid"_s}, u"all"_s);
     DebtQuery q;
-    q.by = bys.value(by, DebtQuery::By::All);
-    q.text = numberText(args, u"value"_s);
-    if (q.by == DebtQuery::By::Supplier)
+    q.by = bys.value(by);
+    // The value as its way reads it: a supplier, a date, an amount or a text.
+    if (q.by == DebtQuery::By::Supplier) {
         q.gysid = argInt(args, u"value"_s);
-    if (q.by == DebtQuery::By::Date)
+        requireId(s, u"value"_s, QString::number(q.gysid), IdKind::Supplier);
+    } else if (q.by == DebtQuery::By::Date) {
         q.date = dateArg(args, u"value"_s);
+    } else if (q.by == DebtQuery::By::Owed || q.by == DebtQuery::By::Paid) {
+        q.text = argNumberText(args, u"value"_s);
+    } else if (q.by != DebtQuery::By::All) {
+        q.text = argText(args, u"value"_s);
+    }
     return {true, jsonRows(debtList(s, q))};
 }
 
@@ -218,8 +235,12 @@ OpOutcome debtsOp(Session& s, const QJsonObject& args)
 OpOutcome payDebtOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    const PaymentOutcome o = payDebt(s, argString(args, u"code"_s), numberText(args, u"amount"_s),
-                                     dateArg(args, u"date"_s, s.clock.today()));
+    const QString code = argString(args, u"code"_s);
+    const QString amount = numberText(args, u"amount"_s);
+    // The window checks the payment before the document.
+    if (numberValue(amount, kAmountRule).value_or(0) > 0)
+        requireDocument(s, u"materin"_s, code);
+    const PaymentOutcome o = payDebt(s, code, amount, dateArg(args, u"date"_s, s.clock.today()));
     if (!o.paid)
         return {false, QJsonValue::Null};
     return {true, QJsonObject{{u"zje"_s, o.zje}, {u"yfje"_s, o.yfje}, {u"qkje"_s, o.qkje}}};

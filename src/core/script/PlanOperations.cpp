@@ -7,6 +7,7 @@
 #include "plans/StockLevels.h"
 #include "projects/Projects.h"
 #include "script/Operations.h"
+#include "script/ScriptChecks.h"
 #include "script/ScriptRunner.h"
 #include "session/Rights.h"
 #include "session/Session.h"
@@ -30,15 +31,10 @@ OpOutcome refusedRead()
     return {false, QJsonValue::Null};
 }
 
+// A plan's date: refused unless it is one.
 QDate typedDate(const QJsonObject& args, const QString& key, const QDate& fallback)
 {
-    const QString t = argString(args, key, false).trimmed();
-    if (t.isEmpty())
-        return fallback;
-    QDate d = QDate::fromString(t, Qt::ISODate);
-    if (!d.isValid())
-        d = QDate::fromString(t, u"yyyy-M-d"_s);
-    return d; // an invalid date reaches the service, which refuses it
+    return dateArg(args, key, fallback);
 }
 
 QJsonValue jsonNumber(const QVariant& v)
@@ -51,17 +47,14 @@ QString isoDate(const QDate& d)
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
 }
 
-std::vector<PlanLine> planLines(const QJsonObject& args, const char* quantityKey)
+std::vector<PlanLine> planLines(Session& s, const QJsonObject& args, const char* quantityKey)
 {
-    const QJsonValue v = args.value(u"lines"_s);
-    if (!v.isArray())
-        throw ScriptError(u"missing argument: lines (an array of line objects)"_s);
     std::vector<PlanLine> out;
-    for (const QJsonValue& l : v.toArray()) {
-        const QJsonObject o = l.toObject();
+    forEachLine(args, [&](const QJsonObject& o, int) {
         out.push_back({text(o, "mc"), text(o, "spec"), text(o, "dw"), text(o, quantityKey), text(o, "jhdj"),
                        text(o, "jhje"), text(o, "clid")});
-    }
+    });
+    requireLineMaterials(s, args);
     return out;
 }
 
@@ -105,14 +98,14 @@ QJsonArray storedLines(Session& s, const QString& table, const QString& code)
     return out;
 }
 
-OpOutcome saveOutcome(Session& s, const SaveOutcome& o, const QString& table)
+OpOutcome saveOutcome(Session& s, const SaveOutcome& o, const QString& table, const QJsonObject& args)
 {
     static const char* names[] = {"saved", "empty", "refused"};
     QJsonObject r{{u"status"_s, QString::fromLatin1(names[int(o.status)])}, {u"code"_s, o.code}};
     if (o.failedLine >= 0)
         r.insert(u"failedLine"_s, o.failedLine);
     r.insert(u"lines"_s, o.saved() ? storedLines(s, table, o.code) : QJsonArray());
-    return {o.status != SaveOutcome::Status::Refused, r};
+    return saveAnswer(o, r, args);
 }
 
 OpOutcome saveBudgetOp(Session& s, const QJsonObject& args)
@@ -124,14 +117,16 @@ OpOutcome saveBudgetOp(Session& s, const QJsonObject& args)
     p.ondate = typedDate(args, u"ondate"_s, s.clock.today());
     p.bzr = args.contains(u"bzr"_s) ? text(args, "bzr") : s.zh;
     p.note = text(args, "note");
-    p.lines = planLines(args, "jhl");
-    return saveOutcome(s, saveBudgetPlan(s, p), u"materys"_s);
+    p.lines = planLines(s, args, "jhl");
+    return saveOutcome(s, saveBudgetPlan(s, p), u"materys"_s, args);
 }
 
 OpOutcome openBudgetOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    const auto p = openBudgetPlan(s, argString(args, u"code"_s));
+    const QString code = argString(args, u"code"_s);
+    requireDocument(s, u"materys"_s, code);
+    const auto p = openBudgetPlan(s, code);
     if (!p)
         return refusedRead();
     return {true, QJsonObject{{u"code"_s, p->code},
@@ -147,13 +142,17 @@ OpOutcome openBudgetOp(Session& s, const QJsonObject& args)
 OpOutcome voidBudgetOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    return {voidBudgetPlan(s, argString(args, u"code"_s)), QJsonValue::Null};
+    const QString code = argString(args, u"code"_s);
+    requireDocument(s, u"materys"_s, code);
+    return {voidBudgetPlan(s, code), QJsonValue::Null};
 }
 
 OpOutcome deleteBudgetOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    return {deleteBudgetPlan(s, argString(args, u"code"_s)), QJsonValue::Null};
+    const QString code = argString(args, u"code"_s);
+    requireDocument(s, u"materys"_s, code);
+    return {deleteBudgetPlan(s, code), QJsonValue::Null};
 }
 
 OpOutcome budgetExecutionOp(Session& s, const QJsonObject& args)
@@ -194,21 +193,25 @@ OpOutcome savePurchaseOp(Session& s, const QJsonObject& args)
     p.jhr = args.contains(u"jhr"_s) ? text(args, "jhr") : s.zh;
     p.note = text(args, "note");
     p.zygys = text(args, "zygys");
-    p.gysid = text(args, "gysid");
-    p.lines = planLines(args, "jhsl");
-    return saveOutcome(s, savePurchasePlan(s, p), u"matercg"_s);
+    p.gysid = idArg(s, args, u"gysid"_s, IdKind::Supplier);
+    p.lines = planLines(s, args, "jhsl");
+    return saveOutcome(s, savePurchasePlan(s, p), u"matercg"_s, args);
 }
 
 OpOutcome voidPurchaseOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    return {voidPurchasePlan(s, argString(args, u"code"_s)), QJsonValue::Null};
+    const QString code = argString(args, u"code"_s);
+    requireDocument(s, u"matercg"_s, code);
+    return {voidPurchasePlan(s, code), QJsonValue::Null};
 }
 
 OpOutcome deletePurchaseOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    return {deletePurchasePlan(s, argString(args, u"code"_s)), QJsonValue::Null};
+    const QString code = argString(args, u"code"_s);
+    requireDocument(s, u"matercg"_s, code);
+    return {deletePurchasePlan(s, code), QJsonValue::Null};
 }
 
 OpOutcome importBudgetOp(Session& s, const QJsonObject& args)
@@ -216,10 +219,12 @@ OpOutcome importBudgetOp(Session& s, const QJsonObject& args)
     requireProject(s, args);
     if (checkqx(s, kPurchaseKey, u"xs"_s) == 0)
         return refusedRead();
-    std::vector<PlanLine> grid = args.contains(u"lines"_s) ? planLines(args, "jhsl") : std::vector<PlanLine>{};
+    std::vector<PlanLine> grid = args.contains(u"lines"_s) ? planLines(s, args, "jhsl") : std::vector<PlanLine>{};
     if (grid.size() < 20)
         grid.resize(20);
-    const auto imported = budgetImportLines(s, argString(args, u"budget"_s), argInt(args, u"ysh"_s, false, 0));
+    const QString budget = argString(args, u"budget"_s);
+    requireDocument(s, u"materys"_s, budget);
+    const auto imported = budgetImportLines(s, budget, argInt(args, u"ysh"_s, false, 0));
     const int placed = placeImportedLines(s.prompt, grid, argInt(args, u"row"_s, false, 0), imported);
     return {true, QJsonObject{{u"placed"_s, placed}, {u"lines"_s, jsonLines(grid, "jhsl")}}};
 }
@@ -248,6 +253,7 @@ OpOutcome setStockLevelOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
     const QString clid = argString(args, u"clid"_s);
+    requireId(s, u"clid"_s, clid, IdKind::Material);
     const bool exists = s.db.row(u"SELECT clid FROM cljh WHERE clid = :c AND ssgc = :g AND ssck = :k"_s,
                                  {{u"c"_s, clid}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}})
                             .has_value();
@@ -264,13 +270,19 @@ OpOutcome setStockLevelOp(Session& s, const QJsonObject& args)
 OpOutcome addStockLevelOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    return {addStockLevel(s, argString(args, u"clid"_s)), QJsonValue::Null};
+    const QString clid = argString(args, u"clid"_s);
+    requireId(s, u"clid"_s, clid, IdKind::Material);
+    return {addStockLevel(s, clid), QJsonValue::Null};
 }
 
 OpOutcome deleteStockLevelOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    return {deleteStockLevel(s, argString(args, u"clid"_s)), QJsonValue::Null};
+    const QString clid = argString(args, u"clid"_s);
+    if (!s.db.row(u"SELECT clid FROM cljh WHERE clid = :c AND ssgc = :g AND ssck = :k"_s,
+                  {{u"c"_s, clid.trimmed()}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}}))
+        throw ScriptError(u"clid: "_s + clid + u" has no stock level in the open project"_s);
+    return {deleteStockLevel(s, clid), QJsonValue::Null};
 }
 
 OpOutcome receiptImportOp(Session& s, const QJsonObject& args)
@@ -279,10 +291,17 @@ OpOutcome receiptImportOp(Session& s, const QJsonObject& args)
     if (checkqx(s, u"mifrkd"_s, u"xs"_s) == 0)
         return refusedRead();
     QStringList grid;
-    for (const QJsonValue& v : args.value(u"gridClids"_s).toArray())
-        grid << v.toString();
-    const ReceiptPlanImport imp =
-        receiptPlanImport(s, {argString(args, u"code"_s), argInt(args, u"cgh"_s, false, 0)}, grid);
+    const QJsonValue clids = args.value(u"gridClids"_s);
+    if (!(clids.isArray() || clids.isUndefined() || clids.isNull()))
+        throw ScriptError(u"gridClids: expects an array of material ids"_s);
+    for (const QJsonValue& v : clids.toArray()) {
+        if (!v.isString())
+            throw ScriptError(u"gridClids: expects an array of material ids (JSON strings)"_s);
+        grid << argString(QJsonObject{{u"clid"_s, v}}, u"clid"_s);
+    }
+    const QString code = argString(args, u"code"_s);
+    requireDocument(s, u"matercg"_s, code);
+    const ReceiptPlanImport imp = receiptPlanImport(s, {code, argInt(args, u"cgh"_s, false, 0)}, grid);
     QJsonArray lines;
     for (const ReceiptLine& l : imp.lines) {
         lines.append(QJsonObject{{u"name"_s, l.name},

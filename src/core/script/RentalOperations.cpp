@@ -7,10 +7,12 @@
 #include "rental/RentalQueries.h"
 #include "rental/RentalReturn.h"
 #include "script/Operations.h"
+#include "script/ScriptChecks.h"
 #include "script/ScriptRunner.h"
 #include "script/ScriptSteps.h"
 #include "session/Rights.h"
 #include "session/Session.h"
+#include "util/Numbers.h"
 
 #include <QJsonArray>
 
@@ -25,35 +27,44 @@ QString text(const QJsonObject& o, const char* key)
     return argString(o, QString::fromLatin1(key), false);
 }
 
+// "lb": 1 lease-in, 0 lease-out.
+int lbArg(const QJsonObject& args)
+{
+    const int lb = argInt(args, u"lb"_s);
+    if (lb != kLeaseIn && lb != kLeaseOut)
+        throw ScriptError(u"lb: expects 1 (lease-in) or 0 (lease-out)"_s);
+    return lb;
+}
+
 // A read is offered by a window: the operator must be allowed to see it.
 bool mayRead(Session& s, const QJsonObject& args, const QString& commandKey)
 {
     return useProject(s, args) && checkqx(s, commandKey, u"xs"_s) != 0;
 }
 
-const OpOutcome kRefused{false, QJsonObject{{u"status"_s, u"refused"_s}}};
+const OpOutcome kRefused{false, QJsonObject{{u"status"_s, u"refused"_s}}, kNoRightMessage};
 
-std::vector<LeaseLine> leaseLines(const QJsonObject& args)
+std::vector<LeaseLine> leaseLines(Session& s, const QJsonObject& args)
 {
     std::vector<LeaseLine> out;
-    for (const QJsonValue& v : lineObjects(args)) {
-        const QJsonObject o = v.toObject();
+    forEachLine(args, [&](const QJsonObject& o, int) {
         out.push_back({text(o, "name"), text(o, "spec"), text(o, "zlsl"), text(o, "dw"), text(o, "zldw"),
                        text(o, "zlr"), text(o, "zlrq"), text(o, "ghrq"), text(o, "jsfc"), text(o, "zts"),
                        text(o, "cldj"), text(o, "zlje"), text(o, "note"), text(o, "clid"), text(o, "zlh")});
-    }
+    });
+    requireLineMaterials(s, args);
     return out;
 }
 
-std::vector<RentalReturnLine> returnLines(const QJsonObject& args)
+std::vector<RentalReturnLine> returnLines(Session& s, const QJsonObject& args)
 {
     std::vector<RentalReturnLine> out;
-    for (const QJsonValue& v : lineObjects(args)) {
-        const QJsonObject o = v.toObject();
+    forEachLine(args, [&](const QJsonObject& o, int) {
         out.push_back({text(o, "name"), text(o, "spec"), text(o, "dw"), text(o, "ghsl"), text(o, "shsl"),
                        text(o, "ghdw"), text(o, "ghr"), text(o, "ondate"), text(o, "zjts"), text(o, "ghje"),
                        text(o, "clid"), text(o, "zldh"), text(o, "zlh"), text(o, "ghh")});
-    }
+    });
+    requireLineMaterials(s, args);
     return out;
 }
 
@@ -70,7 +81,17 @@ std::vector<Row> documentRows(Session& s, const QString& code)
     return {};
 }
 
-OpOutcome outcomeOf(Session& s, const SaveOutcome& o)
+// Lines the windows leave out of a save without refusing it.
+QString leftOut(const QJsonObject& line)
+{
+    if (const QString q = argString(line, u"zlsl"_s, false); !q.isEmpty() && numberValue(q, kPriceRule) == 0.0)
+        return u"zlsl: a line of quantity 0 is left out"_s;
+    if (line.contains(u"ghsl"_s) && argString(line, u"ghje"_s, false).trimmed().isEmpty())
+        return u"请录入实际归还金额"_s;
+    return {};
+}
+
+OpOutcome outcomeOf(Session& s, const SaveOutcome& o, const QJsonObject& args)
 {
     QJsonObject r;
     static const char* names[] = {"saved", "empty", "refused"};
@@ -80,18 +101,16 @@ OpOutcome outcomeOf(Session& s, const SaveOutcome& o)
     if (o.failedLine >= 0)
         r.insert(u"failedLine"_s, o.failedLine);
     r.insert(u"lines"_s, o.saved() ? jsonRows(documentRows(s, o.code)) : QJsonArray());
-    return {o.status != SaveOutcome::Status::Refused, r};
+    return saveAnswer(o, r, args, leftOut);
 }
 
 // "lb": 1 lease-in, 0 lease-out; or "type": "材料租入" / "材料租出".
 int leaseKind(const QJsonObject& args)
 {
-    const QString type = text(args, "type");
-    if (type == u"材料租入"_s)
-        return kLeaseIn;
-    if (type == u"材料租出"_s)
-        return kLeaseOut;
-    return args.contains(u"lb"_s) ? argInt(args, u"lb"_s) : -1;
+    const QString type = argChoice(args, u"type"_s, {u"材料租入"_s, u"材料租出"_s});
+    if (!type.isEmpty())
+        return type == u"材料租入"_s ? kLeaseIn : kLeaseOut;
+    return args.contains(u"lb"_s) ? lbArg(args) : -1;
 }
 
 OpOutcome saveLeaseOp(Session& s, const QJsonObject& args)
@@ -101,8 +120,8 @@ OpOutcome saveLeaseOp(Session& s, const QJsonObject& args)
     Lease l;
     l.lb = leaseKind(args);
     l.code = text(args, "code");
-    l.lines = leaseLines(args);
-    return outcomeOf(s, saveLease(s, l));
+    l.lines = leaseLines(s, args);
+    return outcomeOf(s, saveLease(s, l), args);
 }
 
 OpOutcome saveReturnOp(Session& s, const QJsonObject& args)
@@ -111,8 +130,8 @@ OpOutcome saveReturnOp(Session& s, const QJsonObject& args)
         return kRefused;
     RentalReturn r;
     r.code = text(args, "code");
-    r.lines = returnLines(args);
-    return outcomeOf(s, saveReturn(s, r));
+    r.lines = returnLines(s, args);
+    return outcomeOf(s, saveReturn(s, r), args);
 }
 
 // "option": "all" (default), "date" (with "ghrq"), "code", "person" or "material" (with "clid").
@@ -121,15 +140,15 @@ OpOutcome outstandingOp(Session& s, const QJsonObject& args)
     if (!mayRead(s, args, u"mifghd"_s))
         return kRefused;
     OutstandingQuery q;
-    q.lb = args.contains(u"lb"_s) ? argInt(args, u"lb"_s) : kLeaseIn;
-    const QString option = text(args, "option");
-    if (option.isEmpty() || option == u"all"_s) {
+    q.lb = args.contains(u"lb"_s) ? lbArg(args) : kLeaseIn;
+    const QString option =
+        argChoice(args, u"option"_s, {u"all"_s, u"date"_s, u"code"_s, u"person"_s, u"material"_s}, u"all"_s);
+    if (option == u"all"_s) {
         q.option = OutstandingQuery::Option::All;
     } else if (option == u"date"_s) {
         q.option = OutstandingQuery::Option::ByReturnDate;
-        q.ghrq = QDate::fromString(argString(args, u"ghrq"_s), Qt::ISODate);
-        if (!q.ghrq.isValid())
-            throw ScriptError(u"not a date (yyyy-mm-dd): ghrq"_s);
+        argString(args, u"ghrq"_s);
+        q.ghrq = dateArg(args, u"ghrq"_s);
     } else if (option == u"code"_s) {
         q.option = OutstandingQuery::Option::ByCode;
         q.code = argString(args, u"code"_s);
@@ -138,9 +157,9 @@ OpOutcome outstandingOp(Session& s, const QJsonObject& args)
         q.person = argString(args, u"zlr"_s);
     } else if (option == u"material"_s) {
         q.option = OutstandingQuery::Option::ByMaterial;
-        q.clid = argString(args, u"clid"_s);
-    } else {
-        throw ScriptError(u"unknown option: "_s + option);
+        q.clid = idArg(s, args, u"clid"_s, IdKind::Material);
+        if (q.clid.isEmpty())
+            throw ScriptError(u"missing argument: clid"_s);
     }
     return {true, jsonRows(outstandingLines(s, q))};
 }
@@ -165,9 +184,9 @@ OpOutcome modifyOp(Session& s, const QJsonObject& args)
     const QString code = argString(args, u"code"_s).trimmed();
     switch (rentalDocumentKind(s, code)) {
     case RentalDocumentKind::Lease:
-        return outcomeOf(s, modifyLease(s, code, leaseLines(args)));
+        return outcomeOf(s, modifyLease(s, code, leaseLines(s, args)), args);
     case RentalDocumentKind::Return:
-        return outcomeOf(s, modifyReturn(s, code, returnLines(args)));
+        return outcomeOf(s, modifyReturn(s, code, returnLines(s, args)), args);
     case RentalDocumentKind::None:
         break;
     }
@@ -178,7 +197,11 @@ OpOutcome voidOp(Session& s, const QJsonObject& args)
 {
     if (!useProject(s, args))
         return kRefused;
-    return outcomeOf(s, voidRentalDocument(s, argString(args, u"code"_s).trimmed()));
+    const QString code = argString(args, u"code"_s).trimmed();
+    const SaveOutcome o = voidRentalDocument(s, code);
+    if (o.status == SaveOutcome::Status::Empty)
+        throw ScriptError(u"code: "_s + code + u" names no live rental or return document of the open project"_s);
+    return outcomeOf(s, o, {});
 }
 
 } // namespace

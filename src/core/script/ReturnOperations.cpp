@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "projects/Projects.h"
 #include "script/Operations.h"
+#include "script/ScriptChecks.h"
 #include "script/ScriptRunner.h"
 #include "script/ScriptSteps.h"
 #include "session/Rights.h"
@@ -24,8 +25,10 @@ QString text(const QJsonObject& o, const char* key)
     return argString(o, QString::fromLatin1(key), false);
 }
 
-OpOutcome outcomeOf(Session& s, const SaveOutcome& o, bool withLines = true)
+// A save's answer, or a transfer decision's (`args` null: no lines, the count decided).
+OpOutcome outcomeOf(Session& s, const SaveOutcome& o, const QJsonObject* args)
 {
+    const bool withLines = args != nullptr;
     QJsonObject r;
     static const char* names[] = {"saved", "empty", "refused"};
     r.insert(u"status"_s, QString::fromLatin1(names[int(o.status)]));
@@ -37,12 +40,19 @@ OpOutcome outcomeOf(Session& s, const SaveOutcome& o, bool withLines = true)
         r.insert(u"lines"_s, o.saved() ? jsonRows(documentLines(s, o.code)) : QJsonArray());
     else
         r.insert(u"count"_s, o.lines);
-    return {o.status != SaveOutcome::Status::Refused, r};
+    if (withLines)
+        return saveAnswer(o, r, *args);
+    // A decision that decided no line did nothing.
+    OpOutcome out{o.saved() && o.lines > 0, r};
+    out.message = o.message;
+    if (o.saved() && o.lines == 0)
+        out.message = u"no line of the transfer was decided"_s;
+    return out;
 }
 
 OpOutcome refusedOp()
 {
-    return {false, QJsonObject{{u"status"_s, u"refused"_s}}};
+    return {false, QJsonObject{{u"status"_s, u"refused"_s}}, kNoRightMessage};
 }
 
 OpOutcome saveReturnOp(Session& s, const QJsonObject& args)
@@ -54,10 +64,9 @@ OpOutcome saveReturnOp(Session& s, const QJsonObject& args)
                   .ondate = dateArg(args, u"ondate"_s, s.clock.today()),
                   .flr = text(args, "flr"),
                   .flbm = text(args, "flbm"),
-                  .ygid = text(args, "ygid"),
-                  .bmid = text(args, "bmid")};
-    for (const QJsonValue& v : lineObjects(args)) {
-        const QJsonObject o = v.toObject();
+                  .ygid = idArg(s, args, u"ygid"_s, IdKind::Staff),
+                  .bmid = idArg(s, args, u"bmid"_s, IdKind::Department)};
+    forEachLine(args, [&](const QJsonObject& o, int) {
         doc.lines.push_back({.name = text(o, "name"),
                              .spec = text(o, "spec"),
                              .dw = text(o, "dw"),
@@ -65,8 +74,9 @@ OpOutcome saveReturnOp(Session& s, const QJsonObject& args)
                              .sl = text(o, "sl"),
                              .note = text(o, "note"),
                              .clid = text(o, "clid")});
-    }
-    return outcomeOf(s, saveReturnToStore(s, doc));
+    });
+    requireLineMaterials(s, args);
+    return outcomeOf(s, saveReturnToStore(s, doc), &args);
 }
 
 OpOutcome saveTransferOp(Session& s, const QJsonObject& args)
@@ -75,8 +85,8 @@ OpOutcome saveTransferOp(Session& s, const QJsonObject& args)
         return refusedOp();
     Transfer t;
     t.header.code = text(args, "code");
-    t.header.drgc = argInt(args, u"drgc"_s, false);
-    t.header.drck = argInt(args, u"drck"_s, false);
+    t.header.drgc = idArg(s, args, u"drgc"_s, IdKind::Project).toInt();
+    t.header.drck = idArg(s, args, u"drck"_s, IdKind::Warehouse).toInt();
     // The names the window's lists show beside the ids, when the step gives only the ids.
     t.header.drgcmc = text(args, "drgcmc");
     if (t.header.drgcmc.isEmpty() && t.header.drgc > 0)
@@ -85,8 +95,7 @@ OpOutcome saveTransferOp(Session& s, const QJsonObject& args)
     if (t.header.drckmc.isEmpty() && t.header.drck > 0)
         t.header.drckmc = s.db.scalar(u"SELECT name FROM ck WHERE id = :k"_s, {{u"k"_s, t.header.drck}}).toString();
     const QString today = s.clock.today().toString(u"yyyy-M-d"_s);
-    for (const QJsonValue& v : lineObjects(args)) {
-        const QJsonObject o = v.toObject();
+    forEachLine(args, [&](const QJsonObject& o, int) {
         t.lines.push_back({.name = text(o, "name"),
                            .spec = text(o, "spec"),
                            .sl = text(o, "sl"),
@@ -94,20 +103,25 @@ OpOutcome saveTransferOp(Session& s, const QJsonObject& args)
                            .note = text(o, "note"),
                            .ondate = o.contains(u"ondate"_s) ? text(o, "ondate") : today,
                            .clid = text(o, "clid")});
-    }
-    return outcomeOf(s, saveTransfer(s, t));
+    });
+    requireLineMaterials(s, args);
+    return outcomeOf(s, saveTransfer(s, t), &args);
 }
 
 TransferState stateArg(const QJsonObject& args)
 {
-    const QString t = argString(args, u"state"_s, false).trimmed();
-    if (t.isEmpty() || t == u"unconfirmed"_s || t == u"0"_s)
-        return TransferState::Unconfirmed;
-    if (t == u"confirmed"_s || t == u"1"_s)
-        return TransferState::Confirmed;
-    if (t == u"rejected"_s || t == u"2"_s)
-        return TransferState::Rejected;
-    throw ScriptError(u"state must be unconfirmed, confirmed or rejected"_s);
+    // The names, or the stored states 0, 1 and 2.
+    static const QStringList names = {u"unconfirmed"_s, u"confirmed"_s, u"rejected"_s};
+    const QJsonValue v = args.value(u"state"_s);
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d != 0 && d != 1 && d != 2)
+            throw ScriptError(u"state: expects one of unconfirmed, confirmed, rejected (or 0, 1, 2)"_s);
+        return TransferState(int(d));
+    }
+    const QString t = argChoice(args, u"state"_s, names + QStringList{u"0"_s, u"1"_s, u"2"_s}, names[0]);
+    const qsizetype i = names.indexOf(t);
+    return TransferState(i >= 0 ? int(i) : t.toInt());
 }
 
 // Reads are checked like the window that shows them: its command shown to the account type.
@@ -141,14 +155,14 @@ OpOutcome confirmTransferOp(Session& s, const QJsonObject& args)
 {
     if (!useProject(s, args))
         return refusedOp();
-    return outcomeOf(s, confirmTransfer(s, argString(args, u"code"_s)), false);
+    return outcomeOf(s, confirmTransfer(s, argString(args, u"code"_s)), nullptr);
 }
 
 OpOutcome rejectTransferOp(Session& s, const QJsonObject& args)
 {
     if (!useProject(s, args))
         return refusedOp();
-    return outcomeOf(s, rejectTransfer(s, argString(args, u"code"_s)), false);
+    return outcomeOf(s, rejectTransfer(s, argString(args, u"code"_s)), nullptr);
 }
 
 OpOutcome saveSupplierReturnOp(Session& s, const QJsonObject& args)
@@ -158,8 +172,7 @@ OpOutcome saveSupplierReturnOp(Session& s, const QJsonObject& args)
     SupplierReturn doc;
     doc.code = text(args, "code");
     const QString today = s.clock.today().toString(u"yyyy-M-d"_s);
-    for (const QJsonValue& v : lineObjects(args)) {
-        const QJsonObject o = v.toObject();
+    forEachLine(args, [&](const QJsonObject& o, int) {
         doc.lines.push_back({.name = text(o, "name"),
                              .spec = text(o, "spec"),
                              .thsl = text(o, "thsl"),
@@ -170,9 +183,10 @@ OpOutcome saveSupplierReturnOp(Session& s, const QJsonObject& args)
                              .thyy = text(o, "thyy"),
                              .note = text(o, "note"),
                              .clid = text(o, "clid"),
-                             .gys = text(o, "gys")});
-    }
-    return outcomeOf(s, saveSupplierReturn(s, doc));
+                             .gys = idArg(s, o, u"gys"_s, IdKind::Supplier)});
+    });
+    requireLineMaterials(s, args);
+    return outcomeOf(s, saveSupplierReturn(s, doc), &args);
 }
 
 } // namespace

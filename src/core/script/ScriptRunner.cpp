@@ -3,13 +3,12 @@
 #include "db/Database.h"
 #include "script/Operations.h"
 #include "session/Prompter.h"
+#include "session/Rights.h"
 #include "session/Session.h"
 
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +31,56 @@ const OperationRegistry& operations()
     return reg;
 }
 
+namespace {
+
+// The texts by which a service refuses a right.
+bool refusesRight(const QString& text)
+{
+    static const QStringList texts = {kNoRightMessage, u"没有操作权限,请联系管理员！"_s};
+    return texts.contains(text);
+}
+
+// The refusal the service showed during the step: a right refused, else the first error or warning
+// (unless the operation says its warnings tell).
+QString shownRefusal(const ScriptedPrompter& p, bool warningsTell)
+{
+    for (const ScriptedPrompter::Record& r : p.records()) {
+        if (r.kind != Prompter::Kind::Question && refusesRight(r.text))
+            return r.text;
+    }
+    if (warningsTell)
+        return {};
+    for (const ScriptedPrompter::Record& r : p.records()) {
+        if (r.kind == Prompter::Kind::Error || r.kind == Prompter::Kind::Warning)
+            return r.text;
+    }
+    return {};
+}
+
+// Why a refused step was refused: what the operation says, else what the service showed, else what it
+// asked and was answered No.
+QString refusalMessage(const OpOutcome& o, const ScriptedPrompter& p)
+{
+    if (!o.message.isEmpty())
+        return o.message;
+    if (o.result.isString() && !o.result.toString().isEmpty())
+        return o.result.toString();
+    if (const QString m = o.result.toObject().value(u"message"_s).toString(); !m.isEmpty())
+        return m;
+    const auto& records = p.records();
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (it->kind != Prompter::Kind::Question && !it->text.isEmpty())
+            return it->text;
+    }
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (!it->answer)
+            return u"answered No: "_s + it->text;
+    }
+    return u"the service refused the step without a reason"_s;
+}
+
+} // namespace
+
 QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObject& step)
 {
     const QString name = step.value(u"op"_s).toString();
@@ -42,22 +91,29 @@ QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObje
     QJsonObject out;
     out.insert(u"op"_s, name);
     OpOutcome outcome;
+    const QJsonValue args = step.value(u"args"_s);
     const Operation* op = operations().find(name);
     if (!op) {
-        outcome.ok = false;
-        outcome.result = u"unknown operation: "_s + name;
+        outcome = {false, u"unknown operation: "_s + name};
+    } else if (!(args.isObject() || args.isUndefined() || args.isNull())) {
+        outcome = {false, u"args: expects an object"_s};
+    } else if (const QString why = lineBoundRefusal(args.toObject()); !why.isEmpty()) {
+        outcome = {false, why};
     } else {
         try {
-            outcome = (*op)(s, step.value(u"args"_s).toObject());
+            outcome = (*op)(s, args.toObject());
         } catch (const ScriptError& e) {
-            outcome.ok = false;
-            outcome.result = e.message();
+            outcome = {false, e.message()};
         } catch (const DbError& e) {
             if (s.db.transactionDepth() > 0)
                 s.db.rollback();
-            outcome.ok = false;
-            outcome.result = u"database error: "_s + e.message();
+            outcome = {false, u"database error: "_s + e.message()};
         }
+    }
+    if (const QString refusal = shownRefusal(prompter, outcome.warningsTell); !refusal.isEmpty()) {
+        outcome.ok = false;
+        if (outcome.message.isEmpty())
+            outcome.message = refusal;
     }
     QJsonArray messages;
     for (const QString& t : prompter.texts())
@@ -65,6 +121,8 @@ QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObje
     out.insert(u"ok"_s, outcome.ok);
     out.insert(u"messages"_s, messages);
     out.insert(u"result"_s, outcome.result);
+    if (!outcome.ok)
+        out.insert(u"message"_s, refusalMessage(outcome, prompter));
     return out;
 }
 

@@ -21,6 +21,10 @@ class ScriptedPrompter;
 struct OpOutcome {
     bool ok = true;
     QJsonValue result;
+    QString message; // why it was refused, where the texts shown do not say it
+    // The warnings shown tell rather than refuse (a query that found nothing, a backup made). A right
+    // refused still refuses.
+    bool warningsTell = false;
 };
 
 using Operation = std::function<OpOutcome(Session&, const QJsonObject& args)>;
@@ -43,7 +47,9 @@ private:
 const OperationRegistry& operations();
 
 // Runs one operation: answers the questions from "answers", records every text shown or asked.
-// Returns {"op", "ok", "messages", "result"}.
+// Returns {"op", "ok", "messages", "result"} and, when refused, "message": why. A step is refused when
+// the operation says so, when the service showed an error or a warning or refused a right (whatever the
+// operation answered), and when its "lines" hold more than kMaxDocumentLines lines (before it runs).
 QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObject& step);
 
 // Runs a script (see scriptSteps). One result per step; a refused script runs nothing and gives an

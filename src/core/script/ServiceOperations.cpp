@@ -29,7 +29,8 @@ OpOutcome backupRun(Session& s, const QJsonObject& args)
     const BackupOutcome o = file.isEmpty() ? b.toFolder(folder) : b.toFile(file);
     if (!o.ok)
         return {false, o.error};
-    return {true, QJsonObject{{u"file"_s, QDir::toNativeSeparators(o.file)}}};
+    // The window tells of a backup made with a warning.
+    return {true, QJsonObject{{u"file"_s, QDir::toNativeSeparators(o.file)}}, {}, true};
 }
 
 OpOutcome maintenanceWeekly(Session& s, const QJsonObject& args)

@@ -2,6 +2,7 @@
 // lists drawing on inspections, and the movement detail.
 #include "db/Database.h"
 #include "script/Operations.h"
+#include "script/ScriptChecks.h"
 #include "script/ScriptRunner.h"
 #include "script/ScriptSteps.h"
 #include "session/Session.h"
@@ -30,14 +31,10 @@ QString isoDate(const QDate& d)
 // "kind": "DL" (non-steel arrival record), "GC" (steel arrival record) or "DY" (inspection).
 RecordKind kindArg(const QJsonObject& args)
 {
-    const QString k = argString(args, u"kind"_s).trimmed().toUpper();
-    if (k == u"DL"_s)
-        return RecordKind::Arrival;
-    if (k == u"GC"_s)
-        return RecordKind::Steel;
-    if (k == u"DY"_s)
-        return RecordKind::Inspection;
-    throw ScriptError(u"argument kind must be DL, GC or DY"_s);
+    const QString k = argChoice(args, u"kind"_s, {u"DL"_s, u"GC"_s, u"DY"_s});
+    if (k.isEmpty())
+        throw ScriptError(u"missing argument: kind (DL, GC or DY)"_s);
+    return k == u"DL"_s ? RecordKind::Arrival : k == u"GC"_s ? RecordKind::Steel : RecordKind::Inspection;
 }
 
 template <typename Line> QJsonArray jsonLines(const std::vector<Line>& lines, LineFields<Line> fields)
@@ -66,10 +63,8 @@ QJsonArray storedRows(Session& s, const QString& table, const QString& lineColum
 // window would show them afterwards.
 template <typename Line>
 OpOutcome outcomeOf(Session& s, const SaveOutcome& o, const QString& table, const QString& lineColumn,
-                    const std::vector<Line>& lines, LineFields<Line> fields)
+                    const std::vector<Line>& lines, LineFields<Line> fields, const QJsonObject& args)
 {
-    if (o.status == SaveOutcome::Status::Empty)
-        throw ScriptError(u"no line to store: nothing was saved"_s);
     static constexpr QStringView names[] = {u"saved", u"empty", u"refused"};
     QJsonObject r{{u"status"_s, names[int(o.status)].toString()}, {u"code"_s, o.code}};
     if (o.failedLine >= 0) {
@@ -77,7 +72,28 @@ OpOutcome outcomeOf(Session& s, const SaveOutcome& o, const QString& table, cons
         r.insert(u"grid"_s, jsonLines(lines, fields));
     }
     r.insert(u"lines"_s, o.saved() ? storedRows(s, table, lineColumn, o.code) : QJsonArray());
-    return {o.saved(), r};
+    return saveAnswer(o, r, args);
+}
+
+// The class of a record that has one (not the steel record).
+QString classArg(Session& s, const QJsonObject& args, RecordKind k)
+{
+    return k == RecordKind::Steel ? text(args, u"flid") : idArg(s, args, u"flid"_s, IdKind::Category);
+}
+
+// A record's number, refused unless it names a live record of its kind in the open project.
+QString recordCode(Session& s, const QJsonObject& args, RecordKind k)
+{
+    const QString code = argString(args, u"code"_s);
+    requireDocument(s, recordKind(k).table, code);
+    return code;
+}
+
+QString issueListCode(Session& s, const QJsonObject& args)
+{
+    const QString code = argString(args, u"code"_s);
+    requireDocument(s, u"materfl"_s, code);
+    return code;
 }
 
 OpOutcome drawRecordOp(Session& s, const QJsonObject& args)
@@ -85,8 +101,8 @@ OpOutcome drawRecordOp(Session& s, const QJsonObject& args)
     requireProject(s, args);
     const RecordKind k = kindArg(args);
     DrawQuery q;
-    q.gysid = text(args, u"gysid");
-    q.flid = text(args, u"flid");
+    q.gysid = idArg(s, args, u"gysid"_s, IdKind::Supplier);
+    q.flid = classArg(s, args, k);
     q.from = dateArg(args, u"date1"_s, s.clock.today());
     q.to = dateArg(args, u"date2"_s, s.clock.today());
     const auto lines = drawRecordLines(s, k, q);
@@ -103,24 +119,25 @@ OpOutcome saveRecordOp(Session& s, const QJsonObject& args)
     r.code = text(args, u"code");
     r.ondate = dateArg(args, u"ondate"_s, s.clock.today());
     r.supp = text(args, u"supp");
-    r.gysid = text(args, u"gysid");
+    r.gysid = idArg(s, args, u"gysid"_s, IdKind::Supplier);
     r.date1 = dateArg(args, u"date1"_s, s.clock.today());
     r.date2 = dateArg(args, u"date2"_s, s.clock.today());
     r.note = text(args, u"note");
     r.flmc = text(args, u"flmc");
-    r.flid = text(args, u"flid");
+    r.flid = classArg(s, args, k);
     r.dyr = args.contains(u"dyr"_s) ? text(args, u"dyr") : s.zh;
     r.lines = linesArg(args, recordFields(k));
+    requireLineMaterials(s, args);
     const SaveOutcome o = saveSiteRecord(s, k, r);
     const RecordKindInfo& info = recordKind(k);
-    return outcomeOf(s, o, info.table, info.lineColumn, r.lines, recordFields(k));
+    return outcomeOf(s, o, info.table, info.lineColumn, r.lines, recordFields(k), args);
 }
 
 OpOutcome openRecordOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
     const RecordKind k = kindArg(args);
-    const auto r = openSiteRecord(s, k, argString(args, u"code"_s));
+    const auto r = openSiteRecord(s, k, recordCode(s, args, k));
     if (!r)
         return {false, QJsonValue::Null};
     return {true, QJsonObject{{u"code"_s, r->code},
@@ -139,13 +156,15 @@ OpOutcome openRecordOp(Session& s, const QJsonObject& args)
 OpOutcome voidRecordOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    return {voidSiteRecord(s, kindArg(args), argString(args, u"code"_s)), QJsonValue::Null};
+    const RecordKind k = kindArg(args);
+    return {voidSiteRecord(s, k, recordCode(s, args, k)), QJsonValue::Null};
 }
 
 OpOutcome deleteRecordOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    return {deleteSiteRecord(s, kindArg(args), argString(args, u"code"_s)), QJsonValue::Null};
+    const RecordKind k = kindArg(args);
+    return {deleteSiteRecord(s, k, recordCode(s, args, k)), QJsonValue::Null};
 }
 
 OpOutcome inspectionLinesOp(Session& s, const QJsonObject& args)
@@ -180,7 +199,9 @@ OpOutcome inspectionLinesOp(Session& s, const QJsonObject& args)
 OpOutcome importInspectionOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    const auto lines = importInspection(s, argString(args, u"code"_s));
+    const QString code = argString(args, u"code"_s);
+    requireDocument(s, u"materdy"_s, code);
+    const auto lines = importInspection(s, code);
     if (!lines)
         return {false, QJsonValue::Null};
     return {true, jsonLines(*lines, issueListFields())};
@@ -194,18 +215,19 @@ OpOutcome saveIssueListOp(Session& s, const QJsonObject& args)
     l.ondate = dateArg(args, u"ondate"_s, s.clock.today());
     l.llr = text(args, u"llr");
     l.llbm = text(args, u"llbm");
-    l.ygid = text(args, u"ygid");
-    l.bmid = text(args, u"bmid");
+    l.ygid = idArg(s, args, u"ygid"_s, IdKind::Staff);
+    l.bmid = idArg(s, args, u"bmid"_s, IdKind::Department);
     l.note = text(args, u"note");
     l.lines = linesArg(args, issueListFields());
+    requireLineMaterials(s, args);
     const SaveOutcome o = saveIssueList(s, l);
-    return outcomeOf(s, o, u"materfl"_s, u"flh"_s, l.lines, issueListFields());
+    return outcomeOf(s, o, u"materfl"_s, u"flh"_s, l.lines, issueListFields(), args);
 }
 
 OpOutcome openIssueListOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    const auto l = openIssueList(s, argString(args, u"code"_s));
+    const auto l = openIssueList(s, issueListCode(s, args));
     if (!l)
         return {false, QJsonValue::Null};
     return {true, QJsonObject{{u"code"_s, l->code},
@@ -221,13 +243,13 @@ OpOutcome openIssueListOp(Session& s, const QJsonObject& args)
 OpOutcome voidIssueListOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    return {voidIssueList(s, argString(args, u"code"_s)), QJsonValue::Null};
+    return {voidIssueList(s, issueListCode(s, args)), QJsonValue::Null};
 }
 
 OpOutcome deleteIssueListOp(Session& s, const QJsonObject& args)
 {
     requireProject(s, args);
-    return {deleteIssueList(s, argString(args, u"code"_s)), QJsonValue::Null};
+    return {deleteIssueList(s, issueListCode(s, args)), QJsonValue::Null};
 }
 
 OpOutcome movementDetailOp(Session& s, const QJsonObject& args)

@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "projects/ProjectAccess.h"
 #include "script/Operations.h"
+#include "script/ScriptChecks.h"
 #include "script/ScriptRunner.h"
 #include "script/ScriptSteps.h"
 #include "session/Rights.h"
@@ -23,11 +24,8 @@ QString text(const QJsonObject& o, QStringView key)
     return argString(o, key.toString(), false);
 }
 
-OpOutcome outcomeOf(Session& s, const SaveOutcome& o)
+OpOutcome outcomeOf(Session& s, const SaveOutcome& o, const QJsonObject& args)
 {
-    // Nothing written is never a success.
-    if (o.status == SaveOutcome::Status::Empty)
-        throw ScriptError(u"no line with a material name: nothing was saved"_s);
     QJsonObject r;
     static constexpr QStringView names[] = {u"saved", u"empty", u"refused"};
     r.insert(u"status"_s, names[int(o.status)].toString());
@@ -37,7 +35,7 @@ OpOutcome outcomeOf(Session& s, const SaveOutcome& o)
     if (o.failedLine >= 0)
         r.insert(u"failedLine"_s, o.failedLine);
     r.insert(u"lines"_s, o.saved() ? jsonRows(documentLines(s, o.code)) : QJsonArray());
-    return {o.saved(), r};
+    return saveAnswer(o, r, args);
 }
 
 OpOutcome saveReceiptOp(Session& s, const QJsonObject& args)
@@ -48,12 +46,13 @@ OpOutcome saveReceiptOp(Session& s, const QJsonObject& args)
     r.header.ondate = dateArg(args, u"ondate"_s, s.clock.today());
     r.header.ysdh = text(args, u"ysdh");
     r.header.supp = text(args, u"supp");
-    r.header.gysid = text(args, u"gysid");
+    r.header.gysid = idArg(s, args, u"gysid"_s, IdKind::Supplier);
     r.header.yfje = text(args, u"yfje");
     r.header.fp = text(args, u"fp");
     r.header.zp = text(args, u"zp");
     r.lines = linesArg(args, receiptFields());
-    return outcomeOf(s, saveReceipt(s, r));
+    requireLineMaterials(s, args);
+    return outcomeOf(s, saveReceipt(s, r), args);
 }
 
 OpOutcome saveIssueOp(Session& s, const QJsonObject& args)
@@ -64,12 +63,13 @@ OpOutcome saveIssueOp(Session& s, const QJsonObject& args)
     is.header.ondate = dateArg(args, u"ondate"_s, s.clock.today());
     is.header.llr = text(args, u"llr");
     is.header.llbm = text(args, u"llbm");
-    is.header.ygid = text(args, u"ygid");
-    is.header.bmid = text(args, u"bmid");
+    is.header.ygid = idArg(s, args, u"ygid"_s, IdKind::Staff);
+    is.header.bmid = idArg(s, args, u"bmid"_s, IdKind::Department);
     is.header.dlh = text(args, u"dlh");
     is.header.sgbw = text(args, u"sgbw");
     is.lines = linesArg(args, issueFields());
-    return outcomeOf(s, saveIssue(s, is));
+    requireLineMaterials(s, args);
+    return outcomeOf(s, saveIssue(s, is), args);
 }
 
 // Reads check what the window that shows them checks: its command key's visibility right, and that the

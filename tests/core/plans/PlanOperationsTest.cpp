@@ -1,4 +1,5 @@
 #include "PlanFixture.h"
+#include "core/script/ScriptParties.h"
 
 #include "db/Database.h"
 #include "script/ScriptRunner.h"
@@ -18,6 +19,12 @@ namespace clgl::test {
 
 class PlanOperationsTest : public PlanTest {
 protected:
+    void SetUp() override
+    {
+        PlanTest::SetUp();
+        addScriptParties(*m_db);
+    }
+
     QJsonObject run(const QByteArray& json)
     {
         return runOperation(*m_s, m_prompt, QJsonDocument::fromJson(json).object());

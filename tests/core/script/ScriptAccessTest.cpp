@@ -1,3 +1,4 @@
+#include "core/script/ScriptParties.h"
 #include "core/stock/StockFixture.h"
 
 #include "script/ScriptRunner.h"
@@ -25,6 +26,7 @@ protected:
         addProject(2, 2, u"二号工程"_s, u"0B01"_s);
         addLine(1, 1, u"0A01IN202608270001"_s);
         addLine(2, 2, u"0B01IN202608270001"_s);
+        addScriptParties(*m_db);
     }
 
     void addLine(int ssgc, int ssck, const QString& code)

@@ -1,5 +1,6 @@
 // Two seats issuing against the same inspection lines at once, through the scripting entry of clgl-admin.
 #include "SiteFixture.h"
+#include "core/script/ScriptParties.h"
 #include "support/Seats.h"
 
 #include "db/Database.h"
@@ -18,6 +19,12 @@ namespace clgl::test {
 
 class IssueListSeatTest : public SiteTest {
 protected:
+    void SetUp() override
+    {
+        SiteTest::SetUp();
+        addScriptParties(*m_db);
+    }
+
     std::unique_ptr<QProcess> startSeat(const QJsonArray& script, int n)
     {
         return test::startSeat(m_tdb->home(), script, u"site-seat%1"_s.arg(n));

@@ -1,6 +1,7 @@
 // The movement detail: inspection lines set against the live issue lists, its rows in this connection's
 // work table, and the report printed from them.
 #include "SiteFixture.h"
+#include "core/script/ScriptParties.h"
 
 #include "db/Database.h"
 #include "reports/Report.h"
@@ -15,6 +16,12 @@ namespace clgl::test {
 
 class MovementDetailTest : public SiteTest {
 protected:
+    void SetUp() override
+    {
+        SiteTest::SetUp();
+        addScriptParties(*m_db);
+    }
+
     // The lines the report "动态明细表" prints on this connection (the window tests write the PDF).
     int printedLines(Session& s)
     {

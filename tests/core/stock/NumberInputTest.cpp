@@ -1,4 +1,5 @@
 #include "StockFixture.h"
+#include "core/script/ScriptParties.h"
 
 #include "script/ScriptRunner.h"
 
@@ -15,6 +16,12 @@ namespace {
 // value is refused and nothing is written.
 class NumberInputTest : public StockTest {
 protected:
+    void SetUp() override
+    {
+        StockTest::SetUp();
+        addScriptParties(*m_db);
+    }
+
     QJsonObject run(const QJsonObject& step) { return runOperation(*m_s, m_prompt, step); }
 
     QJsonObject receipt(const QJsonValue& sl, const QJsonValue& sum1, const QJsonValue& yfje,

@@ -1,4 +1,5 @@
 #include "ReturnFixture.h"
+#include "core/script/ScriptParties.h"
 
 #include "db/Database.h"
 #include "script/ScriptRunner.h"
@@ -13,6 +14,12 @@ namespace clgl::test {
 
 class ReturnOperationsTest : public ReturnTest {
 protected:
+    void SetUp() override
+    {
+        ReturnTest::SetUp();
+        addScriptParties(*m_db);
+    }
+
     QJsonObject run(const QString& json)
     {
         return runOperation(*m_s, m_prompt, QJsonDocument::fromJson(json.toUtf8()).object());

@@ -1,6 +1,7 @@
 // Several processes saving documents of the same materials at once, and a process killed in the middle
 // of a save: through the scripting entry of clgl-admin, on the engine the tests run on.
 #include "StockFixture.h"
+#include "core/script/ScriptParties.h"
 #include "support/Seats.h"
 
 #include "stock/Transfer.h"
@@ -103,6 +104,7 @@ protected:
         addMix(u"104"_s, {{u"101"_s, 2}, {u"102"_s, 0.5}});
         // The project transfers go to.
         addProject(2, 2, u"二号工程"_s, u"0B02"_s);
+        addScriptParties(*m_db);
     }
 
     std::unique_ptr<QProcess> startSeat(const QJsonArray& script, int n)

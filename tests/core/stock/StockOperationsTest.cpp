@@ -1,4 +1,5 @@
 #include "StockFixture.h"
+#include "core/script/ScriptParties.h"
 
 #include "script/ScriptRunner.h"
 
@@ -12,6 +13,12 @@ namespace clgl::test {
 
 class StockOperationsTest : public StockTest {
 protected:
+    void SetUp() override
+    {
+        StockTest::SetUp();
+        addScriptParties(*m_db);
+    }
+
     QJsonObject run(const char* json)
     {
         return runOperation(*m_s, m_prompt, QJsonDocument::fromJson(QByteArray(json)).object());
