@@ -87,8 +87,7 @@ std::vector<StockDifference> checkStockRows(Database& db)
     for (const Row& r : db.rows(u"SELECT ssgc, ssck, clid, q, v FROM (%1) s"_s.arg(valuationSums(false)))) {
         const double q = r.value(u"q"_s).toDouble(), v = r.value(u"v"_s).toDouble();
         if (q != 0 && v != 0)
-            average.insert(key(r.value(u"ssgc"_s), r.value(u"ssck"_s), r.value(u"clid"_s)),
-                           std::round(v / q * 1e4) / 1e4);
+            average.insert(key(r.value(u"ssgc"_s), r.value(u"ssck"_s), r.value(u"clid"_s)), v / q);
     }
     QSet<QString> receiptPrices;
     for (const Row& r : db.rows(u"SELECT DISTINCT ssgc, ssck, clid, sum1 FROM materin WHERE sum1 IS NOT NULL"_s))
@@ -122,7 +121,8 @@ std::vector<StockDifference> checkStockRows(Database& db)
         if (roundQuantity(value("pksl")) > 0)
             report(u"pksl"_s, value("pksl"), 0);
         const double dj = value("dj");
-        const bool valued = average.contains(k) ? !differs(dj, average.value(k)) : dj == 0;
+        // dj holds the average to four decimals, however the engine rounds the last one.
+        const bool valued = average.contains(k) ? std::abs(dj - average.value(k)) <= 0.00005 + 1e-7 : dj == 0;
         const bool received = receiptPrices.contains(k + u'|' + QString::number(dj, 'g', 15));
         if (!valued && !received && dj != 0)
             report(u"dj"_s, dj, average.value(k));

@@ -514,7 +514,7 @@ bool StockModelTest::runSequence(quint32 seed, int steps)
 
 TEST_F(StockModelTest, RandomSequencesKeepStockEqualToTheModelAndTheCheck)
 {
-    const int sequences = setting("CLGL_STOCK_SEQUENCES", 6);
+    const int sequences = setting("CLGL_STOCK_SEQUENCES", 40);
     const int steps = setting("CLGL_STOCK_STEPS", 60);
     const quint32 first = quint32(setting("CLGL_STOCK_SEED", 1));
     for (int n = 0; n < sequences; ++n) {

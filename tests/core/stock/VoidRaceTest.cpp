@@ -89,6 +89,23 @@ TEST_F(VoidRaceTest, VoidsAndIssuesOfTheSameMaterialsInOppositeOrdersNeverDeadlo
     }
     EXPECT_TRUE(checkStockRows(*m_db).empty());
     expectBalanced();
+
+    // The administrator's check says the same, and names a row changed behind the documents' back.
+    auto check = [&] {
+        QProcess p;
+        p.start(adminTool(),
+                {u"--home"_s, m_tdb->home(), u"check"_s, u"--user"_s, kAdminName, u"--password"_s, kAdminPassword});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+    };
+    auto [code, text] = check();
+    EXPECT_EQ(code, 0) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"库存与单据一致"_s)) << text.toStdString();
+    m_db->exec(u"UPDATE kc SET kcsl = kcsl + 1 WHERE clid = '102'"_s);
+    std::tie(code, text) = check();
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(text.contains(u"工程1 仓库1 材料102[中砂]: kcsl"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"发现1处不一致"_s)) << text.toStdString();
 }
 
 } // namespace clgl::test
