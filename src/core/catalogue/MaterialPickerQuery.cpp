@@ -162,6 +162,14 @@ std::vector<PickerRow> pickerSearch(Session& s, PickMode mode, const QString& na
     return materials(s, mode, u"m.name LIKE :pat ESCAPE '!'"_s, {{u"pat"_s, containsPattern(nameText.trimmed())}});
 }
 
+std::optional<PickerRow> pickerMaterial(Session& s, PickMode mode, const QString& id)
+{
+    std::vector<PickerRow> rows = materials(s, mode, u"m.id = :id"_s, {{u"id"_s, id.trimmed()}});
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
 bool pickAllowed(Session& s, PickMode mode, const PickerRow& row, bool mainMaterial, const QString& callerCaption)
 {
     if (row.id.trimmed().isEmpty())

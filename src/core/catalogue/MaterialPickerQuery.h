@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <vector>
 
 namespace clgl {
@@ -26,6 +28,9 @@ std::vector<CategoryNode> subCategories(Session& s, const QString& parentId, boo
 std::vector<PickerRow> pickerMaterials(Session& s, PickMode mode, const QString& categoryId);
 // Materials of the whole template whose name contains the text (nothing for an empty text).
 std::vector<PickerRow> pickerSearch(Session& s, PickMode mode, const QString& nameText);
+// The material of an id as the picker would list it in the mode (a scanned label); nothing when the mode
+// does not list it (not in the template, no stock).
+std::optional<PickerRow> pickerMaterial(Session& s, PickMode mode, const QString& id);
 
 // Whether the row may be handed back; a refusal has been shown. The receipt window ("材料入库") may
 // not receive the composite of a mix ratio; a mix ratio takes no supplementary material.

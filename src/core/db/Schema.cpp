@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 
 #include "db/Database.h"
+#include "documents/SlipCode.h"
 
 #include <QHash>
 
@@ -33,9 +34,17 @@ void addTransferPrice(Database& db)
             "COALESCE(r.zf, 0) <> 1) WHERE zt = 1"_s.arg(db.dialect().roundTo(u"SUM(r.sum2) / SUM(r.sl)"_s, 4)));
 }
 
+// Printed slips carry a check value under a key of the database's own.
+void addSlipKey(Database& db)
+{
+    const TableDef* t = findTable(u"slipkey"_s);
+    db.execScript(createStatements(db.dialect(), *t));
+    ensureSlipKey(db);
+}
+
 const std::vector<UpgradeStep>& upgradeSteps()
 {
-    static const std::vector<UpgradeStep> steps = {createMissingIndexes, addTransferPrice};
+    static const std::vector<UpgradeStep> steps = {createMissingIndexes, addTransferPrice, addSlipKey};
     return steps;
 }
 } // namespace
@@ -110,6 +119,7 @@ void createSchema(Database& db)
         if (!t.workTable)
             db.execScript(createStatements(db.dialect(), t));
     }
+    ensureSlipKey(db);
     db.exec(u"CREATE TABLE %1 (version INTEGER NOT NULL)"_s.arg(kVersionTable));
     db.exec(u"INSERT INTO %1 (version) VALUES (:v)"_s.arg(kVersionTable), {{u"v"_s, currentSchemaVersion()}});
     tx.commit();

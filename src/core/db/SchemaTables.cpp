@@ -128,6 +128,8 @@ std::vector<TableDef> build()
          {i("bbid"), t("bbmc", 100), i("bbtype"), i("bbsort"), i("bblb"), d("bbdate"), t("bb"), t("bbpath", 260)},
          key({"bbid"}),
          {ix({"bbmc"})}});
+    // the key of the check values printed in slip codes (one row, made with the database)
+    v.push_back({u"slipkey"_s, {i("id"), t("k", 64)}, key({"id"}), {}});
     // data tables cleared with a project or a warehouse (delivered)
     v.push_back({u"scb"_s, {t("mc", 50)}, key({"mc"}), {}});
 

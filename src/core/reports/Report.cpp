@@ -1,5 +1,7 @@
 #include "reports/Report.h"
 
+#include "documents/SlipCode.h"
+
 #include "reports/ReportQuery.h"
 #include "session/Session.h"
 
@@ -86,6 +88,8 @@ QVariantMap reportParameters(Session& s, const ReportTemplate& tpl, const Report
     p.insert(u"czy"_s, s.zh);
     p.insert(u"date"_s, s.clock.today());
     p.insert(u"code"_s, request.code.trimmed());
+    if (tpl.slip && !request.code.trimmed().isEmpty())
+        p.insert(u"slipcode"_s, slipCode(s.db, project, request.code.trimmed()));
 
     auto declared = [&](const QString& name, const QVariant& v) {
         if (tpl.declares(name))
@@ -127,6 +131,15 @@ void fetchReportRows(Session& s, PreparedReport& r, const ReadLimits& limits)
     ReadOutcome read = readOnlyRows(s.db, q, limits);
     r.rows = std::move(read.rows);
     r.error = read.error;
+    // The totals row's sums, for the summary.
+    for (const ReportColumn& c : r.tpl.columns) {
+        if (!c.total)
+            continue;
+        double sum = 0;
+        for (const Row& row : r.rows)
+            sum += row.value(c.field).toDouble();
+        r.params.insert(u"合计."_s + c.field, sum);
+    }
     if (read.truncated)
         r.notice = u"报表只列出了前 %1 行, 其余的行没有读取"_s.arg(limits.maxRows);
 }

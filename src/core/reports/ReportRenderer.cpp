@@ -108,6 +108,16 @@ struct ReportRenderer::Metrics {
 ReportRenderer::ReportRenderer(const PreparedReport& report)
     : m_report(report)
 {
+    const QString slip = report.params.value(u"slipcode"_s).toString();
+    if (!slip.isEmpty())
+        m_slip = encodeQr(slip.toUtf8());
+}
+
+// The title's line; beside a slip's code, as tall as the code.
+double ReportRenderer::titleBand(const Metrics& m) const
+{
+    const double title = QFontMetricsF(m.title).height();
+    return m_slip.isEmpty() ? title : qMax(title, m.mm(kSlipCodeMm));
 }
 
 QPageLayout reportPageLayout(const PreparedReport& report)
@@ -219,7 +229,7 @@ ReportRenderer::Metrics ReportRenderer::metricsFor(QPagedPaintDevice& device) co
     }
 
     const QVariantMap first = m_report.rows.empty() ? QVariantMap() : m_report.rows.front();
-    m.headerHeight = QFontMetricsF(m.title).height() + m.mm(2);
+    m.headerHeight = titleBand(m) + m.mm(2);
     if (!t.subtitle.isEmpty())
         m.headerHeight +=
             wrappedHeight(m.subtitle, m.area.width(), expandText(t.subtitle, m_report.params, first)) + m.mm(1);
@@ -293,9 +303,11 @@ double ReportRenderer::paintHeader(QPainter& p, const Metrics& m, double y) cons
 {
     const ReportTemplate& t = m_report.tpl;
     const QVariantMap first = m_report.rows.empty() ? QVariantMap() : m_report.rows.front();
-    const double titleH = QFontMetricsF(m.title).height();
+    const double titleH = titleBand(m);
     p.setFont(m.title);
     p.drawText(QRectF(m.area.left(), y, m.area.width(), titleH), Qt::AlignCenter, t.title);
+    if (!m_slip.isEmpty())
+        paintQr(p, QRectF(m.area.right() - m.mm(kSlipCodeMm), y, m.mm(kSlipCodeMm), m.mm(kSlipCodeMm)), m_slip);
     y += titleH + m.mm(2);
     if (!t.subtitle.isEmpty()) {
         const QString s = expandText(t.subtitle, m_report.params, first);

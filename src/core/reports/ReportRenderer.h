@@ -2,6 +2,7 @@
 
 #include "reports/Report.h"
 #include "util/OutputFile.h"
+#include "util/QrCode.h"
 
 #include <QFont>
 #include <QRectF>
@@ -16,7 +17,8 @@ namespace clgl {
 
 // Paints a prepared report page by page: the title and header on every page, the column headers
 // repeated on every page, the lines, the totals row, the summary and the signature lines after the
-// last line, and "第 n 页 共 m 页" at the foot of each page. The same painting serves the preview, the
+// last line, and "第 n 页 共 m 页" at the foot of each page. A document slip carries its code (slipCode)
+// as a QR code at the right of the title. The same painting serves the preview, the
 // printer and PDF files.
 class ReportRenderer {
 public:
@@ -42,8 +44,11 @@ private:
     double paintColumnHeaders(QPainter& p, const Metrics& m, double y) const;
     double paintFinal(QPainter& p, const Metrics& m, double y) const;
     QString cellText(int row, int column) const;
+    double titleBand(const Metrics& m) const;
 
+    static constexpr double kSlipCodeMm = 20; // the side of a slip's code, quiet zone included
     const PreparedReport& m_report;
+    QrCode m_slip; // a document slip's code, drawn at the right of the title on every page
 };
 
 // The report's page layout: the template's, or A4 portrait when no template was loaded.

@@ -1,5 +1,7 @@
 #include "reports/ReportTemplate.h"
 
+#include "util/Capitals.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -172,6 +174,7 @@ std::optional<ReportTemplate> parseReportTemplate(const QByteArray& json, QStrin
     t.summaryColumns = qBound(1, o.value(u"summaryColumns"_s).toInt(3), 6);
     for (const QJsonValue& v : o.value(u"signatures"_s).toArray())
         t.signatures << v.toString();
+    t.slip = o.value(u"slip"_s).toBool();
     return t;
 }
 
@@ -231,6 +234,11 @@ QString formatValue(const QVariant& value, const QString& pattern)
     if (pattern == u"date"_s || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
         const QDate d = dateOf(value);
         return d.isValid() ? d.toString(u"yyyy-M-d"_s) : value.toString();
+    }
+    if (pattern == u"大写"_s) {
+        bool ok = false;
+        const double x = isNumber(value) ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
+        return amountInCapitals(x).value_or(QString());
     }
     if (!pattern.isEmpty()) {
         bool ok = isNumber(value);

@@ -47,8 +47,11 @@ struct ReportField {
 //                "total": true}],
 //   "totalLabel": "合计",
 //   "summary": [{"label": "本单总金额", "value": "{zje|￥0.00}"}], "summaryColumns": 3,
-//   "signatures": ["制单人: {writer}", "审核人:", "收料人:"]
+//   "signatures": ["制单人: {writer}", "审核人:", "收料人:"],
+//   "slip": true                      a document slip: its code (slipCode) printed as a QR code by the title
 // }
+// Beside the parameters, a summary may name the totals row's sums as {合计.field}, and write an amount in
+// Chinese capitals with the format "大写" ({合计.sum2|大写}).
 struct ReportTemplate {
     QStringList names;
     QString title;
@@ -67,6 +70,7 @@ struct ReportTemplate {
     std::vector<ReportField> summary;
     int summaryColumns = 3;
     QStringList signatures;
+    bool slip = false;
 
     bool hasTotals() const;
     QPageLayout pageLayout() const;
@@ -79,8 +83,8 @@ std::optional<ReportTemplate> parseReportTemplate(const QByteArray& json, QStrin
 // Number text by a pattern: "0.00" two decimals, "0.####" up to four, "#,##0.00" with thousands
 // separators, any text before the first digit sign ("￥") is kept as a prefix.
 QString formatNumber(double value, const QString& pattern);
-// A value for the page: numbers by the pattern, dates (date values or ISO texts) as "yyyy-M-d" when
-// the pattern is "date" or the value is a date, everything else as text.
+// A value for the page: amounts in Chinese capitals when the pattern is "大写", numbers by the pattern, dates (date
+// values or ISO texts) as "yyyy-M-d" when the pattern is "date" or the value is a date, everything else as text.
 QString formatValue(const QVariant& value, const QString& pattern);
 // Fills {name} and {name|format} references: the parameters first, then the fields of row.
 QString expandText(const QString& text, const QVariantMap& params, const QVariantMap& row);

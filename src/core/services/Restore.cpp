@@ -130,6 +130,10 @@ template <typename Source> QString fillDatabase(Database& db, const Source& sour
 {
     createSchema(db);
     Transaction tx(db);
+    // The backup's slip key comes with its rows, so the slips printed before stay genuine; a backup from
+    // before slips had codes keeps the new database's own key.
+    if (const auto key = source.counts().find(u"slipkey"_s); key != source.counts().end() && key->second > 0)
+        db.exec(u"DELETE FROM slipkey"_s);
     RowBatches batches(db);
     const int total = int(source.counts().size());
     int done = 0;

@@ -6,6 +6,7 @@
 #include "catalogue/MaterialService.h"
 #include "session/Session.h"
 #include "ui/catalogue/MaterialGridModel.h"
+#include "ui/catalogue/MaterialLabelsDialog.h"
 #include "ui/catalogue/NameDialog.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
@@ -24,6 +25,8 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +126,8 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
     auto* find = button(u"查询"_s, u"queryButton"_s);
     auto* addMat = button(u"添加材料"_s, u"addMaterial"_s);
     auto* delRow = button(u"删除行"_s, u"deleteRow"_s);
+    auto* labels = button(u"打印标签"_s, u"printLabels"_s);
+    labels->setToolTip(u"为选中的材料打印带二维码的标签,扫码枪扫描标签即可在单据中添加该材料"_s);
     auto* close = button(u"退出"_s, u"quit"_s);
     auto* matButtons = new QHBoxLayout;
     matButtons->addWidget(new QLabel(u"材料名称查询"_s, this));
@@ -131,6 +136,7 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
     matButtons->addSpacing(16);
     matButtons->addWidget(addMat);
     matButtons->addWidget(delRow);
+    matButtons->addWidget(labels);
     matButtons->addWidget(close);
 
     m_model = new MaterialGridModel(s, this);
@@ -170,6 +176,7 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
     connectGuarded(addMat, &QPushButton::clicked, this, m_s.prompt, &MaterialWindow::addMaterial);
     connectGuarded(delRow, &QPushButton::clicked, this, m_s.prompt,
                    [this] { deleteRow(m_grid->currentIndex().row()); });
+    connectGuarded(labels, &QPushButton::clicked, this, m_s.prompt, &MaterialWindow::printLabels);
     connectGuarded(close, &QPushButton::clicked, this, m_s.prompt, &MaterialWindow::quit);
     connectGuarded(m_tree, &QTreeWidget::itemClicked, this, m_s.prompt,
                    [this](QTreeWidgetItem* i) { selectCategory(i); });
@@ -351,6 +358,30 @@ void MaterialWindow::quit()
 {
     if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
         close();
+}
+
+std::vector<MaterialRecord> MaterialWindow::selectedMaterials() const
+{
+    std::set<int> rows;
+    for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes())
+        rows.insert(i.row());
+    std::vector<MaterialRecord> out;
+    for (int r : rows) {
+        if (const MaterialRecord* m = m_model->rowAt(r); m && !m->id.trimmed().isEmpty())
+            out.push_back(*m);
+    }
+    return out;
+}
+
+void MaterialWindow::printLabels()
+{
+    std::vector<MaterialRecord> chosen = selectedMaterials();
+    if (chosen.empty()) {
+        m_s.prompt.info(u"请先在表格中选择要打印标签的材料"_s);
+        return;
+    }
+    MaterialLabelsDialog d(m_s, std::move(chosen), this);
+    m_runDialog(d);
 }
 
 } // namespace clgl

@@ -36,6 +36,10 @@ public:
     void query(const QString& text);
     void addMaterial();
     void deleteRow(int row);
+    // "打印标签": the labels of the materials of the selected grid rows, shown to print or export.
+    void printLabels();
+    // The materials of the selected grid rows, top to bottom.
+    std::vector<MaterialRecord> selectedMaterials() const;
     void expandAll();
     void collapseAll();
     void quit();

@@ -39,6 +39,8 @@ LeaseWindow::LeaseWindow(Session& s, QWidget* parent)
     EditorGrid* g = grid();
     connectGuarded(g, &EditorGrid::lineEdited, this, m_s.prompt, &LeaseWindow::onLineEdited);
     connectGuarded(g, &EditorGrid::pickRequested, this, m_s.prompt, [this](int, const QString&) { pickMaterials(); });
+    takeScans([this] { return leaseKind() == kLeaseOut ? PickMode::InStock : PickMode::Catalogue; },
+              [this](const PickedMaterial& m) { aftersel(m); });
     connectGuarded(m_type, &QComboBox::currentIndexChanged, this, m_s.prompt,
                    [this] { setTyping(*grid(), leaseKind() == kLeaseIn); });
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueTypes.h"
 #include "db/Embedded.h"
+#include "documents/SlipCode.h"
 #include "session/Session.h"
 #include "stock/DocumentChange.h"
 #include "ui/stock/DocumentEditDialog.h"
@@ -145,7 +146,21 @@ DocumentQueryWindow::DocumentQueryWindow(Session& s, QWidget* parent)
     });
     connectGuarded(exportButton, &QPushButton::clicked, this, m_s.prompt, &DocumentQueryWindow::exportGrid);
 
+    // A hand scanner types the slip's code and Enter here; the field has the focus when the window opens.
+    m_slip = new QLineEdit(this);
+    m_slip->setPlaceholderText(u"扫描单据上的二维码"_s);
+    m_slip->setToolTip(u"扫描打印单据上的二维码,打开该单据"_s);
+    connectGuarded(m_slip, &QLineEdit::returnPressed, this, m_s.prompt, [this] {
+        const QString text = m_slip->text();
+        m_slip->clear();
+        openScanned(text);
+    });
+
     auto* left = new QVBoxLayout;
+    auto* slipRow = new QHBoxLayout;
+    slipRow->addWidget(new QLabel(u"单据条码"_s, this));
+    slipRow->addWidget(m_slip, 1);
+    left->addLayout(slipRow);
     auto* kindRow = new QHBoxLayout;
     kindRow->addWidget(new QLabel(u"选择单据类别"_s, this));
     kindRow->addWidget(m_kind, 1);
@@ -195,6 +210,47 @@ DocumentQueryWindow::DocumentQueryWindow(Session& s, QWidget* parent)
 
     m_ways[int(QueryBy::All)]->setChecked(true);
     chooseWay(QueryBy::All);
+    m_slip->setFocus();
+}
+
+void DocumentQueryWindow::openScanned(const QString& text)
+{
+    QString why;
+    const std::optional<SlipRef> ref = readSlipCode(m_s.db, text, &why);
+    if (!ref) {
+        m_s.prompt.warn(why, windowTitle());
+        return;
+    }
+    if (ref->xmid != m_s.project.ssgc) {
+        m_s.prompt.warn(u"单据%1不属于当前打开的工程,请先打开该单据所属的工程"_s.arg(ref->code), windowTitle());
+        return;
+    }
+    const std::optional<DocType> type = docTypeOfNumber(ref->code);
+    if (!type) {
+        m_s.prompt.warn(u"单据%1不是出入库单据,请在它的窗口中查看"_s.arg(ref->code), windowTitle());
+        return;
+    }
+    const auto kinds = docTypes();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i].type == *type) {
+            m_kind->setCurrentIndex(int(i));
+            chooseKind(int(i));
+        }
+    }
+    m_number->setText(ref->code);
+    m_ways[int(QueryBy::Number)]->setChecked(true);
+    chooseWay(QueryBy::Number);
+    m_number->setText(ref->code);
+    if (!runQuery())
+        return;
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        if (const QTableWidgetItem* item = m_grid->item(row, 1); item && item->text().trimmed() == ref->code) {
+            m_grid->setCurrentCell(row, 1);
+            openRow(row);
+            return;
+        }
+    }
+    m_s.prompt.warn(u"没有找到单据%1,它可能已被作废或删除"_s.arg(ref->code), windowTitle());
 }
 
 QueryBy DocumentQueryWindow::currentWay() const

@@ -33,6 +33,9 @@ public:
     bool runQuery();
     void exportGrid();
     void openRow(int row);
+    // A scanned slip code (its text with or without the leading "~"): the document it names is found and
+    // opened as by a double-click on its line; a code that is not genuine is refused with a message.
+    void openScanned(const QString& text);
     PrintSource printSource() const;
 
     // The pickers' hand-back, also for tests.
@@ -48,6 +51,7 @@ public:
     QRadioButton* wayButton(QueryBy way) const { return m_ways[int(way)]; }
     QDateEdit* dateEdit() const { return m_date; }
     QLineEdit* numberEdit() const { return m_number; }
+    QLineEdit* slipEdit() const { return m_slip; }
     QLineEdit* supplierNumberEdit() const { return m_ysdh; }
     QComboBox* confirmationBox() const { return m_zt; }
     QTableWidget* grid() const { return m_grid; }
@@ -74,6 +78,7 @@ private:
     QLineEdit* m_project = nullptr;
     QComboBox* m_zt = nullptr;
     QLineEdit* m_ysdh = nullptr;
+    QLineEdit* m_slip = nullptr;
     QTableWidget* m_grid = nullptr;
     QGroupBox* m_totals = nullptr;
     QLabel* m_totalQuantity = nullptr;

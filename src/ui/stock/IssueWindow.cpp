@@ -63,6 +63,7 @@ IssueWindow::IssueWindow(Session& s, QWidget* parent)
     EditorGrid* g = grid();
     connectGuarded(g, &EditorGrid::lineEdited, this, m_s.prompt, &IssueWindow::onLineEdited);
     connectGuarded(g, &EditorGrid::pickRequested, this, m_s.prompt, [this](int, const QString&) { pickMaterials(); });
+    takeScans([] { return PickMode::InStock; }, [this](const PickedMaterial& m) { aftersel(m); });
     connectGuarded(g, &QTableWidget::currentCellChanged, this, m_s.prompt,
                    [this](int row, int col, int, int) { onCurrentCellChanged(row, col); });
     connectGuarded(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, m_s.prompt,

@@ -61,6 +61,7 @@ ReturnToStoreWindow::ReturnToStoreWindow(Session& s, QWidget* parent)
 
     EditorGrid* g = grid();
     connectGuarded(g, &EditorGrid::pickRequested, this, m_s.prompt, [this](int, const QString&) { pickMaterials(); });
+    takeScans([] { return PickMode::Issued; }, [this](const PickedMaterial& m) { aftersel(m); });
     connectGuarded(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, m_s.prompt,
                    [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { onEditorClosed(int(hint)); });
 

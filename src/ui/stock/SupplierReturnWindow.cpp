@@ -58,6 +58,7 @@ SupplierReturnWindow::SupplierReturnWindow(Session& s, QWidget* parent)
         else
             pickMaterials();
     });
+    takeScans([] { return PickMode::InStock; }, [this](const PickedMaterial& m) { aftersel(m); });
     addButton(u"添加行"_s, [this] { addLine(); });
     addButton(u"删除行"_s, [this] { deleteLines(); });
     addButton(u"保存"_s, [this] { save(); });

@@ -93,6 +93,7 @@ TransferWindow::TransferWindow(Session& s, QWidget* parent)
     EditorGrid* g = grid();
     connectGuarded(g, &EditorGrid::lineEdited, this, m_s.prompt, &TransferWindow::onLineEdited);
     connectGuarded(g, &EditorGrid::pickRequested, this, m_s.prompt, [this](int, const QString&) { pickMaterials(); });
+    takeScans([] { return PickMode::InStock; }, [this](const PickedMaterial& m) { aftersel(m); });
 
     addButton(u"添加行"_s, [this] { addLine(); });
     addButton(u"删除行"_s, [this] { deleteLines(); });

@@ -1,5 +1,7 @@
 #include "ui/widgets/DocumentWindow.h"
 
+#include "catalogue/MaterialPickerQuery.h"
+#include "documents/SlipCode.h"
 #include "session/Session.h"
 #include "stock/StockQueries.h"
 #include "ui/widgets/GridExport.h"
@@ -289,6 +291,27 @@ void DocumentWindow::closeEvent(QCloseEvent* e)
         return;
     }
     e->accept();
+}
+
+void DocumentWindow::takeScans(std::function<PickMode()> mode, std::function<void(const PickedMaterial&)> add)
+{
+    connectGuarded(m_grid, &EditorGrid::scanned, this, m_s.prompt, [this, mode, add](const QString& code) {
+        const std::optional<QString> clid = readMaterialLabel(code);
+        if (!clid) {
+            m_s.prompt.warn(u"扫描的条码不是材料标签"_s, windowTitle());
+            return;
+        }
+        const PickMode m = mode();
+        const std::optional<PickerRow> row = pickerMaterial(m_s, m, *clid);
+        if (!row) {
+            m_s.prompt.warn(m == PickMode::Catalogue ? u"材料库中没有这种材料(编号 %1)"_s.arg(*clid)
+                                                     : u"本工程本仓库没有这种材料(编号 %1)"_s.arg(*clid),
+                            windowTitle());
+            return;
+        }
+        if (pickAllowed(m_s, m, *row, false, windowTitle()))
+            add(toPicked(*row));
+    });
 }
 
 } // namespace clgl

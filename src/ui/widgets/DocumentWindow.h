@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogueTypes.h"
 #include "documents/DocumentSave.h"
 #include "ui/widgets/EditorGrid.h"
 
@@ -93,6 +94,9 @@ protected:
     void offerConversion(int row);
     // When a conversion cell was edited: both cells from the catalogue, or both emptied.
     void fillConversion(int row, bool filled);
+    // A material label scanned into the grid adds its material as the picker of the mode would hand it
+    // back (the same refusals); any other code is refused with a message.
+    void takeScans(std::function<PickMode()> mode, std::function<void(const PickedMaterial&)> add);
     // The first line whose name is empty; a new line at the end when every line has one.
     int firstFreeLine();
     int lineWithMaterial(const QString& clid) const;

@@ -304,8 +304,58 @@ TableData EditorGrid::toTableData() const
     return d;
 }
 
+bool EditorGrid::takeScanKey(QKeyEvent* e)
+{
+    // A scanner types a code within a moment; a "~" typed by hand and left is forgotten after a pause.
+    constexpr qint64 kScanPauseMs = 1500;
+    if (m_scanning && m_lastScanKey.elapsed() > kScanPauseMs)
+        m_scanning = false;
+    if (!m_scanning) {
+        if (e->text() != u"~"_s)
+            return false;
+        m_scanning = true;
+        m_scan.clear();
+        m_lastScanKey.start();
+        return true;
+    }
+    m_lastScanKey.start();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        m_scanning = false;
+        emit scanned(m_scan);
+    } else if (e->key() == Qt::Key_Escape) {
+        m_scanning = false;
+    } else {
+        m_scan += e->text();
+    }
+    return true;
+}
+
+bool EditorGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableWidget::edit(index, trigger, event))
+        return false;
+    // The open cell editor (and the line of an editable list) hands a scan to the grid before the
+    // delegate sees its keys: a filter installed later runs first.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>()) {
+        if (!editor->property("clglScans").toBool()) {
+            editor->setProperty("clglScans", true);
+            editor->installEventFilter(this);
+        }
+    }
+    return true;
+}
+
+bool EditorGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && takeScanKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QTableWidget::eventFilter(watched, event);
+}
+
 void EditorGrid::keyPressEvent(QKeyEvent* e)
 {
+    if (state() != EditingState && takeScanKey(e))
+        return;
     const int c = currentColumn() - kFirst;
     if ((e->key() == Qt::Key_F2 || e->key() == Qt::Key_Space) && c >= 0 && c < int(m_columns.size()) &&
         m_columns[size_t(c)].kind == EntryKind::Picker) {

@@ -4,6 +4,7 @@
 #include "session/Clock.h"
 #include "util/TableData.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTableWidget>
 
@@ -99,15 +100,25 @@ public:
 signals:
     void pickRequested(int row, const QString& key);
     void lineEdited(int row, const QString& key);
+    // A hand scanner typed a code: "~", the code, Enter (a material label, a slip), whether a cell was
+    // being edited or not; the code's text without the "~".
+    void scanned(const QString& code);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onCellChanged(int row, int col);
+    // Takes the key into a scan when one is under way or the key starts one; false for any other key.
+    bool takeScanKey(QKeyEvent* e);
     const Clock* m_clock;
     std::vector<GridColumn> m_columns;
     bool m_styling = false;
+    bool m_scanning = false;
+    QString m_scan;
+    QElapsedTimer m_lastScanKey;
 };
 
 } // namespace clgl

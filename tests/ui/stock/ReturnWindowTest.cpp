@@ -1,3 +1,4 @@
+#include "documents/SlipCode.h"
 #include "stock/Issue.h"
 #include "stock/Receipt.h"
 #include "support/ModalDialogs.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -413,6 +415,87 @@ TEST_F(ReturnWindowTest, DocumentModificationChangesAddsAndVoids)
     EXPECT_EQ(kcsl(1, u"101"_s), 0);
     EXPECT_EQ(kcsl(1, u"103"_s), 0);
     EXPECT_FALSE(DocumentEditDialog(*m_s, code).loaded());
+}
+
+} // namespace clgl::test
+
+namespace clgl::test {
+
+// A hand scanner types like a keyboard: "~", the code, Enter. The document query opens the document of a
+// slip's code and refuses one that is not genuine; a document grid adds the line of a material label,
+// whether a cell is being edited or not, as its picker would.
+TEST_F(ReturnWindowTest, ScannedSlipOpensItsDocumentAndScannedLabelAddsItsLine)
+{
+    stock(u"101"_s, u"50"_s);
+    stock(u"103"_s, u"8"_s);
+    m_db->exec(u"INSERT INTO materialx (id, pid, name, spec, unit, price, mbid) "
+               "VALUES ('105', '7', '中砂', '', '立方米', 90, 1)"_s);
+    m_s->project.xgdj = true;
+    const QString receipt = m_db->scalar(u"SELECT min(code) FROM materin"_s).toString();
+
+    DocumentQueryWindow w(*m_s);
+    QStringList opened;
+    DocumentQueryWindow::setEditHook([&](const QString& code) { opened << code; });
+    auto scanSlip = [&](const QString& text) {
+        m_prompt.clear();
+        QTest::keyClicks(w.slipEdit(), text);
+        QTest::keyClick(w.slipEdit(), Qt::Key_Return);
+        EXPECT_TRUE(w.slipEdit()->text().isEmpty());
+    };
+    const QString slip = slipCode(*m_db, 1, receipt);
+    scanSlip(slip);
+    EXPECT_EQ(opened, QStringList{receipt});
+    EXPECT_EQ(w.kindBox()->currentIndex(), 0);
+
+    QString altered = slip;
+    altered[altered.size() - 1] = altered.back() == u'0' ? u'1' : u'0';
+    scanSlip(altered);
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"单据条码无效:校验码不符,条码可能被伪造或改动"_s});
+    scanSlip(slipCode(*m_db, 2, receipt));
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"单据%1不属于当前打开的工程,请先打开该单据所属的工程"_s.arg(receipt)});
+    scanSlip(u"0A01IN202608270001"_s);
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"单据条码无效:这不是本系统打印的单据条码"_s});
+    EXPECT_EQ(opened.size(), 1);
+    DocumentQueryWindow::setEditHook({});
+
+    // Labels into a transfer, which takes materials in stock.
+    TransferWindow tr(*m_s);
+    EditorGrid& g = *tr.grid();
+    auto scanLabel = [&](QWidget* target, const QString& clid) {
+        m_prompt.clear();
+        QTest::keyClicks(target, materialLabelCode(clid));
+        QTest::keyClick(target, Qt::Key_Return);
+    };
+    g.setCurrentCell(0, g.columnOf(u"sl"_s));
+    scanLabel(&g, u"103"_s);
+    EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.texts().join(u'|').toStdString();
+    EXPECT_EQ(g.text(0, u"name"_s), u"碎石"_s);
+    // The same material again adds no second line; a material without stock is refused.
+    scanLabel(&g, u"103"_s);
+    EXPECT_TRUE(g.text(1, u"name"_s).isEmpty());
+    scanLabel(&g, u"105"_s);
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"本工程本仓库没有这种材料(编号 105)"_s});
+    scanLabel(&g, u"999"_s);
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"本工程本仓库没有这种材料(编号 999)"_s});
+
+    // Scanned while the quantity of the first line is being typed: the typing stays, the line is added.
+    g.setCurrentCell(0, g.columnOf(u"sl"_s));
+    g.editItem(g.item(0, g.columnOf(u"sl"_s)));
+    QWidget* editor = nullptr;
+    for (QWidget* c : g.viewport()->findChildren<QLineEdit*>())
+        editor = c;
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, u"12"_s);
+    const QString typed = static_cast<QLineEdit*>(editor)->text();
+    EXPECT_TRUE(typed.endsWith(u"12"_s));
+    scanLabel(editor, u"101"_s);
+    EXPECT_EQ(g.text(1, u"name"_s), u"水泥"_s);
+    EXPECT_EQ(static_cast<QLineEdit*>(editor)->text(), typed);
+
+    m_prompt.clear();
+    QTest::keyClicks(&g, u"~D:1:X:AB"_s);
+    QTest::keyClick(&g, Qt::Key_Return);
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"扫描的条码不是材料标签"_s});
 }
 
 } // namespace clgl::test

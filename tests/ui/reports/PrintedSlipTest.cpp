@@ -1,0 +1,101 @@
+// A printed slip read back as the office would: rendered to PDF, rasterised and scanned.
+#include "core/reports/ReportFixture.h"
+
+#include "catalogue/MaterialLabels.h"
+#include "documents/SlipCode.h"
+#include "reports/ReportPdf.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace clgl::test {
+
+namespace {
+
+// The text of a PDF and the codes a scanner program reads from its first page.
+struct PdfRead {
+    QString text;
+    QStringList codes;
+};
+
+PdfRead readPdf(const QString& pdf, const QDir& work)
+{
+    PdfRead out;
+    const QString zbar = QStandardPaths::findExecutable(u"zbarimg"_s);
+    const QString toPng = QStandardPaths::findExecutable(u"pdftoppm"_s);
+    const QString toText = QStandardPaths::findExecutable(u"pdftotext"_s);
+    EXPECT_FALSE(zbar.isEmpty() || toPng.isEmpty() || toText.isEmpty()) << "scripts/install-deps.sh installs them";
+    QProcess text;
+    text.start(toText, {u"-layout"_s, pdf, u"-"_s});
+    EXPECT_TRUE(text.waitForFinished(60000));
+    out.text = QString::fromUtf8(text.readAllStandardOutput());
+    QProcess raster;
+    const QString png = work.filePath(u"page"_s);
+    raster.start(toPng, {u"-r"_s, u"150"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s, u"-singlefile"_s, pdf, png});
+    EXPECT_TRUE(raster.waitForFinished(60000));
+    QProcess scan;
+    scan.start(zbar,
+               {u"--raw"_s, u"-q"_s, u"--set"_s, u"*.enable=0"_s, u"--set"_s, u"qrcode.enable=1"_s, png + u".png"_s});
+    EXPECT_TRUE(scan.waitForFinished(60000));
+    EXPECT_EQ(scan.exitCode(), 0) << scan.readAllStandardError().toStdString();
+    out.codes = QString::fromUtf8(scan.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return out;
+}
+
+} // namespace
+
+class PrintedSlipTest : public ReportTest {};
+
+// The receipt printed to PDF, its first page rasterised and its QR code decoded by a scanner program:
+// the code names the document, and the amount is printed in capitals beside its total.
+TEST_F(PrintedSlipTest, APrintedReceiptScansBackToItsDocument)
+{
+    const QString code = u"0A01IN202608270001"_s;
+    addReceiptLine(code, 1, u"普通硅酸盐水泥"_s, u"P.O42.5"_s, u"吨"_s, 20, 500.025);
+    addReceiptLine(code, 2, u"中砂"_s, u""_s, u"立方米"_s, 0.5, 1);
+    setReceiptTotals(code, 10001.01, 0);
+
+    const QDir home(m_tdb->home());
+    const QString pdf = home.filePath(u"receipt.pdf"_s);
+    const ReportPdfOutcome o = renderReportPdf(*m_s, {u"入库单"_s, code}, pdf);
+    ASSERT_TRUE(o.ok) << o.error.toStdString();
+    const PdfRead read = readPdf(pdf, home);
+    EXPECT_TRUE(read.text.contains(u"壹万零壹元零壹分"_s)) << read.text.toStdString();
+    ASSERT_EQ(read.codes.size(), 1);
+    const auto ref = readSlipCode(*m_db, read.codes.front());
+    ASSERT_TRUE(ref.has_value()) << read.codes.front().toStdString();
+    EXPECT_EQ(ref->code, code);
+    EXPECT_EQ(ref->xmid, 7);
+}
+
+// A sheet of labels: 24 to a page, each scanning to its material.
+TEST_F(PrintedSlipTest, ALabelSheetScansBackToItsMaterials)
+{
+    std::vector<MaterialRecord> materials;
+    for (int i = 1; i <= 25; ++i)
+        materials.push_back(
+            {.id = QString::number(1000 + i),
+             .name = i == 1 ? u"热轧带肋钢筋 HRB400E 抗震 盘螺 直条 定尺十二米 双面 防锈处理"_s : u"材料%1"_s.arg(i),
+             .spec = u"Φ%1"_s.arg(i),
+             .unit = u"吨"_s});
+    const QDir home(m_tdb->home());
+    const QString pdf = home.filePath(u"labels.pdf"_s);
+    QString why;
+    EXPECT_EQ(writeMaterialLabelsPdf(materials, pdf, &why), 2) << why.toStdString();
+    const PdfRead read = readPdf(pdf, home);
+    EXPECT_TRUE(read.text.contains(u"材料24"_s));
+    EXPECT_TRUE(read.text.contains(u"Φ12"_s));
+    QStringList expected;
+    for (int i = 1; i <= 24; ++i)
+        expected << materialLabelCode(QString::number(1000 + i));
+    QStringList codes = read.codes;
+    codes.sort();
+    EXPECT_EQ(codes, expected);
+    for (const QString& c : codes)
+        EXPECT_TRUE(readMaterialLabel(c).has_value()) << c.toStdString();
+}
+
+} // namespace clgl::test
