@@ -1,8 +1,8 @@
 #include "ui/catalogue/MaterialLabelsDialog.h"
 
 #include "catalogue/MaterialLabels.h"
-#include "session/FileChooser.h"
 #include "session/Session.h"
+#include "ui/widgets/DialogFileChooser.h"
 #include "ui/widgets/Guard.h"
 
 #include <QAction>

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "catalogue/MaterialService.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QDialog;
 class QLineEdit;

@@ -6,6 +6,9 @@
 #include "reports/ReportPdf.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -15,33 +18,38 @@ namespace clgl::test {
 
 namespace {
 
-// The text of a PDF and the codes a scanner program reads from its first page.
+// The codes a scanner program reads from a picture.
+QStringList scanImage(const QString& png)
+{
+    const QString zbar = QStandardPaths::findExecutable(u"zbarimg"_s);
+    EXPECT_FALSE(zbar.isEmpty()) << "scripts/install-deps.sh installs zbar-tools";
+    QProcess scan;
+    scan.start(zbar, {u"--raw"_s, u"-q"_s, u"--set"_s, u"*.enable=0"_s, u"--set"_s, u"qrcode.enable=1"_s, png});
+    EXPECT_TRUE(scan.waitForFinished(60000));
+    return QString::fromUtf8(scan.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The text of a PDF and the picture of its first page, at 150 dots per inch.
 struct PdfRead {
     QString text;
-    QStringList codes;
+    QString firstPage; // a PNG file
 };
 
 PdfRead readPdf(const QString& pdf, const QDir& work)
 {
     PdfRead out;
-    const QString zbar = QStandardPaths::findExecutable(u"zbarimg"_s);
     const QString toPng = QStandardPaths::findExecutable(u"pdftoppm"_s);
     const QString toText = QStandardPaths::findExecutable(u"pdftotext"_s);
-    EXPECT_FALSE(zbar.isEmpty() || toPng.isEmpty() || toText.isEmpty()) << "scripts/install-deps.sh installs them";
+    EXPECT_FALSE(toPng.isEmpty() || toText.isEmpty()) << "scripts/install-deps.sh installs poppler-utils";
     QProcess text;
     text.start(toText, {u"-layout"_s, pdf, u"-"_s});
     EXPECT_TRUE(text.waitForFinished(60000));
     out.text = QString::fromUtf8(text.readAllStandardOutput());
     QProcess raster;
-    const QString png = work.filePath(u"page"_s);
+    const QString png = work.filePath(QFileInfo(pdf).completeBaseName());
     raster.start(toPng, {u"-r"_s, u"150"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s, u"-singlefile"_s, pdf, png});
     EXPECT_TRUE(raster.waitForFinished(60000));
-    QProcess scan;
-    scan.start(zbar,
-               {u"--raw"_s, u"-q"_s, u"--set"_s, u"*.enable=0"_s, u"--set"_s, u"qrcode.enable=1"_s, png + u".png"_s});
-    EXPECT_TRUE(scan.waitForFinished(60000));
-    EXPECT_EQ(scan.exitCode(), 0) << scan.readAllStandardError().toStdString();
-    out.codes = QString::fromUtf8(scan.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    out.firstPage = png + u".png"_s;
     return out;
 }
 
@@ -64,9 +72,10 @@ TEST_F(PrintedSlipTest, APrintedReceiptScansBackToItsDocument)
     ASSERT_TRUE(o.ok) << o.error.toStdString();
     const PdfRead read = readPdf(pdf, home);
     EXPECT_TRUE(read.text.contains(u"壹万零壹元零壹分"_s)) << read.text.toStdString();
-    ASSERT_EQ(read.codes.size(), 1);
-    const auto ref = readSlipCode(*m_db, read.codes.front());
-    ASSERT_TRUE(ref.has_value()) << read.codes.front().toStdString();
+    const QStringList codes = scanImage(read.firstPage);
+    ASSERT_EQ(codes.size(), 1);
+    const auto ref = readSlipCode(*m_db, codes.front());
+    ASSERT_TRUE(ref.has_value()) << codes.front().toStdString();
     EXPECT_EQ(ref->code, code);
     EXPECT_EQ(ref->xmid, 7);
 }
@@ -85,15 +94,26 @@ TEST_F(PrintedSlipTest, ALabelSheetScansBackToItsMaterials)
     const QString pdf = home.filePath(u"labels.pdf"_s);
     QString why;
     EXPECT_EQ(writeMaterialLabelsPdf(materials, pdf, &why), 2) << why.toStdString();
+    if (!qEnvironmentVariableIsEmpty("CLGL_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("CLGL_KEEP_PDF"));
     const PdfRead read = readPdf(pdf, home);
     EXPECT_TRUE(read.text.contains(u"材料24"_s));
     EXPECT_TRUE(read.text.contains(u"Φ12"_s));
-    QStringList expected;
-    for (int i = 1; i <= 24; ++i)
-        expected << materialLabelCode(QString::number(1000 + i));
-    QStringList codes = read.codes;
-    codes.sort();
-    EXPECT_EQ(codes, expected);
+    // A hand scanner reads one label at a time: each label of the first sheet cut out and scanned.
+    const QImage page(read.firstPage);
+    ASSERT_FALSE(page.isNull());
+    const QRect area = materialLabelPageLayout().paintRectPixels(150);
+    const double w = double(area.width()) / kLabelColumns, h = double(area.height()) / kLabelRows;
+    QStringList codes;
+    for (int slot = 0; slot < kLabelColumns * kLabelRows; ++slot) {
+        const QRect cell(int(area.left() + (slot % kLabelColumns) * w), int(area.top() + (slot / kLabelColumns) * h),
+                         int(w), int(h));
+        const QString file = home.filePath(u"label.png"_s);
+        ASSERT_TRUE(page.copy(cell).save(file));
+        const QStringList read = scanImage(file);
+        EXPECT_EQ(read, QStringList{materialLabelCode(QString::number(1001 + slot))}) << slot;
+        codes << read;
+    }
     for (const QString& c : codes)
         EXPECT_TRUE(readMaterialLabel(c).has_value()) << c.toStdString();
 }

@@ -492,6 +492,7 @@ TEST_F(ReturnWindowTest, ScannedSlipOpensItsDocumentAndScannedLabelAddsItsLine)
     EXPECT_EQ(g.text(1, u"name"_s), u"水泥"_s);
     EXPECT_EQ(static_cast<QLineEdit*>(editor)->text(), typed);
 
+    QTest::keyClick(editor, Qt::Key_Escape);
     m_prompt.clear();
     QTest::keyClicks(&g, u"~D:1:X:AB"_s);
     QTest::keyClick(&g, Qt::Key_Return);
