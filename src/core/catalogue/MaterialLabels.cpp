@@ -2,14 +2,13 @@
 
 #include "documents/SlipCode.h"
 #include "reports/ReportRenderer.h"
+#include "util/PdfFile.h"
 #include "util/QrCode.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 #include <cmath>
 
@@ -48,10 +47,17 @@ void paintLabel(QPainter& p, const QRectF& cell, double dpi, const MaterialRecor
     p.setFont(bold);
     const QRectF nameBox(text.left(), y, text.width(), bm.height() * 2);
     QString name = m.name.trimmed();
-    if (bm.horizontalAdvance(name) > text.width() * 2)
-        name = bm.elidedText(name, Qt::ElideRight, text.width() * 2 - bm.averageCharWidth());
-    const QRectF used = p.boundingRect(nameBox, Qt::TextWrapAnywhere, name);
-    p.drawText(nameBox, Qt::TextWrapAnywhere, name);
+    auto fits = [&](const QString& t) {
+        return p.boundingRect(QRectF(nameBox.topLeft(), QSizeF(nameBox.width(), 1e6)), Qt::TextWordWrap, t).height() <=
+               nameBox.height() + 1;
+    };
+    if (!fits(name)) {
+        while (name.size() > 1 && !fits(name + u"…"_s))
+            name.chop(1);
+        name += u"…"_s;
+    }
+    const QRectF used = p.boundingRect(nameBox, Qt::TextWordWrap, name);
+    p.drawText(nameBox, Qt::TextWordWrap, name);
     y += qMin(used.height(), nameBox.height()) + mm(1);
     p.setFont(plain);
     for (const QString& line : {u"规格: "_s + m.spec.trimmed(), u"单位: "_s + m.unit.trimmed(), u"编号: "_s + m.id}) {
@@ -97,26 +103,9 @@ int paintMaterialLabels(QPagedPaintDevice& device, const std::vector<MaterialRec
 int writeMaterialLabelsPdf(const std::vector<MaterialRecord>& materials, const QString& file, QString* error,
                            const OwnFiles& own)
 {
-    int pages = 0;
-    const bool written = writeOutputFile(
-        own, file,
-        [&](const QString& temp) -> QString {
-            QFile out(temp);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return u"无法写入文件: "_s + file;
-            {
-                QPdfWriter pdf(&out);
-                pdf.setResolution(300);
-                pdf.setPageLayout(materialLabelPageLayout());
-                pdf.setTitle(u"材料标签"_s);
-                pdf.setCreator(u"青杉工程项目材料管理"_s);
-                pages = paintMaterialLabels(pdf, materials);
-            }
-            out.close();
-            return pages > 0 && out.error() == QFileDevice::NoError ? QString() : u"无法写入文件: "_s + file;
-        },
-        error);
-    return written ? pages : 0;
+    return writePdfFile(
+        own, file, materialLabelPageLayout(), u"材料标签"_s,
+        [&](QPagedPaintDevice& pdf) { return paintMaterialLabels(pdf, materials); }, error);
 }
 
 } // namespace clgl

@@ -1,11 +1,10 @@
 #include "reports/ReportRenderer.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "util/PdfFile.h"
+
 #include <QFontDatabase>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTextLayout>
 
 #include <cmath>
@@ -15,8 +14,6 @@ namespace clgl {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int kPdfResolution = 300;
 
 QTextOption wrapping(Qt::Alignment align)
 {
@@ -447,28 +444,12 @@ int ReportRenderer::render(QPagedPaintDevice& device) const
 
 int writeReportPdf(const PreparedReport& report, const QString& file, QString* error, const OwnFiles& own)
 {
-    // Written under a temporary name beside the target and renamed over it only when complete: a failed
-    // or cut-short write leaves the file that was there; never onto a database or the program's files.
-    int pages = 0;
+    // Never onto a database or the program's files; a failed write leaves the file that was there.
     QString why;
-    const bool written = writeOutputFile(
-        own, file,
-        [&](const QString& temp) -> QString {
-            QFile out(temp);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return u"无法写入文件: "_s + file;
-            {
-                QPdfWriter pdf(&out);
-                pdf.setResolution(kPdfResolution);
-                pdf.setPageLayout(reportPageLayout(report));
-                pdf.setTitle(report.pdfTitle());
-                pdf.setCreator(u"青杉工程项目材料管理"_s);
-                pages = ReportRenderer(report).render(pdf);
-            }
-            out.close();
-            return pages > 0 && out.error() == QFileDevice::NoError ? QString() : u"无法写入文件: "_s + file;
-        },
-        &why);
+    const int pages = writePdfFile(
+        own, file, reportPageLayout(report), report.pdfTitle(),
+        [&](QPagedPaintDevice& pdf) { return ReportRenderer(report).render(pdf); }, &why);
+    const bool written = pages > 0;
     if (!written) {
         qWarning("report PDF not written to %s: %s", qPrintable(file), qPrintable(why));
         if (error)

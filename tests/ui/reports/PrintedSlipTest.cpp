@@ -50,6 +50,11 @@ PdfRead readPdf(const QString& pdf, const QDir& work)
     raster.start(toPng, {u"-r"_s, u"150"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s, u"-singlefile"_s, pdf, png});
     EXPECT_TRUE(raster.waitForFinished(60000));
     out.firstPage = png + u".png"_s;
+    // The pictures under docs/ come from here (CLGL_SCREENSHOTS=dir).
+    if (const QString dir = qEnvironmentVariable("CLGL_SCREENSHOTS"); !dir.isEmpty()) {
+        QFile::remove(QDir(dir).filePath(QFileInfo(out.firstPage).fileName()));
+        QFile::copy(out.firstPage, QDir(dir).filePath(QFileInfo(out.firstPage).fileName()));
+    }
     return out;
 }
 
@@ -62,12 +67,12 @@ class PrintedSlipTest : public ReportTest {};
 TEST_F(PrintedSlipTest, APrintedReceiptScansBackToItsDocument)
 {
     const QString code = u"0A01IN202608270001"_s;
-    addReceiptLine(code, 1, u"普通硅酸盐水泥"_s, u"P.O42.5"_s, u"吨"_s, 20, 500.025);
-    addReceiptLine(code, 2, u"中砂"_s, u""_s, u"立方米"_s, 0.5, 1);
+    addReceiptLine(code, 1, u"普通硅酸盐水泥"_s, u"P.O42.5"_s, u"吨"_s, 20, 500.05);
+    addReceiptLine(code, 2, u"中砂"_s, u""_s, u"立方米"_s, 0.5, 0.02);
     setReceiptTotals(code, 10001.01, 0);
 
     const QDir home(m_tdb->home());
-    const QString pdf = home.filePath(u"receipt.pdf"_s);
+    const QString pdf = home.filePath(u"printed-slip.pdf"_s);
     const ReportPdfOutcome o = renderReportPdf(*m_s, {u"入库单"_s, code}, pdf);
     ASSERT_TRUE(o.ok) << o.error.toStdString();
     const PdfRead read = readPdf(pdf, home);
@@ -91,11 +96,9 @@ TEST_F(PrintedSlipTest, ALabelSheetScansBackToItsMaterials)
              .spec = u"Φ%1"_s.arg(i),
              .unit = u"吨"_s});
     const QDir home(m_tdb->home());
-    const QString pdf = home.filePath(u"labels.pdf"_s);
+    const QString pdf = home.filePath(u"label-sheet.pdf"_s);
     QString why;
     EXPECT_EQ(writeMaterialLabelsPdf(materials, pdf, &why), 2) << why.toStdString();
-    if (!qEnvironmentVariableIsEmpty("CLGL_KEEP_PDF"))
-        QFile::copy(pdf, qEnvironmentVariable("CLGL_KEEP_PDF"));
     const PdfRead read = readPdf(pdf, home);
     EXPECT_TRUE(read.text.contains(u"材料24"_s));
     EXPECT_TRUE(read.text.contains(u"Φ12"_s));
