@@ -37,8 +37,8 @@ void addTransferPrice(Database& db)
 // Printed slips carry a check value under a key of the database's own.
 void addSlipKey(Database& db)
 {
-    const TableDef* t = findTable(u"slipkey"_s);
-    db.execScript(createStatements(db.dialect(), *t));
+    if (!db.tableExists(u"slipkey"_s))
+        db.execScript(createStatements(db.dialect(), *findTable(u"slipkey"_s)));
     ensureSlipKey(db);
 }
 

@@ -1,9 +1,9 @@
 #include "documents/SlipCode.h"
 
 #include "db/Database.h"
-#include "session/Passwords.h"
 
 #include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -80,7 +80,10 @@ void ensureSlipKey(Database& db)
 {
     if (db.scalar(u"SELECT count(*) FROM slipkey"_s).toInt() > 0)
         return;
-    db.exec(u"INSERT INTO slipkey (id, k) VALUES (1, :k)"_s, {{u"k"_s, newSignInToken()}});
+    // 256 bits from the system's source of randomness.
+    QByteArray key(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(key.data()), key.size() / 4);
+    db.exec(u"INSERT INTO slipkey (id, k) VALUES (1, :k)"_s, {{u"k"_s, QString::fromLatin1(key.toHex())}});
 }
 
 } // namespace clgl
