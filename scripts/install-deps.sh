@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   postgresql
   xvfb xauth x11-apps imagemagick fonts-wqy-microhei fonts-noto-cjk
-  poppler-utils unzip libqrencode-dev zbar-tools
+  poppler-utils unzip libqrencode-dev zbar-tools qt6-charts-dev
   ccache qt6-translations-l10n libqt6svg6 adwaita-icon-theme
   dpkg-dev lintian desktop-file-utils man-db icewm xdotool lxmenu-data locales
 )

@@ -40,6 +40,7 @@ constexpr ToolRow kTools[] = {
     {"popfile", "mifopen", 2, u"打开工程"},
     {"popfile", "", 73, nullptr},
     {"popfile", "mifsave", 3, u"项目信息"},
+    {"popfile", "mifgl", 145, u"工程概览"},
     {"popfile", "", 74, nullptr},
     {"popfile", "mifsaveas", 4, u"数据备份"},
     {"popfile", "", 75, nullptr},

@@ -1,5 +1,6 @@
 #include "session/PrintCommand.h"
 #include "ui/analysis/AdminQueryWindow.h"
+#include "ui/analysis/DashboardWindow.h"
 #include "ui/analysis/DebtPaymentDialog.h"
 #include "ui/analysis/StockQueryWindow.h"
 #include "ui/analysis/StocktakingWindow.h"
@@ -31,6 +32,10 @@ void registerAnalysisCommands(CommandRegistry& r)
                 {u"FrmPD"_s, [](Application&, Session& s) { return new StocktakingWindow(s); }});
     r.addWindow(u"mifclsy"_s, Needs::Project,
                 {u"FrmCLSY"_s, [](Application&, Session& s) { return new UsageWindow(s); }});
+    r.addWindow(u"mifgl"_s, Needs::Project,
+                {u"FrmGCGL"_s, [](Application& app, Session& s) {
+                     return new DashboardWindow(s, [&app](const QString& key) { app.dispatch(key); });
+                 }});
     r.addWindow(u"mifzcx"_s, Needs::Session,
                 {u"FrmZCX"_s, [](Application&, Session& s) { return new AdminQueryWindow(s); }});
     r.add(u"mifdz"_s, Needs::Project, [](Application& app, Session& s) {

@@ -1,0 +1,60 @@
+// "工程概览": its parts drawn from the figures, each opening its window and saved as a picture.
+#include "core/analysis/AnalysisFixture.h"
+
+#include "db/Database.h"
+#include "ui/analysis/DashboardWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QtCharts/QChartView>
+
+namespace clgl::test {
+
+class DashboardWindowTest : public AnalysisTest {};
+
+TEST_F(DashboardWindowTest, PartsOpenTheirWindowsAndSaveAsPictures)
+{
+    m_prompt.setAnswers({false});
+    ASSERT_TRUE(
+        saveReceipt(*m_s, receipt({line(u"101"_s, u"10"_s, u"400"_s), line(u"103"_s, u"8"_s, u"128"_s)})).saved());
+    addLine(u"materin"_s, u"102"_s, 1,
+            {{u"code"_s, u"R1"_s}, {u"sum2"_s, 100}, {u"supp"_s, u"青山建材"_s}, {u"qkje"_s, 60}});
+    addPlan(u"103"_s, 0, 0, 20);
+    m_prompt.clear();
+    QStringList opened;
+    DashboardWindow w(*m_s, [&](const QString& key) { opened << key; });
+    EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.texts().join(u'|').toStdString();
+    for (const QString& key : {dashboard::kStock, dashboard::kMonths, dashboard::kOwed})
+        EXPECT_NE(w.part(key)->findChild<QChartView*>(), nullptr) << key.toStdString();
+    // Nothing to show: a message where the chart would be.
+    for (const QString& key : {dashboard::kBudget, dashboard::kRental}) {
+        ASSERT_NE(w.part(key), nullptr);
+        EXPECT_EQ(w.part(key)->findChild<QChartView*>(), nullptr);
+        ASSERT_NE(w.part(key)->findChild<QLabel*>(u"note"_s), nullptr);
+    }
+    EXPECT_EQ(w.part(dashboard::kBudget)->findChild<QLabel*>(u"note"_s)->text(), u"本工程暂无预算计划"_s);
+
+    w.part(dashboard::kOwed)->findChild<QPushButton*>(u"open"_s)->click();
+    w.part(dashboard::kLevels)->findChild<QPushButton*>(u"open"_s)->click();
+    EXPECT_EQ(opened, (QStringList{dashboard::kOwed, dashboard::kLevels}));
+
+    w.resize(1366, 768);
+    w.show();
+    QApplication::processEvents();
+    const QString file = QDir(m_tdb->home()).filePath(u"stock.png"_s);
+    ASSERT_TRUE(w.exportPart(dashboard::kStock, file));
+    const QImage picture(file);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 300);
+    // Never over the program's own files.
+    m_prompt.clear();
+    EXPECT_FALSE(w.exportPart(dashboard::kStock, QDir(m_tdb->home()).filePath(u"set.ini"_s)));
+    EXPECT_FALSE(m_prompt.texts().isEmpty());
+    if (const QString dir = qEnvironmentVariable("CLGL_SCREENSHOTS"); !dir.isEmpty())
+        EXPECT_TRUE(w.grab().save(QDir(dir).filePath(u"dashboard.png"_s)));
+}
+
+} // namespace clgl::test
