@@ -70,7 +70,7 @@ TEST_F(MenuSetTest, Form2HidesByRightsToolPrefixAndMissingSiteRecordRow)
     addRight(lb, u"nosuch"_s, u"pop4"_s, 0);       // unknown key: ignored
     // No row for "mifdyd": the five site-record entries go.
     EXPECT_EQ(visibleKeysFor(*m_db, lb, 2),
-              keys("mnufile mifnew mifopen mifsave mifsaveas mifexit "
+              keys("mnufile mifnew mifopen mifsave mifgl mifsaveas mifexit "
                    "mnufile9 mifysjh mifcgjh mifjh mifyscx "
                    "mnufile2 mifrkd miffkd mifdb mifth mifcd "
                    "mnufile7 mifzld mifghd mifczl "
