@@ -1,5 +1,6 @@
 // clgl-admin: create a database, and run operations from JSON through the program's services.
 #include "analysis/StockCheck.h"
+#include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "projects/ProjectAccess.h"
@@ -49,8 +50,9 @@ const char* kUsage =
     "  clgl-admin [--home DIR] backup --user NAME [PASSWORD] (--file FILE | --folder DIR)\n"
     "  clgl-admin [--home DIR] restore --file FILE\n"
     "  clgl-admin [--home DIR] operations\n"
-    "  clgl-admin [--home DIR] check --user NAME [PASSWORD]\n"
-    "             (every stock row against its live documents; prints each difference, exit 1 when there is one)\n"
+    "  clgl-admin [--home DIR] check --user NAME [PASSWORD] [--audit]\n"
+    "             (every stock row against its live documents; prints each difference, exit 1 when there is one;\n"
+    "             --audit: walks the trail of changes instead and names the first record that does not follow)\n"
     "  clgl-admin [--home DIR] generate --user NAME [PASSWORD] [--materials N] [--receipts N] [--issues N]\n"
     "             [--returns N] [--transfers N] [--seed N]\n"
     "             (a new project of generated documents; N a whole number; defaults: 50000 materials, 1000000\n"
@@ -104,7 +106,7 @@ Args parse(const QStringList& argv)
     Args a;
     for (int i = 1; i < argv.size(); ++i) {
         const QString& x = argv[i];
-        if (x == u"--password-stdin"_s || x == u"--version"_s) {
+        if (x == u"--password-stdin"_s || x == u"--version"_s || x == u"--audit"_s) {
             a.opts.insert(x.mid(2), u"1"_s);
         } else if (x.startsWith(u"--"_s)) {
             const QString k = x.mid(2);
@@ -488,6 +490,12 @@ int cmdCheck(const Args& a, const QString& home)
         return 1;
     }
     try {
+        if (a.opts.contains(u"audit"_s)) {
+            const std::optional<AuditBreak> broken = checkAuditChain(*tool.db);
+            const qint64 n = tool.db->scalar(u"SELECT n FROM audithead WHERE id = 1"_s).toLongLong();
+            out() << (broken ? u"操作日志不完整: %1"_s.arg(broken->why) : u"操作日志完整, 共%1条记录"_s.arg(n)) << "\n";
+            return broken ? 1 : 0;
+        }
         const std::vector<StockDifference> diffs = checkStockRows(*tool.db);
         for (const StockDifference& d : diffs)
             out() << d.text() << "\n";

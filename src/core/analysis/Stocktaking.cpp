@@ -2,6 +2,7 @@
 #include "analysis/Stocktaking.h"
 
 #include "analysis/AnalysisAccess.h"
+#include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "session/Rights.h"
 #include "session/Session.h"
@@ -118,6 +119,8 @@ std::optional<CountOutcome> storeCount(Session& s, const QString& clid, const QS
         rules.applyAll({m});
         out.kcsl = phkc;
     }
+    recordAudit(s, {u"盘点"_s, clid.trimmed(),
+                    QJsonObject{{u"before"_s, out.pqkc}, {u"after"_s, phkc}, {u"diff"_s, out.diff}}});
     tx.commit();
     out.stored = true;
     return out;
@@ -153,6 +156,7 @@ int clearNegativeStock(Session& s)
     Transaction tx(s.db);
     StockRules rules(s.db, s.project.ssgc, s.project.ssck);
     const int n = rules.clearNegative();
+    recordAudit(s, {u"负库存清零"_s, {}, QJsonObject{{u"rows"_s, n}}});
     tx.commit();
     return n;
 }

@@ -2,6 +2,7 @@
 #include "analysis/SupplyDetails.h"
 
 #include "analysis/AnalysisAccess.h"
+#include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "documents/DocumentSave.h"
 #include "session/Rights.h"
@@ -207,6 +208,8 @@ PaymentOutcome payDebt(Session& s, const QString& code, const QString& payment, 
              {u"g"_s, s.project.ssgc},
              {u"k"_s, s.project.ssck},
              {u"czy"_s, s.zh}});
+        recordAudit(s, {u"支付欠款"_s, code.trimmed(),
+                        QJsonObject{{u"payment"_s, bczf}, {u"owedBefore"_s, owed}, {u"owedAfter"_s, left}}});
         tx.commit();
         out.paid = true;
         out.zje = first.value(u"zje"_s).toDouble();

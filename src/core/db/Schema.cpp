@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 
+#include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "documents/SlipCode.h"
 
@@ -42,9 +43,19 @@ void addSlipKey(Database& db)
     ensureSlipKey(db);
 }
 
+// The trail of changes starts empty.
+void addAuditTrail(Database& db)
+{
+    for (const QString& t : {u"auditlog"_s, u"audithead"_s}) {
+        if (!db.tableExists(t))
+            db.execScript(createStatements(db.dialect(), *findTable(t)));
+    }
+    ensureAuditHead(db);
+}
+
 const std::vector<UpgradeStep>& upgradeSteps()
 {
-    static const std::vector<UpgradeStep> steps = {createMissingIndexes, addTransferPrice, addSlipKey};
+    static const std::vector<UpgradeStep> steps = {createMissingIndexes, addTransferPrice, addSlipKey, addAuditTrail};
     return steps;
 }
 } // namespace
@@ -120,6 +131,7 @@ void createSchema(Database& db)
             db.execScript(createStatements(db.dialect(), t));
     }
     ensureSlipKey(db);
+    ensureAuditHead(db);
     db.exec(u"CREATE TABLE %1 (version INTEGER NOT NULL)"_s.arg(kVersionTable));
     db.exec(u"INSERT INTO %1 (version) VALUES (:v)"_s.arg(kVersionTable), {{u"v"_s, currentSchemaVersion()}});
     tx.commit();

@@ -17,7 +17,7 @@ ColumnDef i(const char* n)
 {
     return {QString::fromLatin1(n), T::Integer, 0, {}};
 }
-[[maybe_unused]] ColumnDef big(const char* n)
+ColumnDef big(const char* n)
 {
     return {QString::fromLatin1(n), T::BigInt, 0, {}};
 }
@@ -128,6 +128,14 @@ std::vector<TableDef> build()
          {i("bbid"), t("bbmc", 100), i("bbtype"), i("bbsort"), i("bblb"), d("bbdate"), t("bb"), t("bbpath", 260)},
          key({"bbid"}),
          {ix({"bbmc"})}});
+    // the trail of changes: one record per event, chained by hash; never updated or deleted
+    v.push_back({u"auditlog"_s,
+                 {big("seq"), t("at", 19), t("zh", 50), i("xmid"), i("ckid"), t("kind", 20), t("code", kCodeWidth),
+                  t("detail"), t("prev", 64), t("hash", 64)},
+                 key({"seq"}),
+                 {ix({"code", "xmid", "ckid"}), ix({"at"}), ix({"zh"})}});
+    // the trail's head: how many records and the last hash (one row; writers of the trail wait on it)
+    v.push_back({u"audithead"_s, {i("id"), big("n"), t("hash", 64)}, key({"id"}), {}});
     // the key of the check values printed in slip codes (one row, made with the database)
     v.push_back({u"slipkey"_s, {i("id"), t("k", 64)}, key({"id"}), {}});
     // data tables cleared with a project or a warehouse (delivered)

@@ -1,8 +1,12 @@
 #include "documents/DocumentWriter.h"
 
+#include "audit/ChangeNotes.h"
+
 #include "session/Rights.h"
 #include "session/Session.h"
 
+#include <QDate>
+#include <QJsonArray>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -30,10 +34,18 @@ QString unknownMaterials(Session& s, const QStringList& clids)
     return {};
 }
 
+namespace {
+
+// The amount a kind's lines add up to, where the kind has one.
+const QStringList kAmountColumns = {u"sum2"_s, u"je"_s, u"thje"_s, u"zlje"_s, u"ghje"_s, u"jhje"_s};
+
+} // namespace
+
 DocumentWriter::DocumentWriter(Session& s, DocumentKind kind)
     : m_s(s)
 {
     const DocumentKindInfo& k = documentKind(kind);
+    m_caption = k.caption.toString();
     m_table = k.table.toString();
     m_lineColumn = k.lineColumn.toString();
     m_command = k.command.toString();
@@ -55,6 +67,10 @@ DocumentWriter::DocumentWriter(Session& s, StockLineTable kind, QStringList kind
     m_columns = {u"code"_s, u"xh"_s,   m_lineColumn, u"djdate"_s, u"ssgc"_s, u"ssck"_s, u"writer"_s, u"ondate"_s,
                  u"name"_s, u"spec"_s, u"dw"_s,      u"sl"_s,     u"clid"_s, u"note"_s, u"zf"_s};
     m_columns += kindColumns;
+    for (const DocumentKindInfo& k : documentKinds()) {
+        if (k.table == m_table)
+            m_caption = k.caption.toString();
+    }
 }
 
 DocumentWriter::~DocumentWriter() = default;
@@ -144,6 +160,9 @@ SaveOutcome DocumentWriter::commit()
         m_stock->applyAll(m_moves);
     const QVariantMap key{{u"c"_s, m_reopened}, {u"g"_s, m_s.project.ssgc}, {u"k"_s, m_s.project.ssck}};
     if (rewriting()) {
+        m_before = m_s.db.rows(u"SELECT %1 FROM %2 WHERE code = :c AND ssgc = :g AND ssck = :k ORDER BY %3"_s.arg(
+                                   m_columns.join(u", "_s), m_table, m_lineColumn),
+                               key);
         m_sql->exec(u"DELETE FROM %1 WHERE code = :c AND ssgc = :g AND ssck = :k"_s.arg(m_table), key);
     } else {
         m_number = drawDocNumber(m_s, m_table);
@@ -173,6 +192,7 @@ SaveOutcome DocumentWriter::commit()
     insertRows(*m_sql, m_table, m_columns, rows);
     for (const auto& work : m_written)
         work();
+    recordAudit(m_s, auditEvent(rows));
     m_tx->commit();
     SaveOutcome out;
     out.status = SaveOutcome::Status::Saved;
@@ -190,6 +210,43 @@ SaveOutcome DocumentWriter::finish()
     end();
     out.print = m_s.prompt.ask(u"是否打印本单"_s);
     return out;
+}
+
+AuditEvent DocumentWriter::auditEvent(const std::vector<QVariantList>& rows) const
+{
+    QJsonObject detail{{u"kind"_s, m_caption.isEmpty() ? m_table : m_caption}, {u"lines"_s, int(rows.size())}};
+    for (const QString& c : kAmountColumns) {
+        const int i = int(m_columns.indexOf(c));
+        if (i < 0)
+            continue;
+        double sum = 0;
+        for (const QVariantList& r : rows)
+            sum += r.value(i).toDouble();
+        detail.insert(u"amount"_s, sum);
+        break;
+    }
+    if (rewriting()) {
+        // Before and after of every cell that changed, line by line; lines added or taken away whole.
+        static const QSet<QString> fixed = {u"id"_s, u"code"_s, u"xh"_s, u"djdate"_s, u"ssgc"_s, u"ssck"_s};
+        QJsonArray changes;
+        const size_t n = std::max(rows.size(), m_before.size());
+        for (size_t line = 0; line < n; ++line) {
+            for (int c = 0; c < m_columns.size(); ++c) {
+                const QString& col = m_columns[c];
+                if (fixed.contains(col) || col == m_lineColumn)
+                    continue;
+                const QString before =
+                    line < m_before.size() ? ChangeNotes::shown(m_before[line].value(col)) : QString();
+                const QString after = line < rows.size() ? ChangeNotes::shown(rows[line].value(c)) : QString();
+                if (before != after)
+                    changes.append(QJsonObject{
+                        {u"line"_s, int(line) + 1}, {u"column"_s, col}, {u"before"_s, before}, {u"after"_s, after}});
+            }
+        }
+        detail.insert(u"linesBefore"_s, int(m_before.size()));
+        detail.insert(u"changes"_s, changes);
+    }
+    return {rewriting() ? u"修改单据"_s : u"保存单据"_s, m_number.docNo, detail};
 }
 
 } // namespace clgl

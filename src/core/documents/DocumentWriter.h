@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentTypes.h"
@@ -105,6 +106,8 @@ public:
 
 private:
     void end();
+    // The trail's record of this save: kind, lines and amount; a rewrite adds before and after per cell.
+    AuditEvent auditEvent(const std::vector<QVariantList>& rows) const;
 
     Session& m_s;
     QString m_table;
@@ -117,6 +120,8 @@ private:
     std::optional<StatementCache> m_sql;
     std::optional<StockRules> m_stock;
     QString m_reopened;
+    QString m_caption;
+    std::vector<Row> m_before; // a rewrite: the rows it replaces
     DocNumber m_number;
     QVariant m_ondate;
     QDate m_djdate;

@@ -1,5 +1,6 @@
 #include "operators/AccountTypeService.h"
 
+#include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "session/Numbering.h"
 #include "session/Rights.h"
@@ -150,6 +151,15 @@ bool setCommandRights(Session& s, int lb, int commandId, const CommandRights& ri
     }
     Transaction tx(s.db);
     writeRights(s.db, lb, *row, parentInGrid, rights);
+    recordAudit(s, {u"修改权限"_s, row->cd,
+                    QJsonObject{{u"type"_s, lb},
+                                {u"command"_s, row->mc},
+                                {u"xs"_s, rights.xs},
+                                {u"new"_s, rights.add},
+                                {u"edit"_s, rights.edit},
+                                {u"zf"_s, rights.zf},
+                                {u"del"_s, rights.del}},
+                    0, 0});
     tx.commit();
     return true;
 }
@@ -170,6 +180,7 @@ bool setAllRights(Session& s, int lb, bool grant)
     Transaction tx(s.db);
     for (const RightsGridRow& g : grid)
         writeRights(s.db, lb, g, g.id1 != 0 && ids.contains(g.id1), r);
+    recordAudit(s, {u"修改权限"_s, {}, QJsonObject{{u"type"_s, lb}, {u"all"_s, grant}}, 0, 0});
     tx.commit();
     return true;
 }

@@ -1,10 +1,13 @@
 #include "operators/OperatorService.h"
 
+#include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "session/Numbering.h"
 #include "session/Passwords.h"
 #include "session/Rights.h"
 #include "session/Session.h"
+
+#include <QJsonArray>
 
 using namespace Qt::StringLiterals;
 
@@ -134,6 +137,12 @@ int saveOperator(Session& s, OperatorMode mode, const OperatorRecord& in)
                       {{u"pw"_s, hashPassword(password)}, {u"id"_s, zhid}});
         }
     }
+    // What the operator became, never the password: only whether it changed.
+    recordAudit(s, {mode == OperatorMode::New ? u"新增操作员"_s : u"修改操作员"_s, zh,
+                    QJsonObject{{u"type"_s, typeName.toString().trimmed()},
+                                {u"inEffect"_s, in.sx},
+                                {u"passwordChanged"_s, !password.isEmpty()}},
+                    0, 0});
     tx.commit();
     return zhid;
 }
@@ -153,6 +162,7 @@ bool deleteOperator(Session& s, int zhid)
     const QVariantMap id{{u"id"_s, zhid}};
     s.db.exec(u"DELETE FROM stqx WHERE zhid = :id"_s, id);
     s.db.exec(u"DELETE FROM xmqx WHERE zhid = :id"_s, id);
+    recordAudit(s, {u"删除操作员"_s, name.toString().trimmed(), {}, 0, 0});
     tx.commit();
     return true;
 }
@@ -236,6 +246,10 @@ bool saveProjectOperators(Session& s, int xmid, const std::vector<ProjectOperato
                    {u"c"_s, sqlFlag(p.cwgn)},
                    {u"sort"_s, ++sortid}});
     }
+    QJsonArray who;
+    for (const ProjectOperator& p : rows)
+        who.append(QJsonObject{{u"zhid"_s, p.zhid}, {u"xjgc"_s, p.xjgc}, {u"xgdj"_s, p.xgdj}, {u"cwgn"_s, p.cwgn}});
+    recordAudit(s, {u"修改权限"_s, u"工程操作员"_s, QJsonObject{{u"operators"_s, who}}, xmid, 0});
     tx.commit();
     s.prompt.info(u"配置成功"_s);
     return true;

@@ -1,5 +1,6 @@
 #include "plans/PlanDocument.h"
 
+#include "audit/AuditTrail.h"
 #include "documents/DocumentWriter.h"
 #include "session/Rights.h"
 #include "session/Session.h"
@@ -108,6 +109,8 @@ bool retirePlan(Session& s, const PlanTable& t, bool voiding, const QString& cod
     const bool done = q.numRowsAffected() > 0;
     if (t.purchases)
         recomputePurchased(s, sql, clids);
+    if (done)
+        recordAudit(s, {voiding ? u"作废计划"_s : u"删除计划"_s, code, QJsonObject{{u"kind"_s, word}}});
     tx.commit();
     return done;
 }

@@ -1,9 +1,11 @@
 // Operations of the shell: numbering and the schema.
+#include "audit/AuditTrail.h"
 #include "db/Schema.h"
 #include "projects/ProjectAccess.h"
 #include "script/Operations.h"
 #include "script/ScriptRunner.h"
 #include "session/Numbering.h"
+#include "session/Rights.h"
 #include "session/Session.h"
 
 #include <QJsonArray>
@@ -45,6 +47,39 @@ OpOutcome numberingNext(Session& s, const QJsonObject& args)
     return o;
 }
 
+// audit.list {"from", "to", "zh", "xmid", "kind", "limit"}: the trail of changes, newest first, for the
+// system administrator and the account types given "操作日志".
+OpOutcome auditListOp(Session& s, const QJsonObject& args)
+{
+    AuditQuery q;
+    q.from = dateArg(args, u"from"_s);
+    q.to = dateArg(args, u"to"_s);
+    q.zh = argText(args, u"zh"_s);
+    if (args.contains(u"xmid"_s))
+        q.xmid = argInt(args, u"xmid"_s);
+    q.kind = argChoice(args, u"kind"_s, auditKinds());
+    if (args.contains(u"limit"_s))
+        q.limit = argInt(args, u"limit"_s);
+    const std::optional<std::vector<AuditRecord>> rows = auditList(s, q);
+    if (!rows) {
+        OpOutcome refused;
+        refused.ok = false;
+        refused.message = kNoRightMessage;
+        return refused;
+    }
+    QJsonArray out;
+    for (const AuditRecord& r : *rows)
+        out.append(QJsonObject{{u"seq"_s, r.seq},
+                               {u"at"_s, r.at},
+                               {u"zh"_s, r.zh},
+                               {u"xmid"_s, r.xmid},
+                               {u"ckid"_s, r.ckid},
+                               {u"kind"_s, r.kind},
+                               {u"code"_s, r.code},
+                               {u"detail"_s, r.detail}});
+    return {true, out};
+}
+
 OpOutcome schemaTablesOp(Session&, const QJsonObject&)
 {
     QJsonObject r;
@@ -62,6 +97,7 @@ void registerSystemOperations(OperationRegistry& r)
 {
     r.add(u"numbering.next"_s, numberingNext);
     r.add(u"schema.tables"_s, schemaTablesOp);
+    r.add(u"audit.list"_s, auditListOp);
 }
 
 } // namespace clgl

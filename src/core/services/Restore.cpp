@@ -132,8 +132,11 @@ template <typename Source> QString fillDatabase(Database& db, const Source& sour
     Transaction tx(db);
     // The backup's slip key comes with its rows, so the slips printed before stay genuine; a backup from
     // before slips had codes keeps the new database's own key.
-    if (const auto key = source.counts().find(u"slipkey"_s); key != source.counts().end() && key->second > 0)
-        db.exec(u"DELETE FROM slipkey"_s);
+    // The same for the head of the trail of changes: the backup's records come with their head.
+    for (const QString& seeded : {u"slipkey"_s, u"audithead"_s}) {
+        if (const auto rows = source.counts().find(seeded); rows != source.counts().end() && rows->second > 0)
+            db.exec(u"DELETE FROM "_s + seeded);
+    }
     RowBatches batches(db);
     const int total = int(source.counts().size());
     int done = 0;

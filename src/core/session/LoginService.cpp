@@ -1,5 +1,7 @@
 #include "session/LoginService.h"
 
+#include "audit/AuditTrail.h"
+#include "db/Database.h"
 #include "session/ConnectionSettings.h"
 #include "session/Passwords.h"
 #include "session/Session.h"
@@ -15,8 +17,17 @@ SignInResult logn(Session& s, const LoginRequest& r, const QString& computer)
     const bool byToken =
         !r.rememberedToken.isEmpty() && r.password == r.rememberedToken && tokenMatches(s, r.name, r.rememberedToken);
     const SignInResult result = byToken ? signInWithToken(s, r.name, r.rememberedToken) : signIn(s, r.name, r.password);
-    if (result != SignInResult::Ok)
+    if (result != SignInResult::Ok) {
+        // Recorded on its own: the name tried and the computer, never the password.
+        Transaction tx(s.db);
+        recordAudit(s.db, r.name.trimmed().left(50),
+                    {u"登录被拒"_s,
+                     {},
+                     QJsonObject{{u"reason"_s, result == SignInResult::Wrong ? u"用户名或密码错误"_s : u"帐号未生效"_s},
+                                 {u"computer"_s, computer}}});
+        tx.commit();
         return result;
+    }
 
     if (r.remember) {
         const QString token = newSignInToken();

@@ -101,6 +101,7 @@ constexpr ToolRow kTools[] = {
     {"pop6", "mifmb", 76, u"模板编辑处理"},
     {"pop6", "", 78, nullptr},
     {"pop6", "mifzcx", 61, u"查询所有仓库信息"},
+    {"pop6", "mifrz", 146, u"操作日志"},
 
     {"pop8", "tolsp1", 102, u"视频教程1"},
     {"pop8", "tolsp2", 103, u"视频教程2"},

@@ -89,7 +89,7 @@ void menusetForm1(MenuState& st, int qslb, const QString& appTitle)
         st.setToolById(file, id, true);
     st.captions[u"mifopen"_s] = u"工程管理"_s;
     st.setTool(u"pop5"_s, u"mifgmm"_s, true);
-    for (const char* k : {"mifck", "mifzhlx", "mifczy", "mifmb", "mifzcx"})
+    for (const char* k : {"mifck", "mifzhlx", "mifczy", "mifmb", "mifzcx", "mifrz"})
         st.setTool(u"pop6"_s, QString::fromLatin1(k), true);
     const QString help = u"pop8"_s;
     for (const char* k : {"tolsp1", "tolsp2", "tolsp3", "tolsp4", "mifhelp", "mifurl", "mifabo"})

@@ -1,5 +1,7 @@
 #include "stock/DocumentChange.h"
 
+#include "audit/ChangeNotes.h"
+
 #include "documents/DocumentWriter.h"
 #include "documents/StatementCache.h"
 #include "session/Rights.h"
@@ -649,7 +651,12 @@ SaveOutcome modifyDocument(Session& s, const QString& codeText, const std::vecto
         const Row& first = stored.lines.front();
         StatementCache sql(s.db);
         int lines = 0;
+        ChangeNotes notes;
         for (const Line& l : p.lines) {
+            if (l.id != 0)
+                notes.compare(l.index + 1, stored.byId.value(l.id), l.values, written);
+            else
+                notes.added(l.index + 1, l.values, written);
             if (l.id != 0) {
                 QStringList sets;
                 QVariantMap b{{u"id_"_s, l.id}};
@@ -705,6 +712,7 @@ SaveOutcome modifyDocument(Session& s, const QString& codeText, const std::vecto
                       "ssck = :k AND COALESCE(zf, 0) <> 1"_s,
                       u);
         }
+        recordAudit(s, notes.event(u"修改单据"_s, code, t.caption.toString(), lines));
         tx->commit();
         SaveOutcome o;
         o.status = SaveOutcome::Status::Saved;
@@ -737,6 +745,9 @@ SaveOutcome deleteDocumentLine(Session& s, const QString& codeText, qint64 lineI
         return *r;
     const QString table = t.table.toString();
     s.db.exec(u"DELETE FROM %1 WHERE id = :id"_s.arg(table), {{u"id"_s, lineId}});
+    ChangeNotes notes;
+    notes.removed(it->value(t.lineColumn.toString()).toInt(), *it, writtenColumns(t.type));
+    recordAudit(s, notes.event(u"删除单据行"_s, code, t.caption.toString(), 1));
 
     if (t.type == DocType::Receipt) {
         const QVariantMap here{{u"c"_s, code}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
@@ -787,6 +798,8 @@ SaveOutcome voidDocument(Session& s, const QString& codeText)
     s.db.exec(u"UPDATE %1 SET zf = 1%2 WHERE code = :c AND ssgc = :g AND ssck = :k AND COALESCE(zf, 0) <> 1"_s.arg(
                   t.table.toString(), t.type == DocType::Transfer ? QString() : u", sl = 0"_s),
               {{u"c"_s, code}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
+    recordAudit(s, {u"作废单据"_s, code,
+                    QJsonObject{{u"kind"_s, t.caption.toString()}, {u"lines"_s, int(stored.lines.size())}}});
     tx.commit();
     SaveOutcome o;
     o.status = SaveOutcome::Status::Saved;

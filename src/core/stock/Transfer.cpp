@@ -1,5 +1,6 @@
 #include "stock/Transfer.h"
 
+#include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "documents/DocumentWriter.h"
 #include "projects/Projects.h"
@@ -288,6 +289,7 @@ SaveOutcome confirmTransfer(Session& s, const QString& code)
         }
         for (const auto& [side, list] : moves)
             sides.at(side)->applyAll(list);
+        recordAudit(s, {u"确认调拨"_s, code.trimmed(), QJsonObject{{u"lines"_s, int(lines.size())}}});
         tx.commit();
         confirmedLines = int(lines.size());
     }
@@ -311,6 +313,7 @@ SaveOutcome rejectTransfer(Session& s, const QString& code)
         if (lines.empty())
             return refuseSave(s, kTransferNotWaitingText);
         setState(s, lines, TransferState::Rejected);
+        recordAudit(s, {u"拒绝调拨"_s, code.trimmed(), QJsonObject{{u"lines"_s, int(lines.size())}}});
         tx.commit();
         rejected = int(lines.size());
     }

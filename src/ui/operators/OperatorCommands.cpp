@@ -1,5 +1,6 @@
 // The commands of the operators: the password change, operators and account types.
 #include "ui/operators/AccountTypeWindow.h"
+#include "ui/operators/AuditLogWindow.h"
 #include "ui/operators/OperatorsWindow.h"
 #include "ui/operators/PasswordWindow.h"
 #include "ui/shell/Application.h"
@@ -20,6 +21,8 @@ void registerOperatorCommands(CommandRegistry& r)
         OperatorsWindow w(s, app.mainWindow());
         w.exec();
     });
+    r.addWindow(u"mifrz"_s, Needs::Session,
+                {u"FrmRZ"_s, [](Application&, Session& s) { return new AuditLogWindow(s); }});
     r.addWindow(u"mifzhlx"_s, Needs::Session,
                 {u"Frmzh"_s, [](Application&, Session& s) { return new AccountTypeWindow(s); }});
 }

@@ -5,6 +5,7 @@
 #include "documents/SlipCode.h"
 #include "session/Session.h"
 #include "stock/DocumentChange.h"
+#include "ui/operators/AuditLogWindow.h"
 #include "ui/stock/DocumentEditDialog.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
@@ -139,6 +140,18 @@ DocumentQueryWindow::DocumentQueryWindow(Session& s, QWidget* parent)
     auto* cancel = new QPushButton(u"取消"_s, this);
     cancel->setToolTip(u"取消"_s);
     auto* exportButton = new QPushButton(u"导出EXCEL"_s, this);
+    auto* history = new QPushButton(u"修改记录"_s, this);
+    history->setObjectName(u"documentHistory"_s);
+    history->setToolTip(u"选中单据的保存、修改、删除行和作废记录: 谁、何时、改了什么"_s);
+    connectGuarded(history, &QPushButton::clicked, this, m_s.prompt, [this] {
+        const QTableWidgetItem* item = m_grid->currentRow() >= 0 ? m_grid->item(m_grid->currentRow(), 1) : nullptr;
+        if (!item || item->text().trimmed().isEmpty()) {
+            m_s.prompt.info(u"请先选择要查看修改记录的单据"_s);
+            return;
+        }
+        DocumentHistoryDialog d(m_s, item->text().trimmed(), this);
+        d.exec();
+    });
     connectGuarded(confirm, &QPushButton::clicked, this, m_s.prompt, [this] { runQuery(); });
     connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, [this] {
         if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
@@ -171,6 +184,7 @@ DocumentQueryWindow::DocumentQueryWindow(Session& s, QWidget* parent)
     buttons->addWidget(cancel);
     left->addLayout(buttons);
     left->addWidget(exportButton);
+    left->addWidget(history);
     left->addStretch();
 
     m_grid = new QTableWidget(this);

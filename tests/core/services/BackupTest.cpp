@@ -1,5 +1,6 @@
 #include "core/services/RestoreFixture.h"
 
+#include "audit/AuditTrail.h"
 #include "db/Schema.h"
 #include "script/ScriptRunner.h"
 #include "services/Backup.h"
@@ -57,6 +58,9 @@ TEST_F(BackupTest, RestoredDatabaseHoldsEveryRowAndSetIniMovesOnlyAfterItOpens)
     auto restored = Database::open(connectionParams(*readSetIni(m_tdb->home()), m_tdb->home()));
     EXPECT_EQ(snapshot(*restored), before);
     EXPECT_EQ(snapshot(*m_db), before); // the old database is untouched and still in use
+    // The trail of changes comes along whole: the two receipts, still chained.
+    EXPECT_EQ(restored->scalar(u"SELECT count(*) FROM auditlog"_s).toInt(), 2);
+    EXPECT_FALSE(checkAuditChain(*restored).has_value());
 }
 
 TEST_F(BackupTest, TwoBackupsInOneSecondGiveTwoFiles)

@@ -51,7 +51,7 @@ TEST_F(MenuSetTest, StartUpAndForm1)
     menusetForm1(admin, 0, u"某某材料管理"_s);
     EXPECT_EQ(visibleKeys(admin),
               keys("mnufile mifnew mifopen mifsaveas mifexit mnufile5 mifgmm mnufile6 mifck mifzhlx mifczy "
-                   "mifmb mifzcx mnufile8 tolsp1 tolsp2 tolsp3 tolsp4 mifhelp mifurl mifabo"));
+                   "mifmb mifzcx mifrz mnufile8 tolsp1 tolsp2 tolsp3 tolsp4 mifhelp mifurl mifabo"));
     EXPECT_EQ(admin.captions.value(u"mifopen"_s), u"工程管理"_s);
     EXPECT_EQ(admin.windowCaption, u"某某材料管理--系统管理员操作"_s);
     EXPECT_FALSE(admin.toolBar);
