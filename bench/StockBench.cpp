@@ -3,6 +3,7 @@
 // same 20 lines with plain prepared statements in one transaction; confirming a 20-line transfer (both
 // sides' stock rows) next to the same row changes by plain prepared statements.
 #include "BenchServer.h"
+#include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "session/Clock.h"
 #include "session/Prompter.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -167,6 +169,24 @@ void saveReceipt20(benchmark::State& state, bool postgres)
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+// The trail's share of a receipt save: the record a 20-line receipt writes (head row taken, record
+// inserted, head moved on), ten to a transaction so the transaction's own cost is spread; the time is per
+// record. BM_StockReceiptSave20 includes one.
+void auditRecord(benchmark::State& state, bool postgres)
+{
+    BenchDb& b = bench(postgres);
+    constexpr int kRecords = 10;
+    for (auto _ : state) {
+        Transaction tx(*b.db);
+        for (int i = 0; i < kRecords; ++i)
+            recordAudit(*b.s,
+                        {u"保存单据"_s, u"0A01IN202612310001"_s,
+                         QJsonObject{{u"kind"_s, u"材料入库单"_s}, {u"lines"_s, kLines}, {u"amount"_s, 12345.67}}});
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
 void plainInsert20(benchmark::State& state, bool postgres)
 {
     BenchDb& b = bench(postgres);
@@ -314,6 +334,7 @@ void plainTransferChanges20(benchmark::State& state, bool postgres)
 const bool registered = [] {
     benchmark::RegisterBenchmark("BM_StockReceiptSave20/sqlite", saveReceipt20, false)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StockPlainInsert20/sqlite", plainInsert20, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_AuditRecord/sqlite", auditRecord, false)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StockIssueSave20/sqlite", saveIssue20, false)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StockPlainIssueInsert20/sqlite", plainIssueInsert20, false)
         ->Unit(benchmark::kMicrosecond);
@@ -327,6 +348,7 @@ const bool registered = [] {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_StockPlainInsert20/postgres", plainInsert20, true)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_AuditRecord/postgres", auditRecord, true)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_StockIssueSave20/postgres", saveIssue20, true)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_StockPlainIssueInsert20/postgres", plainIssueInsert20, true)
             ->Unit(benchmark::kMicrosecond);

@@ -54,7 +54,7 @@ QString auditSummary(const AuditRecord& r)
     return parts.join(u"; "_s);
 }
 
-void showAuditRecords(QTableWidget* grid, const std::vector<AuditRecord>& records)
+void showAuditRecords(QTableWidget* grid, const std::vector<AuditRecord>& records, const QHash<int, QString>& projects)
 {
     grid->clear();
     grid->setColumnCount(6);
@@ -62,8 +62,7 @@ void showAuditRecords(QTableWidget* grid, const std::vector<AuditRecord>& record
     grid->setRowCount(int(records.size()));
     for (int i = 0; i < int(records.size()); ++i) {
         const AuditRecord& r = records[size_t(i)];
-        const QStringList cells = {r.at,   r.zh,   r.xmid ? QString::number(r.xmid) : QString(),
-                                   r.kind, r.code, auditSummary(r)};
+        const QStringList cells = {r.at, r.zh, projects.value(r.xmid), r.kind, r.code, auditSummary(r)};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == 5)
@@ -133,7 +132,10 @@ bool AuditLogWindow::runQuery()
     std::optional<std::vector<AuditRecord>> rows;
     if (!guard(m_s.prompt, [&] { rows = auditList(m_s, q); }) || !rows)
         return false;
-    showAuditRecords(m_grid, *rows);
+    QHash<int, QString> projects;
+    for (int i = 1; i < m_project->count(); ++i)
+        projects.insert(m_project->itemData(i).toInt(), m_project->itemText(i));
+    showAuditRecords(m_grid, *rows, projects);
     return true;
 }
 
@@ -147,7 +149,7 @@ DocumentHistoryDialog::DocumentHistoryDialog(Session& s, const QString& code, QW
     m_grid->verticalHeader()->hide();
     std::vector<AuditRecord> rows;
     guard(s.prompt, [&] { rows = documentHistory(s, code); });
-    showAuditRecords(m_grid, rows);
+    showAuditRecords(m_grid, rows, {{s.project.ssgc, s.project.name}});
     auto* close = new QPushButton(u"关闭"_s, this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "audit/AuditTrail.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QWidget>
 
 class QComboBox;
@@ -14,8 +15,9 @@ namespace clgl {
 
 struct Session;
 
-// Fills a grid with records of the trail: time, operator, project, event, number, and what changed.
-void showAuditRecords(QTableWidget* grid, const std::vector<AuditRecord>& records);
+// Fills a grid with records of the trail: time, operator, project (by name), event, number, and what
+// changed.
+void showAuditRecords(QTableWidget* grid, const std::vector<AuditRecord>& records, const QHash<int, QString>& projects);
 // The changes of a record as one line of text: "第1行 数量: 10 → 12; …".
 QString auditSummary(const AuditRecord& r);
 
@@ -28,6 +30,7 @@ public:
     bool runQuery();
     QTableWidget* grid() const { return m_grid; }
     QDateEdit* fromEdit() const { return m_from; }
+    QDateEdit* toEdit() const { return m_to; }
     QLineEdit* operatorEdit() const { return m_zh; }
     QComboBox* kindBox() const { return m_kind; }
 

@@ -7,6 +7,7 @@
 #include "ui/operators/AuditLogWindow.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QTableWidget>
 
@@ -43,7 +44,9 @@ TEST_F(AuditWindowsTest, TheLogListsEventsAndTheHistoryShowsBeforeAndAfter)
     ASSERT_TRUE(voidDocument(*m_s, second.code).saved());
 
     AuditLogWindow log(*m_s);
-    log.fromEdit()->setDate(m_clock.today().addDays(-1));
+    // The records carry the database's own time, not the fixture's day.
+    log.fromEdit()->setDate(QDate::currentDate().addDays(-1));
+    log.toEdit()->setDate(QDate::currentDate().addDays(1));
     ASSERT_TRUE(log.runQuery());
     ASSERT_EQ(log.grid()->rowCount(), 4);
     EXPECT_EQ(log.grid()->item(0, 3)->text(), u"作废单据"_s); // newest first
