@@ -54,10 +54,10 @@ const QString kColumns = u"seq, at, zh, xmid, ckid, kind, code, detail"_s;
 
 const QStringList& auditKinds()
 {
-    static const QStringList kinds = {u"保存单据"_s,   u"修改单据"_s,   u"删除单据行"_s, u"作废单据"_s,
-                                      u"确认调拨"_s,   u"拒绝调拨"_s,   u"盘点"_s,       u"负库存清零"_s,
-                                      u"支付欠款"_s,   u"作废计划"_s,   u"删除计划"_s,   u"新增操作员"_s,
-                                      u"修改操作员"_s, u"删除操作员"_s, u"修改权限"_s,   u"登录被拒"_s};
+    static const QStringList kinds = {u"保存单据"_s, u"修改单据"_s,   u"删除单据行"_s, u"作废单据"_s,   u"确认调拨"_s,
+                                      u"拒绝调拨"_s, u"盘点"_s,       u"负库存清零"_s, u"支付欠款"_s,   u"作废计划"_s,
+                                      u"删除计划"_s, u"新增操作员"_s, u"修改操作员"_s, u"删除操作员"_s, u"修改权限"_s,
+                                      u"登录被拒"_s, u"数据备份"_s,   u"数据恢复"_s};
     return kinds;
 }
 
@@ -77,6 +77,7 @@ void recordAudit(Database& db, const QString& operatorName, AuditEvent e)
     const qint64 seq = head->value(u"n"_s).toLongLong();
     const QString prev = head->value(u"hash"_s).toString();
     const QString at = head->value(u"at"_s).toString();
+    e.code = e.code.left(100);
     const QString detail = detailText(e.detail);
     const QString hash = hashOf(prev, seq, at, operatorName, e.xmid, e.ckid, e.kind, e.code, detail);
     db.exec(u"INSERT INTO auditlog (seq, at, zh, xmid, ckid, kind, code, detail, prev, hash) "

@@ -20,7 +20,7 @@ struct Session;
 // The program never updates or deletes a record; a backup carries them, a restore keeps them.
 struct AuditEvent {
     QString kind;       // "保存单据", "修改单据", "作废单据", "登录被拒", …
-    QString code;       // the document number, the operator's name, …; may be empty
+    QString code;       // the document number, the operator's name, the backup file, …; may be empty (100)
     QJsonObject detail; // the values: line counts, amounts, before and after
     int xmid = 0;       // the project and warehouse; 0 when none
     int ckid = 0;

@@ -130,7 +130,7 @@ std::vector<TableDef> build()
          {ix({"bbmc"})}});
     // the trail of changes: one record per event, chained by hash; never updated or deleted
     v.push_back({u"auditlog"_s,
-                 {big("seq"), t("at", 19), t("zh", 50), i("xmid"), i("ckid"), t("kind", 20), t("code", kCodeWidth),
+                 {big("seq"), t("at", 19), t("zh", 50), i("xmid"), i("ckid"), t("kind", 20), t("code", 100),
                   t("detail"), t("prev", 64), t("hash", 64)},
                  key({"seq"}),
                  {ix({"code", "xmid", "ckid"}), ix({"at"}), ix({"zh"})}});

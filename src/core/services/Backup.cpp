@@ -1,5 +1,6 @@
 #include "services/Backup.h"
 
+#include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "services/PgProcess.h"
@@ -76,6 +77,11 @@ BackupOutcome Backup::checkedWrite(const QString& folder, const QString& exactFi
     if (checkqx(m_s, u"mifsaveas"_s, u"xs"_s) == 0)
         return {false, {}, kNoRightMessage};
     BackupOutcome o = write(m_s.db.params(), folder, exactFile, m_s.clock.now(), OwnFiles::of(m_s));
+    if (o.ok) {
+        Transaction tx(m_s.db);
+        recordAudit(m_s, {u"数据备份"_s, QFileInfo(o.file).fileName(), {}, 0, 0});
+        tx.commit();
+    }
     if (o.ok)
         m_s.prompt.warn(kBackupSuccess);
     else

@@ -1,5 +1,6 @@
 #include "services/Restore.h"
 
+#include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "services/LocalBackupFile.h"
@@ -159,6 +160,16 @@ template <typename Source> QString fillDatabase(Database& db, const Source& sour
     return {};
 }
 
+} // namespace
+
+namespace {
+// The restored database's trail says where its data came from (only the system administrator restores).
+void recordRestore(Database& db, const QString& backupFile)
+{
+    Transaction tx(db);
+    recordAudit(db, u"系统管理员"_s, {u"数据恢复"_s, QFileInfo(backupFile).fileName(), {}});
+    tx.commit();
+}
 } // namespace
 
 QString checkRestored(Database& db, const TableCounts& expected)
@@ -343,6 +354,8 @@ RestoreOutcome Restore::local(const QString& backupFile, const QDateTime& at)
         }
         if (o.error.isEmpty())
             o.error = checkRestored(*db, source.counts());
+        if (o.error.isEmpty())
+            recordRestore(*db, backupFile);
         db->exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
     } catch (const DbError& e) {
         o.error = e.message();
@@ -406,6 +419,8 @@ RestoreOutcome Restore::server(const QString& backupFile, const QDateTime& at)
                 }
             }
             o.error = checkRestored(*db, source.counts());
+            if (o.error.isEmpty())
+                recordRestore(*db, backupFile);
         }
     } catch (const DbError& e) {
         o.error = e.message();

@@ -58,9 +58,13 @@ TEST_F(BackupTest, RestoredDatabaseHoldsEveryRowAndSetIniMovesOnlyAfterItOpens)
     auto restored = Database::open(connectionParams(*readSetIni(m_tdb->home()), m_tdb->home()));
     EXPECT_EQ(snapshot(*restored), before);
     EXPECT_EQ(snapshot(*m_db), before); // the old database is untouched and still in use
-    // The trail of changes comes along whole: the two receipts, still chained.
-    EXPECT_EQ(restored->scalar(u"SELECT count(*) FROM auditlog"_s).toInt(), 2);
+    // The trail of changes comes along whole, still chained: the two receipts, then the restore; the live
+    // database recorded its backup after the copy was taken.
+    EXPECT_EQ(restored->scalar(u"SELECT count(*) FROM auditlog"_s).toInt(), 3);
+    EXPECT_EQ(restored->scalar(u"SELECT kind FROM auditlog WHERE seq = 3"_s).toString(), u"数据恢复"_s);
     EXPECT_FALSE(checkAuditChain(*restored).has_value());
+    EXPECT_EQ(m_db->scalar(u"SELECT kind FROM auditlog WHERE seq = 3"_s).toString(), u"数据备份"_s);
+    EXPECT_FALSE(checkAuditChain(*m_db).has_value());
 }
 
 TEST_F(BackupTest, TwoBackupsInOneSecondGiveTwoFiles)

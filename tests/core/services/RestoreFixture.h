@@ -16,7 +16,8 @@ inline QStringList snapshot(Database& db)
 {
     QStringList out;
     for (const TableDef& t : schemaTables()) {
-        if (t.workTable)
+        // The trail of changes is left out: a backup and a restore add their own records to it.
+        if (t.workTable || t.name == u"auditlog"_s || t.name == u"audithead"_s)
             continue;
         for (const Row& r : db.rows(u"SELECT * FROM "_s + t.name)) {
             QStringList values;
