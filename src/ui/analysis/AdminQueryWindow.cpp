@@ -1,5 +1,8 @@
 #include "ui/analysis/AdminQueryWindow.h"
 
+#include "analysis/AnalysisCharts.h"
+#include "ui/analysis/ChartWidgets.h"
+
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/ResultTableModel.h"
@@ -9,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTableView>
@@ -67,6 +71,10 @@ AdminQueryWindow::AdminQueryWindow(Session& s, QWidget* parent)
     connectGuarded(m_transfers, &QComboBox::activated, this, m_s.prompt, &AdminQueryWindow::run);
     connect(m_options.last(), &QRadioButton::toggled, m_transfers, &QWidget::setVisible);
     fl->addWidget(m_transfers);
+    auto* chartButton = new QPushButton(u"各工程库存金额"_s, frame);
+    chartButton->setToolTip(u"每个工程的库存金额, 以图表显示"_s);
+    connectGuarded(chartButton, &QPushButton::clicked, this, m_s.prompt, &AdminQueryWindow::showChart);
+    fl->addWidget(chartButton);
     fl->addStretch(1);
     m_options.first()->setChecked(true);
 
@@ -139,6 +147,21 @@ void AdminQueryWindow::run()
     }
     m_model->setTable(r->table);
     m_model->setColumns(cols);
+}
+
+void AdminQueryWindow::showChart()
+{
+    const std::optional<std::vector<ProjectValue>> values = stockValueByProject(m_s);
+    if (!values)
+        return;
+    QStringList labels;
+    QList<double> amounts;
+    for (auto i = values->rbegin(); i != values->rend(); ++i) {
+        labels << i->project;
+        amounts << i->value;
+    }
+    ChartDialog d(m_s, u"各工程库存金额"_s, barChart(labels, {{u"库存金额"_s, amounts}}, true), this);
+    chartDialogHook() ? chartDialogHook()(d) : void(d.exec());
 }
 
 } // namespace clgl

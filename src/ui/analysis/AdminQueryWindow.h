@@ -25,6 +25,8 @@ public:
 
     void selectNode(QTreeWidgetItem* item);
     void run();
+    // "各工程库存金额": the stock value of every project as bars.
+    void showChart();
     AdminList currentList() const;
 
     QTreeWidget* tree() const { return m_tree; }

@@ -1,10 +1,10 @@
 #include "ui/analysis/DashboardWindow.h"
 
 #include "session/Session.h"
+#include "ui/analysis/ChartWidgets.h"
 #include "ui/widgets/DialogFileChooser.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
-#include "util/OutputFile.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -12,10 +12,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPagedPaintDevice>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -34,47 +30,6 @@ using namespace Qt::StringLiterals;
 namespace clgl {
 
 namespace {
-
-QChartView* chartView(QChart* chart)
-{
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    auto* v = new QChartView(chart);
-    v->setRenderHint(QPainter::Antialiasing);
-    v->setMinimumSize(380, 250);
-    return v;
-}
-
-// Bars side by side for each category, one set per series of values; horizontal for long labels.
-QChartView* barChart(const QStringList& categories, const std::vector<std::pair<QString, QList<qreal>>>& sets,
-                     bool horizontal)
-{
-    auto* chart = new QChart;
-    QAbstractBarSeries* series = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
-                                            : static_cast<QAbstractBarSeries*>(new QBarSeries);
-    for (const auto& [name, values] : sets) {
-        auto* set = new QBarSet(name);
-        set->append(values);
-        series->append(set);
-    }
-    chart->addSeries(series);
-    auto* labels = new QBarCategoryAxis;
-    labels->append(categories);
-    if (!horizontal && categories.size() > 6)
-        labels->setLabelsAngle(-60); // twelve months stand under their bars
-    labels->setTruncateLabels(false);
-    auto* values = new QValueAxis;
-    values->setLabelFormat(u"%.0f"_s);
-    values->setMin(0);
-    chart->addAxis(labels, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
-    chart->addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
-    series->attachAxis(labels);
-    series->attachAxis(values);
-    values->applyNiceNumbers();
-    chart->legend()->setVisible(sets.size() > 1);
-    return chartView(chart);
-}
 
 QString warningText(StockColour c)
 {
@@ -278,41 +233,17 @@ QWidget* DashboardWindow::part(const QString& key) const
 bool DashboardWindow::exportPart(const QString& key, const QString& file)
 {
     QWidget* p = part(key);
-    if (!p)
-        return false;
-    if (const QString refused = refuseOutputFile(m_s, file); !refused.isEmpty()) {
-        m_s.prompt.warn(refused);
-        return false;
-    }
-    const QPixmap picture = p->grab();
-    QString why;
-    const bool written = writeOutputFile(
-        OwnFiles::of(m_s), file,
-        [&](const QString& temp) { return picture.save(temp, "PNG") ? QString() : u"无法写入文件: "_s + file; }, &why);
-    if (!written)
-        m_s.prompt.warn(why);
-    return written;
+    return p && saveWidgetPicture(m_s, p, file);
 }
 
 void DashboardWindow::paintOverview(QPagedPaintDevice& device)
 {
-    const QPixmap picture = m_area->grab();
-    QPainter p(&device);
-    const QRectF page(0, 0, device.width(), device.height());
-    const QSizeF size = QSizeF(picture.size()).scaled(page.size(), Qt::KeepAspectRatio);
-    p.drawPixmap(QRectF(page.topLeft(), size), picture, QRectF(picture.rect()));
+    paintWidgetOnPage(m_area, device);
 }
 
 void DashboardWindow::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(u"工程概览"_s);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(u"打印"_s);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    paintOverview(printer);
+    printWidget(m_area, u"工程概览"_s);
 }
 
 } // namespace clgl

@@ -1,5 +1,13 @@
 #include "ui/analysis/LedgerDialog.h"
 
+#include "analysis/AnalysisCharts.h"
+#include "ui/analysis/ChartWidgets.h"
+
+#include <QtCharts/QChart>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
 #include "reports/Report.h"
 #include "session/Session.h"
 #include "ui/analysis/AnalysisWidgets.h"
@@ -99,12 +107,16 @@ LedgerDialog::LedgerDialog(Session& s, const QString& clid, QWidget* parent)
     m_moves = new ResultTableModel(this);
     auto* movesView = resultView(m_moves, this);
 
+    auto* chartButton = new QPushButton(u"库存曲线"_s);
+    chartButton->setToolTip(u"本材料的库存数量随日期的变化"_s);
+    connectGuarded(chartButton, &QPushButton::clicked, this, m_s.prompt, &LedgerDialog::showChart);
     auto* printButton = new QPushButton(u"打印预览"_s);
     auto* quitButton = new QPushButton(u"退 出"_s);
     connectGuarded(printButton, &QPushButton::clicked, this, m_s.prompt, &LedgerDialog::print);
     connectGuarded(quitButton, &QPushButton::clicked, this, m_s.prompt, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(chartButton);
     buttons->addWidget(printButton);
     buttons->addWidget(quitButton);
 
@@ -167,6 +179,48 @@ void LedgerDialog::print()
         r.date2 = m_to->date();
     }
     showReportPreview(this, m_s, r);
+}
+
+void LedgerDialog::showChart()
+{
+    const std::optional<std::vector<StockPoint>> points = stockOverTime(m_s, m_ledger.clid());
+    if (!points)
+        return;
+    auto* series = new QLineSeries;
+    series->setName(u"库存数量"_s);
+    series->setPointsVisible(true);
+    auto at = [](const QDate& d) { return double(QDateTime(d, QTime(12, 0)).toMSecsSinceEpoch()); };
+    for (const StockPoint& p : *points)
+        series->append(at(p.day), p.stock);
+    // The last stock holds until today, so even a single movement draws a line.
+    const QDate today = m_s.clock.today();
+    if (!points->empty() && points->back().day < today)
+        series->append(at(today), points->back().stock);
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    auto* days = new QDateTimeAxis;
+    days->setFormat(u"yyyy-MM-dd"_s);
+    days->setLabelsAngle(-45);
+    auto* values = new QValueAxis;
+    chart->addAxis(days, Qt::AlignBottom);
+    chart->addAxis(values, Qt::AlignLeft);
+    series->attachAxis(days);
+    series->attachAxis(values);
+    // Explicit ranges: a ledger of one day or one quantity still has axes to show.
+    if (!points->empty()) {
+        const QDate first = points->front().day;
+        days->setRange(QDateTime(first, QTime(0, 0)), QDateTime(std::max(today, first.addDays(1)), QTime(23, 59)));
+        double low = 0, high = 0;
+        for (const StockPoint& p : *points) {
+            low = std::min(low, p.stock);
+            high = std::max(high, p.stock);
+        }
+        values->setRange(low, high > low ? high : low + 1);
+    }
+    values->applyNiceNumbers();
+    chart->legend()->hide();
+    ChartDialog d(m_s, u"库存曲线"_s, chartView(chart), this);
+    chartDialogHook() ? chartDialogHook()(d) : void(d.exec());
 }
 
 } // namespace clgl

@@ -26,6 +26,8 @@ public:
     void narrow(LedgerFilter f);
     void setPeriod(bool on, const QDate& from = {}, const QDate& to = {});
     void print();
+    // "库存曲线": the material's stock after each day of its ledger.
+    void showChart();
 
     ResultTableModel* summary() const { return m_summary; }
     ResultTableModel* movements() const { return m_moves; }

@@ -1,5 +1,8 @@
 #include "ui/analysis/UsageWindow.h"
 
+#include "analysis/AnalysisCharts.h"
+#include "ui/analysis/ChartWidgets.h"
+
 #include "catalogue/ClassService.h"
 #include "reports/Report.h"
 #include "session/Session.h"
@@ -88,6 +91,7 @@ UsageWindow::UsageWindow(Session& s, QWidget* parent)
     const std::vector<std::pair<QString, void (UsageWindow::*)()>> actions = {
         {u"确定"_s, nullptr},
         {u"导出EXCEL"_s, &UsageWindow::exportExcel},
+        {u"图表"_s, &UsageWindow::showChart},
         {u"打印预览"_s, &UsageWindow::print},
         {u"取消"_s, &UsageWindow::quit}};
     for (const auto& [text, slot] : actions) {
@@ -227,6 +231,35 @@ void UsageWindow::quit()
 {
     if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
         close();
+}
+
+void UsageWindow::showChart()
+{
+    UsageQuery q;
+    q.mode = mode();
+    q.from = m_from->date();
+    q.to = m_to->date();
+    q.clid = m_material->clid();
+    if (m_category->currentIndex() >= 0)
+        q.flbh = m_categoryIds.value(m_category->currentIndex());
+    const std::optional<std::vector<UsageMonth>> months = usageByMonth(m_s, q);
+    if (!months)
+        return;
+    QStringList labels;
+    QList<double> received, issued;
+    for (const UsageMonth& m : *months) {
+        labels << m.month.toString(u"yyyy-MM"_s);
+        received << m.received;
+        issued << m.issued;
+    }
+    const bool quantities = q.mode == UsageQuery::Mode::Material;
+    ChartDialog d(m_s, quantities ? u"材料逐月收发数量"_s : u"材料逐月收发金额"_s,
+                  barChart(labels,
+                           {{quantities ? u"入库数量"_s : u"入库金额"_s, received},
+                            {quantities ? u"领用数量"_s : u"领用金额"_s, issued}},
+                           false),
+                  this);
+    chartDialogHook() ? chartDialogHook()(d) : void(d.exec());
 }
 
 } // namespace clgl

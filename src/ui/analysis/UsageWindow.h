@@ -28,6 +28,8 @@ public:
     // A click on a summary row: the detail of the chosen kind (the total row does nothing).
     void showDetail(int row);
     void exportExcel();
+    // "图表": the summary month by month over the period, for the chosen material, class or all.
+    void showChart();
     void print();
     void quit();
 

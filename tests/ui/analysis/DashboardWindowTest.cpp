@@ -2,13 +2,19 @@
 #include "core/analysis/AnalysisFixture.h"
 
 #include "db/Database.h"
+#include "ui/analysis/AdminQueryWindow.h"
+#include "ui/analysis/ChartWidgets.h"
 #include "ui/analysis/DashboardWindow.h"
+#include "ui/analysis/LedgerDialog.h"
+#include "ui/analysis/UsageWindow.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 
 namespace clgl::test {
@@ -55,6 +61,41 @@ TEST_F(DashboardWindowTest, PartsOpenTheirWindowsAndSaveAsPictures)
     EXPECT_FALSE(m_prompt.texts().isEmpty());
     if (const QString dir = qEnvironmentVariable("CLGL_SCREENSHOTS"); !dir.isEmpty())
         EXPECT_TRUE(w.grab().save(QDir(dir).filePath(u"dashboard.png"_s)));
+}
+
+} // namespace clgl::test
+
+namespace clgl::test {
+
+// The charts of the analysis windows open in a window of their own that saves a picture.
+TEST_F(DashboardWindowTest, AnalysisWindowsChartTheirFigures)
+{
+    m_prompt.setAnswers({false});
+    ASSERT_TRUE(saveReceipt(*m_s, receipt({line(u"101"_s, u"10"_s, u"400"_s)})).saved());
+    m_prompt.clear();
+    std::vector<QString> titles;
+    chartDialogHook() = [&](ChartDialog& d) {
+        titles.push_back(d.windowTitle());
+        EXPECT_FALSE(d.view()->chart()->series().isEmpty());
+        d.resize(900, 520);
+        d.show();
+        QApplication::processEvents();
+        const QString file = QDir(m_tdb->home()).filePath(u"chart.png"_s);
+        EXPECT_TRUE(d.exportPicture(file));
+        EXPECT_FALSE(QImage(file).isNull());
+        if (const QString dir = qEnvironmentVariable("CLGL_SCREENSHOTS"); !dir.isEmpty())
+            d.grab().save(QDir(dir).filePath(u"chart-%1.png"_s.arg(titles.size())));
+    };
+    UsageWindow usage(*m_s);
+    usage.fromEdit()->setDate(m_clock.today().addMonths(-2));
+    usage.showChart();
+    AdminQueryWindow admin(*m_s);
+    admin.showChart();
+    LedgerDialog ledger(*m_s, u"101"_s);
+    ledger.showChart();
+    chartDialogHook() = {};
+    EXPECT_EQ(titles, (std::vector<QString>{u"材料逐月收发金额"_s, u"各工程库存金额"_s, u"库存曲线"_s}));
+    EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.texts().join(u'|').toStdString();
 }
 
 } // namespace clgl::test
