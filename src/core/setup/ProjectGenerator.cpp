@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "projects/ProjectDetails.h"
 #include "session/Numbering.h"
+#include "stock/StockRules.h"
 
 #include <QHash>
 
@@ -138,6 +139,13 @@ void writeStock(Context& c, int ckid)
         ") u GROUP BY clid) t JOIN materialx x ON x.id = t.clid AND x.mbid = :mb"_s.arg(
             c.db.dialect().roundTo(u"t.jc - t.cc + t.fc + t.dr - t.dc - t.th"_s, 6), here, live);
     c.db.exec(sql, {{u"g"_s, c.p.xmid}, {u"k"_s, ckid}, {u"mb"_s, c.p.mbid}});
+    // The sums the rows' valuation divides, as every save keeps them.
+    const Dialect& dl = c.db.dialect();
+    c.db.exec(u"UPDATE kc SET jjsl = %1, jjje = %2 FROM (%3) s WHERE kc.ssgc = :g AND kc.ssck = :k AND "
+              "kc.clid = s.clid"_s.arg(dl.roundTo(u"s.q"_s, 6), dl.roundTo(u"s.v"_s, 6), valuationSums(true)),
+              {{u"g"_s, c.p.xmid}, {u"k"_s, ckid}});
+    c.db.exec(u"UPDATE kc SET jjsl = 0, jjje = 0 WHERE ssgc = :g AND ssck = :k AND jjsl IS NULL"_s,
+              {{u"g"_s, c.p.xmid}, {u"k"_s, ckid}});
 }
 
 int addWarehouse(Database& db, const QString& name)

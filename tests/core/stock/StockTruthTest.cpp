@@ -255,7 +255,8 @@ TEST_F(StockTruthTest, AnOlderDatabaseGainsTheTransferPrice)
     ASSERT_TRUE(confirmAsProject2(confirmed).saved());
     const QString waiting = transferOf(u"101"_s, 2);
     m_db->exec(u"ALTER TABLE materall DROP COLUMN dbdj"_s);
-    m_db->exec(u"UPDATE clgl_version SET version = :v"_s, {{u"v"_s, currentSchemaVersion() - 1}});
+    // Version 2 is the one before transfers carried their price.
+    m_db->exec(u"UPDATE clgl_version SET version = 2"_s);
 
     upgradeSchema(*m_db);
     EXPECT_EQ(storedSchemaVersion(*m_db), currentSchemaVersion());
