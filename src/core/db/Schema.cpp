@@ -1,7 +1,6 @@
 #include "db/Schema.h"
 
 #include "db/Database.h"
-#include "stock/StockRules.h"
 
 #include <algorithm>
 
@@ -190,11 +189,19 @@ void fillUpgradedColumns(Database& db, int fromVersion)
 
 void fillValuationSums(Database& db)
 {
+    // Per stock row, through the receipts' covering index and the transfers' index on their target: a plan
+    // that stays the same however large the tables and whatever their statistics.
     const Dialect& dl = db.dialect();
-    db.exec(u"UPDATE kc SET jjsl = %1, jjje = %2 FROM (%3) s WHERE kc.clid = s.clid AND kc.ssgc = s.ssgc AND "
-            "kc.ssck = s.ssck AND kc.jjsl IS NULL"_s.arg(dl.roundTo(u"s.q"_s, 6), dl.roundTo(u"s.v"_s, 6),
-                                                         valuationSums(false)));
-    db.exec(u"UPDATE kc SET jjsl = 0, jjje = 0 WHERE jjsl IS NULL"_s);
+    const QString live = u"COALESCE(zf, 0) <> 1"_s;
+    const QString receipts = u"COALESCE((SELECT SUM(%1) FROM materin r WHERE r.ssgc = kc.ssgc AND r.ssck = kc.ssck "
+                             "AND r.clid = kc.clid AND "_s +
+                             live + u"), 0)"_s;
+    const QString transfers = u"COALESCE((SELECT SUM(%1) FROM materall a WHERE a.drgc = kc.ssgc AND a.drck = kc.ssck "
+                              "AND a.zt = 1 AND a.clid = kc.clid AND a.dbdj IS NOT NULL AND "_s +
+                              live + u"), 0)"_s;
+    db.exec(u"UPDATE kc SET jjsl = %1, jjje = %2 WHERE jjsl IS NULL"_s.arg(
+        dl.roundTo(receipts.arg(u"r.sl"_s) + u" + "_s + transfers.arg(u"a.sl"_s), 6),
+        dl.roundTo(receipts.arg(u"r.sum2"_s) + u" + "_s + transfers.arg(u"a.sl * a.dbdj"_s), 6)));
 }
 
 } // namespace clgl
