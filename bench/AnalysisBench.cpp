@@ -2,158 +2,23 @@
 // returns and transfers over three years), each next to the best plain set-based SQL for the same result
 // and next to a loop over the stock rows, in the same run: the stock query's first (valuing) query, the
 // monthly usage over a year and the administrator's valuation of every stock row.
-// CLGL_BENCH_SCALE (e.g. 0.05) shrinks the project for trial runs; CLGL_BENCH_PG adds PostgreSQL.
-#include "BenchServer.h"
+// CLGL_BENCH_SCALE (e.g. 0.05) shrinks the project for trial runs, CLGL_BENCH_LINE_SCALE only its lines;
+// CLGL_BENCH_PG adds PostgreSQL.
+#include "GeneratedBench.h"
 #include "analysis/MonthlyUsage.h"
 #include "analysis/StockQuery.h"
 #include "catalogue/MaterialPickerQuery.h"
-#include "db/Database.h"
 #include "projects/ProjectOpening.h"
-#include "session/Clock.h"
-#include "session/ConnectionSettings.h"
-#include "session/Prompter.h"
-#include "session/Session.h"
-#include "setup/DatabaseSetup.h"
-#include "setup/ProjectGenerator.h"
 #include "stock/StockQueries.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <cmath>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 using namespace clgl;
+using namespace clgl::bench;
 
 namespace {
-
-double scale()
-{
-    bool ok = false;
-    const double v = qEnvironmentVariable("CLGL_BENCH_SCALE").toDouble(&ok);
-    return ok && v > 0 && v <= 1 ? v : 1.0;
-}
-
-// The generated project on one engine, built once per process.
-struct AnalysisDb {
-    QTemporaryDir home;
-    ConnectionParams params;
-    std::unique_ptr<Database> admin; // PostgreSQL: the server's own database, to drop ours at the end
-    std::unique_ptr<Database> db;
-    FixedClock clock{QDate(2026, 12, 31)};
-    ScriptedPrompter prompt{false};
-    std::unique_ptr<Session> s;
-    GeneratedProject project;
-    double generateSeconds = 0;
-    qint64 stockRows = 0, receiptLines = 0;
-
-    explicit AnalysisDb(bool postgres)
-    {
-        if (!postgres) {
-            params = ConnectionParams::sqlite(QDir(home.path()).filePath(u"analysis.db"_s));
-        } else {
-            params = *bench::benchServer();
-            admin = Database::open(params);
-            params.database = u"clgl_bench_analysis_%1"_s.arg(QCoreApplication::applicationPid());
-            admin->exec(u"DROP DATABASE IF EXISTS "_s + params.database);
-            admin->exec(u"CREATE DATABASE "_s + params.database);
-        }
-        db = Database::open(params);
-        initDatabase(*db, {home.path(), u"admin"_s, u"bench-pass"_s});
-        prepareConnection(*db); // the work tables of this connection, as a signed-in seat has them
-
-        GenerateOptions o;
-        o.materials = std::max(1, int(50000 * scale()));
-        o.receipts = int(1000000 * scale());
-        o.issues = int(500000 * scale());
-        QElapsedTimer t;
-        t.start();
-        project = generateProject(*db, o);
-        generateSeconds = double(t.elapsed()) / 1000.0;
-        stockRows = db->scalar(u"SELECT count(*) FROM kc WHERE ssgc = :g AND ssck = :k"_s,
-                               {{u"g"_s, project.xmid}, {u"k"_s, project.ckid}})
-                        .toLongLong();
-        receiptLines = db->scalar(u"SELECT count(*) FROM materin"_s).toLongLong();
-
-        s = std::make_unique<Session>(*db, prompt, clock, home.path());
-        s->zhid = u"1"_s;
-        s->zh = u"admin"_s;
-        s->qslb = 0;
-        s->project.ssgc = project.xmid;
-        s->project.ssck = project.ckid;
-        s->project.djsb = project.djsb;
-        s->project.mbid = project.mbid;
-        s->project.name = project.name;
-    }
-    ~AnalysisDb()
-    {
-        s.reset();
-        db.reset();
-        if (admin)
-            admin->exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(params.database));
-    }
-
-    QVariantMap here() const { return {{u"g"_s, project.xmid}, {u"k"_s, project.ckid}}; }
-};
-
-std::unique_ptr<AnalysisDb> g_dbs[2];
-
-AnalysisDb& fixture(bool postgres)
-{
-    auto& d = g_dbs[postgres ? 1 : 0];
-    if (!d) {
-        d = std::make_unique<AnalysisDb>(postgres);
-        // Closed while the application object still exists.
-        qAddPostRoutine([] {
-            g_dbs[0].reset();
-            g_dbs[1].reset();
-        });
-    }
-    return *d;
-}
-
-void describe(benchmark::State& state, const AnalysisDb& b)
-{
-    state.counters["stock_rows"] = double(b.stockRows);
-    state.counters["receipt_lines"] = double(b.receiptLines);
-    state.counters["generate_s"] = b.generateSeconds;
-}
-
-// Reads every row of a statement, as a window would.
-qint64 readAll(QSqlQuery& q)
-{
-    qint64 n = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++n;
-    }
-    return n;
-}
-
-QSqlQuery prepared(Database& db, const QString& sql)
-{
-    QSqlQuery q(db.handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(u"prepare failed"_s, sql);
-    return q;
-}
-
-void run(QSqlQuery& q)
-{
-    if (!q.exec())
-        throw DbError(u"exec failed"_s, q.lastQuery());
-}
 
 // With argument 1 every price of the project (or of the database) is cleared before each run, untimed, so
 // every row is written; with 0 the prices are already right and a valuation finds nothing to change.

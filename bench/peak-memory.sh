@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Peak memory of the program with a generated project open and the material picker shown, on SQLite
 # and (with CLGL_BENCH_PG="host=… port=… user=… password=…") on PostgreSQL.
-#   bench/peak-memory.sh [generate options, e.g. --materials 50000 --receipts 1000000 --issues 500000]
+#   bench/peak-memory.sh [--build DIR] [generate options, e.g. --materials 50000 --receipts 1000000 --issues 500000]
+# --build names the build folder whose bin/ holds clgl-admin and clgl_memory (default: the checkout's build/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bin="$root/build/bin"
+build="$root/build"
+if [ "${1:-}" = "--build" ]; then
+  [ $# -ge 2 ] || { echo "--build needs a folder" >&2; exit 2; }
+  build="$(cd "$2" && pwd)"
+  shift 2
+fi
+bin="$build/bin"
+for tool in clgl-admin clgl_memory; do
+  [ -x "$bin/$tool" ] || { echo "$bin/$tool not found: build it or name the build folder with --build" >&2; exit 2; }
+done
 export QT_QPA_PLATFORM=offscreen
 export CLGL_PASSWORD="Bench-pass9"
 gen=("$@")

@@ -83,11 +83,14 @@ std::vector<StockDifference> checkStockRows(Database& db)
     addSums(db, u"SELECT ssgc AS g, ssck AS k, clid AS c, SUM(pksl) AS v FROM pd GROUP BY ssgc, ssck, clid"_s, pksl);
 
     // The average each row is valued at, and the prices its receipts set.
-    QHash<QString, double> average;
+    QHash<QString, double> average, valuedQuantity, valuedAmount;
     for (const Row& r : db.rows(u"SELECT ssgc, ssck, clid, q, v FROM (%1) s"_s.arg(valuationSums(false)))) {
         const double q = r.value(u"q"_s).toDouble(), v = r.value(u"v"_s).toDouble();
+        const QString k = key(r.value(u"ssgc"_s), r.value(u"ssck"_s), r.value(u"clid"_s));
+        valuedQuantity.insert(k, q);
+        valuedAmount.insert(k, v);
         if (q != 0 && v != 0)
-            average.insert(key(r.value(u"ssgc"_s), r.value(u"ssck"_s), r.value(u"clid"_s)), v / q);
+            average.insert(k, v / q);
     }
     QSet<QString> receiptPrices;
     for (const Row& r : db.rows(u"SELECT DISTINCT ssgc, ssck, clid, sum1 FROM materin WHERE sum1 IS NOT NULL"_s))
@@ -96,7 +99,7 @@ std::vector<StockDifference> checkStockRows(Database& db)
 
     std::vector<StockDifference> out;
     for (const Row& r : db.rows(u"SELECT ssgc, ssck, clid, clmc, dj, kcsl, jcsl, ccsl, fcsl, dbrc, dbck, thsl, pysl, "
-                                "pksl FROM kc ORDER BY ssgc, ssck, clid"_s)) {
+                                "pksl, jjsl, jjje FROM kc ORDER BY ssgc, ssck, clid"_s)) {
         const QString k = key(r.value(u"ssgc"_s), r.value(u"ssck"_s), r.value(u"clid"_s));
         auto report = [&](const QString& what, double stored, double expected) {
             out.push_back({r.value(u"ssgc"_s).toInt(), r.value(u"ssck"_s).toInt(), r.value(u"clid"_s).toString(),
@@ -110,6 +113,11 @@ std::vector<StockDifference> checkStockRows(Database& db)
             if (differs(value(c), sums->value(k)))
                 report(QString::fromLatin1(c), value(c), sums->value(k));
         }
+        // The sums the row keeps for its valuation.
+        if (differs(value("jjsl"), valuedQuantity.value(k)))
+            report(u"jjsl"_s, value("jjsl"), valuedQuantity.value(k));
+        if (differs(value("jjje"), valuedAmount.value(k)))
+            report(u"jjje"_s, value("jjje"), valuedAmount.value(k));
         const double balance = value("jcsl") - value("ccsl") + value("fcsl") + value("dbrc") - value("dbck") -
                                value("thsl") + value("pysl") + value("pksl");
         if (differs(value("kcsl"), balance))

@@ -15,14 +15,6 @@ namespace clgl {
 
 namespace {
 
-// Average price per material of the open project and warehouse: the receipts that are not voided (one
-// pass over their covering index) and the confirmed transfers-in at their carried price; NULL where a sum
-// is 0.
-QString averagePriceQuery()
-{
-    return u"SELECT clid, CASE WHEN q <> 0 AND v <> 0 THEN v / q END AS p FROM (%1) s"_s.arg(valuationSums(true));
-}
-
 QString columnsOf(StockQueryKind kind)
 {
     if (kind == StockQueryKind::Zero)
@@ -49,11 +41,13 @@ StockColour stockColour(double kcsl, double zdyj, double jhyj, double zxyj)
 
 void valueProjectStock(Session& s)
 {
+    // The price from the row's own kept sums (0 without a usable average) and the amount from it, written
+    // only where either changes.
     const Dialect& dl = s.db.dialect();
-    // Rows whose price stays the same are not written.
-    s.db.exec(u"UPDATE kc SET dj = v.dj FROM (SELECT k.clid, COALESCE(%1, 0) AS dj FROM kc k LEFT JOIN (%2) a ON "
-              "a.clid = k.clid WHERE k.ssgc = :g AND k.ssck = :k) v WHERE kc.ssgc = :g AND kc.ssck = :k AND "
-              "kc.clid = v.clid AND kc.dj IS DISTINCT FROM v.dj"_s.arg(dl.roundTo(u"a.p"_s, 4), averagePriceQuery()),
+    const QString dj = u"COALESCE(%1, 0)"_s.arg(keptAveragePrice(dl));
+    const QString kcje = dl.roundTo(u"%1 * COALESCE(kcsl, 0)"_s.arg(dj), 2);
+    s.db.exec(u"UPDATE kc SET dj = %1, kcje = %2 WHERE ssgc = :g AND ssck = :k AND (dj IS DISTINCT FROM %1 OR "
+              "kcje IS DISTINCT FROM %2)"_s.arg(dj, kcje),
               {{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}});
 }
 
@@ -66,12 +60,12 @@ void refreshStockAmounts(Session& s)
 
 void valueAllStock(Session& s)
 {
+    // Rows without a usable average keep their price.
     const Dialect& dl = s.db.dialect();
-    const QString dj = dl.roundTo(u"v.p"_s, 4), kcje = dl.roundTo(u"COALESCE(kc.kcsl, 0) * v.p"_s, 4);
+    const QString p = keptAveragePrice(dl), kcje = dl.roundTo(u"COALESCE(kcsl, 0) * jjje / jjsl"_s, 4);
     Transaction tx(s.db);
-    s.db.exec(u"UPDATE kc SET dj = %1, kcje = %2 FROM (SELECT clid, ssgc, ssck, v / q AS p FROM (%3) a "
-              "WHERE q <> 0 AND v <> 0) v WHERE kc.clid = v.clid AND kc.ssgc = v.ssgc AND kc.ssck = v.ssck "
-              "AND (kc.dj IS DISTINCT FROM %1 OR kc.kcje IS DISTINCT FROM %2)"_s.arg(dj, kcje, valuationSums(false)));
+    s.db.exec(u"UPDATE kc SET dj = %1, kcje = %2 WHERE jjsl <> 0 AND jjje <> 0 AND (dj IS DISTINCT FROM %1 OR "
+              "kcje IS DISTINCT FROM %2)"_s.arg(p, kcje));
     tx.commit();
 }
 
@@ -144,9 +138,10 @@ std::optional<StockQueryResult> StockQuery::run(const StockQueryRequest& r)
     {
         // A failure rolls both back: no price changes unless all of them do.
         Transaction tx(m_s.db);
-        if (!m_valued)
+        if (m_valued)
+            refreshStockAmounts(m_s);
+        else
             valueProjectStock(m_s);
-        refreshStockAmounts(m_s);
         tx.commit();
     }
     m_valued = true;

@@ -47,17 +47,17 @@ private:
     bool m_valued = false;
 };
 
-// Sets dj of every stock row of the open project and warehouse to the average price of the material's
-// receipts there that are not voided (sum of amounts ÷ sum of quantities, four decimals), 0 when either
-// sum is 0 or there is none. One statement over the receipts' covering index; it writes dj only, and only
-// where it changes.
+// Sets dj of every stock row of the open project and warehouse to the average price its kept sums give
+// (the live receipts' amount and the confirmed transfers-in at their carried price, over their quantity,
+// four decimals; 0 when either sum is 0) and kcje = round(dj × kcsl, 2). It reads the stock rows only and
+// writes only the rows that change.
 void valueProjectStock(Session& s);
 // kcje = round(dj × kcsl, 2) for every stock row of the open project and warehouse (rows already right are
 // not written).
 void refreshStockAmounts(Session& s);
 // The same valuation over every stock row of the database (the administrator query): rows whose sums
-// cannot be divided keep their values; kcje = kcsl × the price to four decimals. One statement, writing
-// only the rows that change.
+// cannot be divided keep their values; kcje = kcsl × the average to four decimals. One statement over the
+// stock rows, writing only the rows that change.
 void valueAllStock(Session& s);
 
 // Column captions of the stock result, by field.

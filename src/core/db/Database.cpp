@@ -240,18 +240,32 @@ static Row rowOf(const QSqlQuery& q)
     return r;
 }
 
-std::vector<Row> Database::rows(const QString& sql, const QVariantMap& binds)
+// Every row of a statement run: the column names read once (the driver builds its record anew on every
+// call), each row a map of them.
+static std::vector<Row> rowsOf(QSqlQuery& q)
 {
     std::vector<Row> out;
+    QStringList names;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i).toLower();
+    while (q.next()) {
+        Row r;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            r.insert(names[i], q.value(int(i)));
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::vector<Row> Database::rows(const QString& sql, const QVariantMap& binds)
+{
     if (binds.isEmpty()) {
         QSqlQuery q = exec(sql, binds);
-        while (q.next())
-            out.push_back(rowOf(q));
-        return out;
+        return rowsOf(q);
     }
     QSqlQuery& q = execPrepared(sql, binds);
-    while (q.next())
-        out.push_back(rowOf(q));
+    std::vector<Row> out = rowsOf(q);
     q.finish();
     return out;
 }

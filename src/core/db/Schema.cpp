@@ -4,6 +4,8 @@
 #include "db/Database.h"
 #include "documents/SlipCode.h"
 
+#include <algorithm>
+
 #include <QHash>
 
 using namespace Qt::StringLiterals;
@@ -13,8 +15,13 @@ namespace clgl {
 namespace {
 const QString kVersionTable = u"clgl_version"_s;
 
-// Stepwise upgrades: entry i brings a database from version i+1 to i+2.
-using UpgradeStep = void (*)(Database&);
+// Stepwise upgrades: entry i brings a database from version i+1 to i+2. `change` alters the tables;
+// `fill` works out from the rows what the new columns hold, and runs again after a restore of a backup
+// older than the step, whose rows lack those columns (it fills only what is still empty).
+struct UpgradeStep {
+    void (*change)(Database&);
+    void (*fill)(Database&);
+};
 
 // Indexes added to tables that already exist; CREATE INDEX IF NOT EXISTS leaves the others alone.
 void createMissingIndexes(Database& db)
@@ -25,14 +32,35 @@ void createMissingIndexes(Database& db)
     }
 }
 
+void addColumn(Database& db, const QString& table, const QString& column)
+{
+    db.exec(u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(table, column, db.dialect().columnType(ColumnType::Real, 0)));
+}
+
 // Transfer lines carry the price their receiving side values them at. Transfers confirmed before take
 // the sending side's average receipt price as it stands now (none where it cannot be divided).
 void addTransferPrice(Database& db)
 {
-    db.exec(u"ALTER TABLE materall ADD COLUMN dbdj "_s + db.dialect().columnType(ColumnType::Real, 0));
+    addColumn(db, u"materall"_s, u"dbdj"_s);
+}
+
+void fillTransferPrice(Database& db)
+{
     db.exec(u"UPDATE materall SET dbdj = (SELECT CASE WHEN SUM(r.sl) <> 0 AND SUM(r.sum2) <> 0 THEN %1 END FROM "
             "materin r WHERE r.clid = materall.clid AND r.ssgc = materall.ssgc AND r.ssck = materall.ssck AND "
-            "COALESCE(r.zf, 0) <> 1) WHERE zt = 1"_s.arg(db.dialect().roundTo(u"SUM(r.sum2) / SUM(r.sl)"_s, 4)));
+            "COALESCE(r.zf, 0) <> 1) WHERE zt = 1 AND dbdj IS NULL"_s.arg(
+                db.dialect().roundTo(u"SUM(r.sum2) / SUM(r.sl)"_s, 4)));
+}
+
+// Lines found by their document's date; stock rows keep the sums of their valuation.
+void addDateIndexesAndValuationSums(Database& db)
+{
+    createMissingIndexes(db);
+    const QStringList existing = db.columns(u"kc"_s);
+    for (const QString& c : {u"jjsl"_s, u"jjje"_s}) {
+        if (!existing.contains(c))
+            addColumn(db, u"kc"_s, c);
+    }
 }
 
 // Printed slips carry a check value under a key of the database's own.
@@ -55,7 +83,13 @@ void addAuditTrail(Database& db)
 
 const std::vector<UpgradeStep>& upgradeSteps()
 {
-    static const std::vector<UpgradeStep> steps = {createMissingIndexes, addTransferPrice, addSlipKey, addAuditTrail};
+    static const std::vector<UpgradeStep> steps = {
+        {createMissingIndexes, nullptr},
+        {addTransferPrice, fillTransferPrice},
+        {addDateIndexesAndValuationSums, fillValuationSums},
+        {addSlipKey, nullptr},
+        {addAuditTrail, nullptr},
+    };
     return steps;
 }
 } // namespace
@@ -158,11 +192,40 @@ void upgradeSchema(Database& db)
     const auto& steps = upgradeSteps();
     while (version > 0 && version < currentSchemaVersion()) {
         Transaction tx(db);
-        steps[size_t(version - 1)](db);
+        const UpgradeStep& step = steps[size_t(version - 1)];
+        step.change(db);
+        if (step.fill)
+            step.fill(db);
         ++version;
         db.exec(u"UPDATE %1 SET version = :v"_s.arg(kVersionTable), {{u"v"_s, version}});
         tx.commit();
     }
+}
+
+void fillUpgradedColumns(Database& db, int fromVersion)
+{
+    const auto& steps = upgradeSteps();
+    for (int v = std::max(fromVersion, 1); v < currentSchemaVersion(); ++v) {
+        if (steps[size_t(v - 1)].fill)
+            steps[size_t(v - 1)].fill(db);
+    }
+}
+
+void fillValuationSums(Database& db)
+{
+    // Per stock row, through the receipts' covering index and the transfers' index on their target: a plan
+    // that stays the same however large the tables and whatever their statistics.
+    const Dialect& dl = db.dialect();
+    const QString live = u"COALESCE(zf, 0) <> 1"_s;
+    const QString receipts = u"COALESCE((SELECT SUM(%1) FROM materin r WHERE r.ssgc = kc.ssgc AND r.ssck = kc.ssck "
+                             "AND r.clid = kc.clid AND "_s +
+                             live + u"), 0)"_s;
+    const QString transfers = u"COALESCE((SELECT SUM(%1) FROM materall a WHERE a.drgc = kc.ssgc AND a.drck = kc.ssck "
+                              "AND a.zt = 1 AND a.clid = kc.clid AND a.dbdj IS NOT NULL AND "_s +
+                              live + u"), 0)"_s;
+    db.exec(u"UPDATE kc SET jjsl = %1, jjje = %2 WHERE jjsl IS NULL"_s.arg(
+        dl.roundTo(receipts.arg(u"r.sl"_s) + u" + "_s + transfers.arg(u"a.sl"_s), 6),
+        dl.roundTo(receipts.arg(u"r.sum2"_s) + u" + "_s + transfers.arg(u"a.sl * a.dbdj"_s), 6)));
 }
 
 } // namespace clgl

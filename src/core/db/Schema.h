@@ -53,5 +53,10 @@ void createWorkTables(Database& db);
 int storedSchemaVersion(Database& db);
 // Brings an older database up to the current version, one step per transaction.
 void upgradeSchema(Database& db);
+// Fills, inside the caller's transaction, the columns that the upgrades from `fromVersion` on work out from
+// the rows; for the rows of an older backup restored into the current schema.
+void fillUpgradedColumns(Database& db, int fromVersion);
+// Sets the valuation sums of every stock row that has none from its live documents.
+void fillValuationSums(Database& db);
 
 } // namespace clgl

@@ -1,6 +1,8 @@
 // The tables of the system, as data: one entry per table, its columns in order, its keys and indexes.
 #include "db/Schema.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace clgl {
@@ -196,7 +198,10 @@ std::vector<TableDef> build()
     v.push_back(
         {u"kc"_s,
          {t("clid", kIdWidth), t("clmc"), t("gg"), t("dw"), r("dj"), r("kcsl"), r("kcje"), r("jcsl"), r("ccsl"),
-          r("fcsl"), r("dbrc"), r("dbck"), r("thsl"), r("pysl"), r("pksl"), i("ssgc"), i("ssck"), t("pid", kIdWidth)},
+          r("fcsl"), r("dbrc"), r("dbck"), r("thsl"), r("pysl"), r("pksl"), i("ssgc"), i("ssck"), t("pid", kIdWidth),
+          // the sums its average price divides: quantity and amount of the live receipts and of the
+          // confirmed transfers-in at their carried price, kept by every save, change and void
+          r("jjsl"), r("jjje")},
          {},
          {ix({"clid", "ssgc", "ssck"}, true), ix({"ssgc", "ssck"})}});
     // receipt lines
@@ -358,6 +363,16 @@ std::vector<TableDef> build()
                  {},
                  {ix({"code"}), ix({"ssgc", "ssck", "code"}), ix({"ssgc", "ssck", "zldh", "zlh"})}});
 
+    // Document lines are found by the date of their document within a project and warehouse. The index
+    // comes after a table's others, so the names of those stay as earlier versions created them.
+    const QStringList byDate{u"ssgc"_s, u"ssck"_s, u"ondate"_s};
+    for (TableDef& t : v) {
+        if (t.workTable || !t.hasColumn(u"code"_s) || !t.hasColumn(u"ondate"_s) || !t.hasColumn(u"ssgc"_s) ||
+            !t.hasColumn(u"ssck"_s))
+            continue;
+        if (std::none_of(t.indexes.begin(), t.indexes.end(), [&](const IndexDef& x) { return x.columns == byDate; }))
+            t.indexes.push_back({byDate, false});
+    }
     return v;
 }
 } // namespace

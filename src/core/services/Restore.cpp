@@ -154,6 +154,9 @@ template <typename Source> QString fillDatabase(Database& db, const Source& sour
     if (!error.isEmpty())
         return error;
     batches.flush();
+    // What later versions work out from the rows, for a backup whose rows lack it.
+    if (source.version() < currentSchemaVersion())
+        fillUpgradedColumns(db, source.version());
     tx.commit();
     if (progress)
         progress(total, total, {});

@@ -119,24 +119,28 @@ void writeDocuments(Context& c, const DocKind& k)
                     {u"xmmc"_s, c.p.name}});
 }
 
-// The stock rows of one warehouse: the sums of the documents that are not voided.
+// The stock rows of one warehouse: the sums of the documents that are not voided, and the sums their
+// valuation divides (the receipts'; the generated transfers carry no price).
 void writeStock(Context& c, int ckid)
 {
     const QString live = u" AND COALESCE(zf, 0) <> 1"_s;
     const QString here = u" WHERE ssgc = :g AND ssck = :k"_s + live;
+    const Dialect& dl = c.db.dialect();
     const QString sql =
         u"INSERT INTO kc (clid, clmc, gg, dw, dj, kcsl, kcje, jcsl, ccsl, fcsl, dbrc, dbck, thsl, pysl, pksl, ssgc, "
-        "ssck, pid) SELECT x.id, x.name, x.spec, x.unit, 0, %1, 0, t.jc, t.cc, t.fc, t.dr, t.dc, t.th, 0, 0, :g, :k, "
-        "x.pid FROM (SELECT clid, SUM(jc) AS jc, SUM(cc) AS cc, SUM(fc) AS fc, SUM(dr) AS dr, SUM(dc) AS dc, "
-        "SUM(th) AS th FROM ("
-        "SELECT clid, sl AS jc, 0.0 AS cc, 0.0 AS fc, 0.0 AS dr, 0.0 AS dc, 0.0 AS th FROM materin%2 "
-        "UNION ALL SELECT clid, 0.0, sl, 0.0, 0.0, 0.0, 0.0 FROM materout%2 "
-        "UNION ALL SELECT clid, 0.0, 0.0, sl, 0.0, 0.0, 0.0 FROM materre%2 "
-        "UNION ALL SELECT clid, 0.0, 0.0, 0.0, sl, 0.0, 0.0 FROM materall WHERE drgc = :g AND drck = :k AND zt = 1%3 "
-        "UNION ALL SELECT clid, 0.0, 0.0, 0.0, 0.0, sl, 0.0 FROM materall%2 AND zt = 1 "
-        "UNION ALL SELECT clid, 0.0, 0.0, 0.0, 0.0, 0.0, sl FROM materth%2"
+        "ssck, pid, jjsl, jjje) SELECT x.id, x.name, x.spec, x.unit, 0, %1, 0, t.jc, t.cc, t.fc, t.dr, t.dc, t.th, 0, "
+        "0, :g, :k, x.pid, %4, %5 FROM (SELECT clid, SUM(jc) AS jc, SUM(jv) AS jv, SUM(cc) AS cc, SUM(fc) AS fc, "
+        "SUM(dr) AS dr, SUM(dc) AS dc, SUM(th) AS th FROM ("
+        "SELECT clid, sl AS jc, sum2 AS jv, 0.0 AS cc, 0.0 AS fc, 0.0 AS dr, 0.0 AS dc, 0.0 AS th FROM materin%2 "
+        "UNION ALL SELECT clid, 0.0, 0.0, sl, 0.0, 0.0, 0.0, 0.0 FROM materout%2 "
+        "UNION ALL SELECT clid, 0.0, 0.0, 0.0, sl, 0.0, 0.0, 0.0 FROM materre%2 "
+        "UNION ALL SELECT clid, 0.0, 0.0, 0.0, 0.0, sl, 0.0, 0.0 FROM materall WHERE drgc = :g AND drck = :k AND "
+        "zt = 1%3 "
+        "UNION ALL SELECT clid, 0.0, 0.0, 0.0, 0.0, 0.0, sl, 0.0 FROM materall%2 AND zt = 1 "
+        "UNION ALL SELECT clid, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, sl FROM materth%2"
         ") u GROUP BY clid) t JOIN materialx x ON x.id = t.clid AND x.mbid = :mb"_s.arg(
-            c.db.dialect().roundTo(u"t.jc - t.cc + t.fc + t.dr - t.dc - t.th"_s, 6), here, live);
+            dl.roundTo(u"t.jc - t.cc + t.fc + t.dr - t.dc - t.th"_s, 6), here, live, dl.roundTo(u"t.jc"_s, 6),
+            dl.roundTo(u"t.jv"_s, 6));
     c.db.exec(sql, {{u"g"_s, c.p.xmid}, {u"k"_s, ckid}, {u"mb"_s, c.p.mbid}});
 }
 

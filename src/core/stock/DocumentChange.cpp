@@ -84,7 +84,9 @@ struct Line {
     QString name;
     QString clid;
     double q = 0;
-    double price = 0; // receipts: sum1
+    double price = 0;     // receipts: sum1
+    double amount = 0;    // receipts: sum2 as written
+    double oldAmount = 0; // receipts: sum2 as stored
     QString oldClid;
     double oldQ = 0;
     EditedLine cells; // cell texts, the document's values filled in for an added line
@@ -166,6 +168,7 @@ void movesOf(DocType t, const Line& l, const QString& clid, double q, bool rever
             m.name = l.name;
             m.spec = l.values.value(u"spec"_s).toString();
         }
+        m.amount = reverse ? l.oldAmount : l.amount;
         add(m);
         break;
     }
@@ -426,6 +429,7 @@ Prepared prepare(Session& s, const DocTypeInfo& t, const Stored& stored, const s
             }
             l.oldClid = it->value(u"clid"_s).toString();
             l.oldQ = it->value(u"sl"_s).toDouble();
+            l.oldAmount = it->value(u"sum2"_s).toDouble();
         } else {
             for (const QString& c : documentColumns(t.type)) {
                 if (l.cells.cell(c).isEmpty())
@@ -469,6 +473,7 @@ std::optional<SaveOutcome> takeBack(Session& s, DocType type, const std::vector<
         Line l;
         l.index = i;
         l.name = r.value(u"name"_s).toString();
+        l.oldAmount = r.value(u"sum2"_s).toDouble();
         const QString clid = r.value(u"clid"_s).toString();
         const double q = r.value(u"sl"_s).toDouble();
         movesOf(type, l, clid, q, true, mixes, {}, plan);
@@ -566,11 +571,12 @@ SaveOutcome modifyDocument(Session& s, const QString& codeText, const std::vecto
                     l.name = m.value(u"name"_s).toString();
             }
             l.values = rowValues(s, t.type, l);
+            l.amount = l.values.value(u"sum2"_s).toDouble();
             const Row old = l.id ? stored.byId.value(l.id) : Row();
-            l.changed =
-                l.id != 0 && (roundQuantity(l.q - l.oldQ) != 0 || l.clid != l.oldClid ||
-                              (t.type == DocType::Receipt && (old.value(u"sum1"_s).toDouble() != l.price ||
-                                                              text(old.value(u"dw"_s)) != l.cells.cell(u"dw"_s))));
+            l.changed = l.id != 0 && (roundQuantity(l.q - l.oldQ) != 0 || l.clid != l.oldClid ||
+                                      (t.type == DocType::Receipt &&
+                                       (old.value(u"sum1"_s).toDouble() != l.price || l.oldAmount != l.amount ||
+                                        text(old.value(u"dw"_s)) != l.cells.cell(u"dw"_s))));
             if (l.changed)
                 movesOf(t.type, l, l.oldClid, l.oldQ, true, mixes, catalogue, plan);
             if (l.changed || l.id == 0)

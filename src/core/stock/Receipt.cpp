@@ -282,7 +282,8 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
                 .price = l.sum1,
                 .category = c.pid.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(c.pid),
                 .name = c.name,
-                .spec = c.spec});
+                .spec = c.spec,
+                .amount = l.sum2});
 
         const auto b = budget.constFind(c.clid);
         if (b != budget.cend()) {

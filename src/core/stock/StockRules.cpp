@@ -61,13 +61,17 @@ struct Change {
     QString assignments;
     double dk = 0;
     double dc = 0;
+    bool valued = false; // the valuation sums change by vq and vv
+    double vq = 0;
+    double vv = 0;
     bool rounded = false;
     bool setsUnit = false;
     bool setsPrice = false;
     bool setsCategory = false;
 };
 
-Change changeOf(const Dialect& dl, const Rule& rule, const StockMove& m, const QString& dkExpr, const QString& dcExpr)
+Change changeOf(const Dialect& dl, const Rule& rule, const StockMove& m, const QString& dkExpr, const QString& dcExpr,
+                const QString& vqExpr, const QString& vvExpr)
 {
     Change ch;
     const Rounding rounding = m.reverse ? Rounding::None : rule.rounding;
@@ -84,6 +88,14 @@ Change changeOf(const Dialect& dl, const Rule& rule, const StockMove& m, const Q
         count = dl.roundTo(count, 6);
     }
     ch.assignments = u"kcsl = %1, %2 = %3"_s.arg(stock, counter, count);
+    if (m.amount) {
+        // Kept to six decimals, as the documents' quantities and amounts are.
+        ch.valued = true;
+        ch.vq = m.reverse ? -m.quantity : m.quantity;
+        ch.vv = m.reverse ? -*m.amount : *m.amount;
+        ch.assignments += u", jjsl = %1, jjje = %2"_s.arg(dl.roundTo(u"COALESCE(jjsl, 0) + "_s + vqExpr, 6),
+                                                          dl.roundTo(u"COALESCE(jjje, 0) + "_s + vvExpr, 6));
+    }
     if (!m.reverse) {
         ch.setsUnit = rule.setsUnit && !m.unit.isNull();
         ch.setsPrice = m.event == StockEvent::Receipt && m.price.has_value();
@@ -199,9 +211,13 @@ void StockRules::apply(const StockMove& m)
         return;
     StockLevel& l = m_levels[m.clid];
 
-    const Change ch = changeOf(m_db.dialect(), rule, m, u":dk"_s, u":dc"_s);
+    const Change ch = changeOf(m_db.dialect(), rule, m, u":dk"_s, u":dc"_s, u":vq"_s, u":vv"_s);
     QString sql = u"UPDATE kc SET "_s + ch.assignments;
     QVariantMap b{{u"dk"_s, ch.dk}, {u"dc"_s, ch.dc}, {u"c"_s, m.clid}, {u"g"_s, m_ssgc}, {u"k"_s, m_ssck}};
+    if (ch.valued) {
+        b.insert(u"vq"_s, ch.vq);
+        b.insert(u"vv"_s, ch.vv);
+    }
     if (ch.setsUnit) {
         sql += u", dw = :dw"_s;
         b.insert(u"dw"_s, m.unit);
@@ -257,6 +273,11 @@ void StockRules::applyAll(const std::vector<StockMove>& moves)
             b.insert(u"c"_s + n, m.clid);
             b.insert(u"dk"_s + n, p.change.dk);
             b.insert(u"dc"_s + n, p.change.dc);
+            if (first.valued) {
+                row += u", CAST(:vq%1 AS %2) AS vq, CAST(:vv%1 AS %2) AS vv"_s.arg(n, real);
+                b.insert(u"vq"_s + n, p.change.vq);
+                b.insert(u"vv"_s + n, p.change.vv);
+            }
             if (first.setsUnit) {
                 row += u", :dw%1 AS dw"_s.arg(n);
                 b.insert(u"dw"_s + n, m.unit);
@@ -294,7 +315,7 @@ void StockRules::applyAll(const std::vector<StockMove>& moves)
             apply(m);
             continue;
         }
-        Change ch = changeOf(m_db.dialect(), ruleOf(m.event), m, u"v.dk"_s, u"v.dc"_s);
+        Change ch = changeOf(m_db.dialect(), ruleOf(m.event), m, u"v.dk"_s, u"v.dc"_s, u"v.vq"_s, u"v.vv"_s);
         const QString key = ch.assignments + QString::number(ch.setsUnit) + QString::number(ch.setsPrice) +
                             QString::number(ch.setsCategory);
         if (key != shape || inBatch.contains(m.clid) || batch.size() >= kBatchRows)
@@ -368,12 +389,14 @@ bool StockRules::create(const StockMove& m, double q)
                   {u"kc"_s, receipt ? roundQuantity(q) : q},
                   {u"g"_s, m_ssgc},
                   {u"k"_s, m_ssck},
-                  {u"pid"_s, m.category.isValid() ? m.category : QVariant(QMetaType::fromType<QString>())}};
+                  {u"pid"_s, m.category.isValid() ? m.category : QVariant(QMetaType::fromType<QString>())},
+                  {u"vq"_s, m.amount ? roundQuantity(q) : 0.0},
+                  {u"vv"_s, m.amount ? roundQuantity(*m.amount) : 0.0}};
     // The unique key on (clid, ssgc, ssck) decides between two seats creating the same row.
     QSqlQuery& q1 =
         m_sql.exec(u"INSERT INTO kc (clid, clmc, gg, dw, dj, kcsl, kcje, jcsl, ccsl, fcsl, dbrc, dbck, thsl, pysl, "
-                   "pksl, ssgc, ssck, pid) VALUES (:c, :mc, :gg, :dw, :dj, :kc, 0, :jc, 0, 0, :rc, 0, 0, 0, 0, "
-                   ":g, :k, :pid) ON CONFLICT (clid, ssgc, ssck) DO NOTHING"_s,
+                   "pksl, ssgc, ssck, pid, jjsl, jjje) VALUES (:c, :mc, :gg, :dw, :dj, :kc, 0, :jc, 0, 0, :rc, 0, 0, "
+                   "0, 0, :g, :k, :pid, :vq, :vv) ON CONFLICT (clid, ssgc, ssck) DO NOTHING"_s,
                    b);
     if (q1.numRowsAffected() > 0) {
         StockLevel& l = m_levels[m.clid];
@@ -402,6 +425,11 @@ QString valuationSums(bool scoped)
            "dbdj IS NOT NULL AND %1) s GROUP BY ssgc, ssck, clid"_s.arg(live);
 }
 
+QString keptAveragePrice(const Dialect& dialect)
+{
+    return u"CASE WHEN jjsl <> 0 AND jjje <> 0 THEN %1 END"_s.arg(dialect.roundTo(u"jjje / jjsl"_s, 4));
+}
+
 QHash<QString, double> averagePrices(Database& db, int ssgc, int ssck, const QStringList& clids)
 {
     QHash<QString, double> out;
@@ -409,9 +437,8 @@ QHash<QString, double> averagePrices(Database& db, int ssgc, int ssck, const QSt
         return out;
     QVariantMap b{{u"g"_s, ssgc}, {u"k"_s, ssck}};
     const QString list = bindList(u"c"_s, clids, b);
-    const QString price = db.dialect().roundTo(u"v / q"_s, 4);
-    for (const Row& r : db.rows(u"SELECT clid, CASE WHEN q <> 0 AND v <> 0 THEN %1 ELSE 0 END AS p FROM (%2) a "
-                                "WHERE clid IN (%3)"_s.arg(price, valuationSums(true), list),
+    for (const Row& r : db.rows(u"SELECT clid, COALESCE(%1, 0) AS p FROM kc WHERE ssgc = :g AND ssck = :k AND "
+                                "clid IN (%2)"_s.arg(keptAveragePrice(db.dialect()), list),
                                 b))
         out.insert(r.value(u"clid"_s).toString(), r.value(u"p"_s).toDouble());
     return out;

@@ -13,6 +13,7 @@
 namespace clgl {
 
 class Database;
+class Dialect;
 
 // What a document line does to the stock row of its material. Every document kind changes stock
 // rows through StockRules and nothing else writes `kc` quantities.
@@ -42,6 +43,9 @@ struct StockMove {
     QVariant category;           // pid (receipts; a null variant writes NULL, invalid leaves it)
     QString name;                // clmc of a created row
     QString spec;                // gg of a created row
+    // Receipts and priced transfers-in: what the line adds to the row's valuation sums (its amount; the
+    // quantity counts too). A reversed move takes both back.
+    std::optional<double> amount;
 };
 
 // One stock row as read under lock, followed by the changes applied in this transaction.
@@ -126,8 +130,11 @@ private:
 // the stock rows of one project and warehouse (binds :g and :k); otherwise of every stock row, with
 // ssgc and ssck.
 QString valuationSums(bool scoped);
+// The average price a stock row's kept sums give (an SQL expression over kc's jjsl and jjje, to four
+// decimals), NULL where either sum is 0 or missing.
+QString keptAveragePrice(const Dialect& dialect);
 // The average price of each of these materials in a project and warehouse, as valuation sets dj: the
-// sums' amount over their quantity to four decimals; 0 where either sum is 0 or there is none.
+// kept sums' amount over their quantity to four decimals; 0 where either sum is 0 or there is no row.
 QHash<QString, double> averagePrices(Database& db, int ssgc, int ssck, const QStringList& clids);
 
 } // namespace clgl

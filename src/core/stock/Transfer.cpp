@@ -248,11 +248,13 @@ SaveOutcome confirmTransfer(Session& s, const QString& code)
         }
         // Each side's moves in the lines' order, written together.
         std::map<Side, std::vector<StockMove>> moves;
+        std::vector<size_t> receivingMove; // each line's move on the receiving side
         for (const Row& r : lines) {
             const QString clid = r.value(u"clid"_s).toString();
             const double q = r.value(u"sl"_s).toDouble();
             moves[{r.value(u"ssgc"_s).toInt(), r.value(u"ssck"_s).toInt()}].push_back(
                 {.event = StockEvent::TransferOut, .clid = clid, .quantity = q, .name = r.value(u"name"_s).toString()});
+            receivingMove.push_back(moves[target].size());
             moves[target].push_back({.event = StockEvent::TransferIn,
                                      .clid = clid,
                                      .quantity = q,
@@ -275,16 +277,22 @@ SaveOutcome confirmTransfer(Session& s, const QString& code)
                 return refuseSave(s, StockRules::shortfallText(*f));
         }
         setState(s, lines, TransferState::Confirmed);
-        // Each line carries the sender's average price at this moment: what the receiver values it at.
+        // Each line carries the sender's average price at this moment: what the receiver values it at,
+        // and what it adds to the receiver's valuation sums.
+        std::vector<StockMove>& incoming = moves[target];
         for (const auto& [side, list] : materials) {
             if (side == target)
                 continue;
             const QHash<QString, double> prices = averagePrices(s.db, side.first, side.second, list);
-            for (const Row& r : lines) {
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const Row& r = lines[i];
                 if (Side{r.value(u"ssgc"_s).toInt(), r.value(u"ssck"_s).toInt()} != side)
                     continue;
+                const double price = prices.value(r.value(u"clid"_s).toString());
                 s.db.exec(u"UPDATE materall SET dbdj = :p WHERE id = :id"_s,
-                          {{u"p"_s, prices.value(r.value(u"clid"_s).toString())}, {u"id"_s, r.value(u"id"_s)}});
+                          {{u"p"_s, price}, {u"id"_s, r.value(u"id"_s)}});
+                StockMove& in = incoming[receivingMove[i]];
+                in.amount = in.quantity * price;
             }
         }
         for (const auto& [side, list] : moves)

@@ -1,6 +1,7 @@
 #include "AnalysisFixture.h"
 
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "stock/StockRules.h"
 
 namespace clgl::test {
@@ -29,6 +30,14 @@ void AnalysisTest::addLine(const QString& table, const QString& clid, double sl,
         marks << u':' + it.key();
     }
     m_db->exec(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, cols.join(u", "_s), marks.join(u", "_s)), v);
+    if (table == u"materin"_s || table == u"materall"_s)
+        resumValuation();
+}
+
+void AnalysisTest::resumValuation()
+{
+    m_db->exec(u"UPDATE kc SET jjsl = NULL, jjje = NULL"_s);
+    fillValuationSums(*m_db);
 }
 
 void AnalysisTest::move(StockEvent e, const QString& clid, double q, int ssgc, int ssck)

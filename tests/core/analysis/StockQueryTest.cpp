@@ -22,6 +22,7 @@ protected:
         // 102: only a voided receipt.
         stockUp(u"102"_s, 4);
         m_db->exec(u"UPDATE materin SET zf = 1 WHERE clid = '102'"_s);
+        resumValuation();
         m_prompt.clear();
     }
 };

@@ -1,5 +1,6 @@
 #include "core/services/RestoreFixture.h"
 
+#include "db/Schema.h"
 #include "services/Backup.h"
 #include "services/PgProcess.h"
 #include "services/Restore.h"
@@ -202,6 +203,30 @@ TEST_F(RestoreTest, OlderVersionIsBroughtToTheCurrentSchema)
     const int highest = restored->scalar(u"SELECT max(id) FROM materin"_s).toInt();
     restored->exec(u"INSERT INTO materin (code, ssgc, ssck) VALUES ('X', 1, 1)"_s);
     EXPECT_EQ(restored->scalar(u"SELECT max(id) FROM materin"_s).toInt(), highest + 1);
+}
+
+// A backup of the version before the stock rows kept their valuation sums lacks those columns; the
+// restored rows gain them from the restored documents, as an upgrade in place would fill them.
+TEST_F(RestoreTest, AnOlderBackupGainsTheValuationSums)
+{
+    ASSERT_GT(m_db->scalar(u"SELECT count(*) FROM kc WHERE jjsl <> 0 AND jjje <> 0"_s).toInt(), 0);
+    const QStringList undo = {u"ALTER TABLE kc ADD COLUMN jjsl "_s + m_db->dialect().columnType(ColumnType::Real, 0),
+                              u"ALTER TABLE kc ADD COLUMN jjje "_s + m_db->dialect().columnType(ColumnType::Real, 0),
+                              u"UPDATE clgl_version SET version = %1"_s.arg(currentSchemaVersion())};
+    const QString file = craftedBackup({u"ALTER TABLE kc DROP COLUMN jjsl"_s, u"ALTER TABLE kc DROP COLUMN jjje"_s,
+                                        u"UPDATE clgl_version SET version = 3"_s},
+                                       undo);
+    if (!local()) {
+        fillValuationSums(*m_db);
+        m_db->dropPrepared();
+    }
+    const RestoreOutcome o = Restore(home()).fromFile(file, m_clock.now());
+    DropRestored drop{connectionParams(*readSetIni(home()), home())};
+    ASSERT_TRUE(o.ok) << o.error.toStdString();
+    EXPECT_EQ(o.version, 3);
+    auto restored = openRestored();
+    EXPECT_EQ(storedSchemaVersion(*restored), currentSchemaVersion());
+    EXPECT_EQ(snapshot(*restored), m_live);
 }
 
 TEST(RestoreNames, StampTheOriginalBaseAndNeverGrow)

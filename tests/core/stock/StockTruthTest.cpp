@@ -255,7 +255,7 @@ TEST_F(StockTruthTest, AnOlderDatabaseGainsTheTransferPrice)
     ASSERT_TRUE(confirmAsProject2(confirmed).saved());
     const QString waiting = transferOf(u"101"_s, 2);
     m_db->exec(u"ALTER TABLE materall DROP COLUMN dbdj"_s);
-    // Version 2: the schema before transfers carried their price.
+    // Version 2 is the one before transfers carried their price.
     m_db->exec(u"UPDATE clgl_version SET version = 2"_s);
 
     upgradeSchema(*m_db);
