@@ -82,6 +82,7 @@ TEST_F(AnalysisChartsTest, TheStockCurveEndsAtTheStockRowAndValuesAddUpByProject
     openProject(2, 2, u"0B02"_s);
     addLine(u"materin"_s, u"103"_s, 8, {{u"sum1"_s, 128}, {u"sum2"_s, 1024}});
     move(StockEvent::Receipt, u"103"_s, 8, 2, 2);
+    resumValuation(); // the stock row came after its line
     const auto values = stockValueByProject(*m_s);
     ASSERT_TRUE(values.has_value());
     ASSERT_EQ(values->size(), size_t(2));
