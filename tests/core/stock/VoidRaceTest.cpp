@@ -4,6 +4,7 @@
 #include "StockFixture.h"
 
 #include "analysis/StockCheck.h"
+#include "core/script/ScriptParties.h"
 #include "db/Database.h"
 #include "support/Seats.h"
 
@@ -47,6 +48,8 @@ TEST_F(VoidRaceTest, VoidsAndIssuesOfTheSameMaterialsInOppositeOrdersNeverDeadlo
     m_db->exec(u"INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) "
                "VALUES (1, 1, :z, :zh, -1, -1, -1, 1, 1)"_s,
                {{u"z"_s, m_s->zhid.toInt()}, {u"zh"_s, m_s->zh}});
+    // The department the seats' issues name.
+    addScriptParties(*m_db);
     constexpr int kRounds = 3, kDocuments = 25, kStock = 1000;
     for (const QString& c : kAscending)
         stockUp(c, kStock);
