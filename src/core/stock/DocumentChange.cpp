@@ -84,9 +84,7 @@ struct Line {
     QString name;
     QString clid;
     double q = 0;
-    double price = 0;     // receipts: sum1
-    double amount = 0;    // receipts: sum2 as written
-    double oldAmount = 0; // receipts: sum2 as stored
+    double price = 0, oldAmount = 0; // receipts: sum1, and sum2 as stored (as it is written: in values)
     QString oldClid;
     double oldQ = 0;
     EditedLine cells; // cell texts, the document's values filled in for an added line
@@ -168,7 +166,7 @@ void movesOf(DocType t, const Line& l, const QString& clid, double q, bool rever
             m.name = l.name;
             m.spec = l.values.value(u"spec"_s).toString();
         }
-        m.amount = reverse ? l.oldAmount : l.amount;
+        m.amount = reverse ? l.oldAmount : l.values.value(u"sum2"_s).toDouble();
         add(m);
         break;
     }
@@ -470,10 +468,7 @@ std::optional<SaveOutcome> takeBack(Session& s, DocType type, const std::vector<
     std::vector<HoldingChange> changes;
     for (int i = 0; i < int(lines.size()); ++i) {
         const Row& r = lines[size_t(i)];
-        Line l;
-        l.index = i;
-        l.name = r.value(u"name"_s).toString();
-        l.oldAmount = r.value(u"sum2"_s).toDouble();
+        const Line l{.index = i, .name = r.value(u"name"_s).toString(), .oldAmount = r.value(u"sum2"_s).toDouble()};
         const QString clid = r.value(u"clid"_s).toString();
         const double q = r.value(u"sl"_s).toDouble();
         movesOf(type, l, clid, q, true, mixes, {}, plan);
@@ -571,12 +566,12 @@ SaveOutcome modifyDocument(Session& s, const QString& codeText, const std::vecto
                     l.name = m.value(u"name"_s).toString();
             }
             l.values = rowValues(s, t.type, l);
-            l.amount = l.values.value(u"sum2"_s).toDouble();
             const Row old = l.id ? stored.byId.value(l.id) : Row();
-            l.changed = l.id != 0 && (roundQuantity(l.q - l.oldQ) != 0 || l.clid != l.oldClid ||
-                                      (t.type == DocType::Receipt &&
-                                       (old.value(u"sum1"_s).toDouble() != l.price || l.oldAmount != l.amount ||
-                                        text(old.value(u"dw"_s)) != l.cells.cell(u"dw"_s))));
+            l.changed =
+                l.id != 0 && (roundQuantity(l.q - l.oldQ) != 0 || l.clid != l.oldClid ||
+                              (t.type == DocType::Receipt && (old.value(u"sum1"_s).toDouble() != l.price ||
+                                                              l.oldAmount != l.values.value(u"sum2"_s).toDouble() ||
+                                                              text(old.value(u"dw"_s)) != l.cells.cell(u"dw"_s))));
             if (l.changed)
                 movesOf(t.type, l, l.oldClid, l.oldQ, true, mixes, catalogue, plan);
             if (l.changed || l.id == 0)

@@ -2,9 +2,9 @@
 // issues the same materials first to last: both lock stock rows in material order, so neither step is
 // lost to a deadlock and the stock comes out exact.
 #include "StockFixture.h"
-#include "core/script/ScriptParties.h"
 
 #include "analysis/StockCheck.h"
+#include "core/script/ScriptParties.h"
 #include "db/Database.h"
 #include "support/Seats.h"
 
@@ -48,6 +48,7 @@ TEST_F(VoidRaceTest, VoidsAndIssuesOfTheSameMaterialsInOppositeOrdersNeverDeadlo
     m_db->exec(u"INSERT INTO xmqx (id, xmid, zhid, zh, xjgc, xgdj, cwgn, sortid, fwid) "
                "VALUES (1, 1, :z, :zh, -1, -1, -1, 1, 1)"_s,
                {{u"z"_s, m_s->zhid.toInt()}, {u"zh"_s, m_s->zh}});
+    // The department the seats' issues name.
     addScriptParties(*m_db);
     constexpr int kRounds = 3, kDocuments = 25, kStock = 1000;
     for (const QString& c : kAscending)
