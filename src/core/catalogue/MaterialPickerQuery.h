@@ -24,7 +24,8 @@ std::vector<CategoryNode> subCategories(Session& s, const QString& parentId, boo
 // Materials of one category for the mode; in the stock and issued modes the composites of the
 // category's mix ratios follow, marked as main materials.
 std::vector<PickerRow> pickerMaterials(Session& s, PickMode mode, const QString& categoryId);
-// Materials of the whole template whose name contains the text (nothing for an empty text).
+// Materials of the whole template whose name or specification contains the text (nothing for an empty
+// text).
 std::vector<PickerRow> pickerSearch(Session& s, PickMode mode, const QString& nameText);
 
 // Whether the row may be handed back; a refusal has been shown. The receipt window ("材料入库") may

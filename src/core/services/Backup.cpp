@@ -77,7 +77,7 @@ BackupOutcome Backup::checkedWrite(const QString& folder, const QString& exactFi
         return {false, {}, kNoRightMessage};
     BackupOutcome o = write(m_s.db.params(), folder, exactFile, m_s.clock.now(), OwnFiles::of(m_s));
     if (o.ok)
-        m_s.prompt.warn(kBackupSuccess);
+        m_s.prompt.info(kBackupSuccess); // good news: the information icon
     else
         m_s.prompt.error(kBackupFailed + u'\n' + o.error);
     return o;

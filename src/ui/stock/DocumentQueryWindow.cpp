@@ -139,10 +139,7 @@ DocumentQueryWindow::DocumentQueryWindow(Session& s, QWidget* parent)
     cancel->setToolTip(u"取消"_s);
     auto* exportButton = new QPushButton(u"导出EXCEL"_s, this);
     connectGuarded(confirm, &QPushButton::clicked, this, m_s.prompt, [this] { runQuery(); });
-    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, [this] {
-        if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
-            close();
-    });
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, [this] { close(); });
     connectGuarded(exportButton, &QPushButton::clicked, this, m_s.prompt, &DocumentQueryWindow::exportGrid);
 
     auto* left = new QVBoxLayout;

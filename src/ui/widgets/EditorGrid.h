@@ -104,6 +104,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void setShownColumns(const std::vector<GridColumn>& columns);
     void onCellChanged(int row, int col);
     const Clock* m_clock;
     std::vector<GridColumn> m_columns;
