@@ -61,6 +61,8 @@ StocktakingWindow::StocktakingWindow(Session& s, QWidget* parent)
     m_grid->setColumnHidden(StocktakingModel::Clid, true);
     m_grid->setColumnWidth(StocktakingModel::Name, 140);
     m_grid->setColumnWidth(StocktakingModel::Note, 160);
+    // The remark takes what is left, so no column is cut at the window's edge.
+    m_grid->horizontalHeader()->setSectionResizeMode(StocktakingModel::Note, QHeaderView::Stretch);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
 
     auto* buttons = new QHBoxLayout;
