@@ -5,6 +5,8 @@
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/MaterialPicker.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTableWidgetItem>
 
@@ -25,6 +27,17 @@ inline void pickByName(QStringList names)
 inline void type(EditorGrid& g, int row, const QString& key, const QString& text)
 {
     g.item(row, g.columnOf(key))->setText(text);
+}
+
+// Types text key by key, as an input method hands over characters beyond Latin-1.
+inline void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c == u' ' ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, c == u' ' ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
 }
 
 } // namespace clgl::test

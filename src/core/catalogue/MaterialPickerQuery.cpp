@@ -159,7 +159,10 @@ std::vector<PickerRow> pickerSearch(Session& s, PickMode mode, const QString& na
 {
     if (nameText.trimmed().isEmpty())
         return {};
-    return materials(s, mode, u"m.name LIKE :pat ESCAPE '!'"_s, {{u"pat"_s, containsPattern(nameText.trimmed())}});
+    // The name or the specification: a grade such as "HRB400" is often written in the specification.
+    const QString pattern = containsPattern(nameText.trimmed());
+    return materials(s, mode, u"(m.name LIKE :pat ESCAPE '!' OR m.spec LIKE :spat ESCAPE '!')"_s,
+                     {{u"pat"_s, pattern}, {u"spat"_s, pattern}});
 }
 
 std::optional<PickerRow> pickerMaterial(Session& s, PickMode mode, const QString& id)

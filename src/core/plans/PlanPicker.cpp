@@ -59,11 +59,12 @@ ReceiptPlanImport receiptPlanImport(Session& s, const PlanChoice& choice, const 
         where = u" AND p.cgh = :l"_s;
         b.insert(u"l"_s, choice.line);
     }
-    const auto rows = s.db.rows(u"SELECT p.mc, p.spec, p.dw, p.zygys, p.gysid, p.clid, p.jhsl, m.hsxs, m.hsdw, m.pid, "
-                                "(SELECT count(*) FROM clpb WHERE clpb.clid = p.clid) AS mix FROM matercg p "
-                                "INNER JOIN materialx m ON m.id = p.clid AND m.mbid = :mb "
-                                "WHERE p.code = :c AND p.ssgc = :g AND p.ssck = :k%1 ORDER BY p.cgh"_s.arg(where),
-                                b);
+    const auto rows = s.db.rows(
+        u"SELECT p.mc, p.spec, p.dw, p.zygys, p.gysid, p.clid, p.jhsl, p.jhdj, m.price, m.hsxs, m.hsdw, m.pid, "
+        "(SELECT count(*) FROM clpb WHERE clpb.clid = p.clid) AS mix FROM matercg p "
+        "INNER JOIN materialx m ON m.id = p.clid AND m.mbid = :mb "
+        "WHERE p.code = :c AND p.ssgc = :g AND p.ssck = :k%1 ORDER BY p.cgh"_s.arg(where),
+        b);
     QSet<QString> present;
     for (const QString& c : gridClids) {
         if (!c.trimmed().isEmpty())
@@ -92,6 +93,11 @@ ReceiptPlanImport receiptPlanImport(Session& s, const PlanChoice& choice, const 
         l.hsxs = hsxs.isNull() ? QString() : QString::number(hsxs.toDouble(), 'g', 15);
         const QVariant q = r.value(u"jhsl"_s);
         l.sl = q.isNull() ? QString() : QString::number(q.toDouble(), 'g', 15);
+        // The plan's unit price; a plan line without one takes the catalogue's.
+        const QVariant planned = r.value(u"jhdj"_s);
+        const QVariant catalogue = r.value(u"price"_s);
+        const QVariant price = !planned.isNull() && planned.toDouble() != 0 ? planned : catalogue;
+        l.sum1 = price.isNull() ? QString() : QString::number(price.toDouble(), 'g', 15);
         out.lines.push_back(l);
         out.supp = r.value(u"zygys"_s).toString();
         out.gysid = text(r.value(u"gysid"_s));

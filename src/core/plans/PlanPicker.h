@@ -48,7 +48,8 @@ struct PlanChoice {
 
 // The receipt's "导入计划": the lines of a live purchase plan of the open project and warehouse (one
 // line when choice.line is not 0), as the receipt's entry grid takes them: name, spec, unit, material id,
-// category, conversion unit and factor from the catalogue, quantity = the planned purchase. A mix-ratio
+// category, conversion unit and factor from the catalogue, quantity = the planned purchase,
+// unit price = the plan's (the catalogue's when the plan has none). A mix-ratio
 // main material is skipped after "计划中含有配比主材料,系统将自动跳过本项", a material already in the
 // grid (gridClids) after "选择的材料已经存在,系统将跳过此项选择". The supplier is the plan's.
 struct ReceiptPlanImport {

@@ -83,7 +83,7 @@ BackupOutcome Backup::checkedWrite(const QString& folder, const QString& exactFi
         tx.commit();
     }
     if (o.ok)
-        m_s.prompt.warn(kBackupSuccess);
+        m_s.prompt.info(kBackupSuccess); // good news: the information icon
     else
         m_s.prompt.error(kBackupFailed + u'\n' + o.error);
     return o;

@@ -34,10 +34,11 @@ SignInResult logn(Session& s, const LoginRequest& r, const QString& computer)
         rememberSignIn(s, token);
         writeLoginFile(s.home, {r.name.trimmed(), token});
     } else {
-        // This seat forgets the account; a token it held is of no further use anywhere.
+        // This seat forgets the password; a token it held is of no further use anywhere. The login name
+        // stays, so the next sign-in starts with it.
         if (byToken)
             rememberSignIn(s, {});
-        writeLoginFile(s.home, {});
+        writeLoginFile(s.home, {r.name.trimmed(), {}});
     }
     markSignedIn(s, computer);
     return SignInResult::Ok;

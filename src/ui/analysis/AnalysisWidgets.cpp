@@ -34,7 +34,9 @@ MaterialBox::MaterialBox(Session& s, QLineEdit* edit, QObject* parent)
     , m_edit(edit)
 {
     m_edit->setReadOnly(true);
-    m_edit->setStyleSheet(u"QLineEdit { background: rgb(0, 255, 0); }"_s);
+    // Filled only by the picker: the read-only look, with a tip that says how.
+    m_edit->setStyleSheet(u"QLineEdit { background: rgb(240, 246, 255); }"_s);
+    m_edit->setToolTip(u"双击选择材料名称"_s);
     m_edit->installEventFilter(this);
     reset();
 }

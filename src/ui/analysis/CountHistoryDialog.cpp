@@ -61,10 +61,7 @@ CountHistoryDialog::CountHistoryDialog(Session& s, QWidget* parent)
     auto* ok = new QPushButton(u"确定"_s);
     auto* cancel = new QPushButton(u"取消"_s);
     connectGuarded(ok, &QPushButton::clicked, this, m_s.prompt, &CountHistoryDialog::query);
-    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, [this] {
-        if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
-            reject();
-    });
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, [this] { reject(); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_byDate);

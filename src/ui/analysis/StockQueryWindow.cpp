@@ -234,8 +234,7 @@ void StockQueryWindow::openLedger(int row)
 
 void StockQueryWindow::quit()
 {
-    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
-        close();
+    close(); // a query: nothing typed to lose
 }
 
 void StockQueryWindow::showEvent(QShowEvent* e)

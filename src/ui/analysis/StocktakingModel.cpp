@@ -1,7 +1,12 @@
 #include "ui/analysis/StocktakingModel.h"
 
 #include "analysis/Stocktaking.h"
+#include "session/Session.h"
 #include "ui/widgets/NumberFormat.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +42,10 @@ QVariant StocktakingModel::data(const QModelIndex& index, int role) const
         return {};
     const int r = index.row();
     const Typed& t = m_typed[size_t(r)];
+    if (role == Qt::BackgroundRole && t.pending() && index.column() >= Count && index.column() <= Note)
+        return QBrush(QColor(255, 236, 179)); // typed, not saved yet
+    if (role == Qt::ToolTipRole && t.pending())
+        return u"未保存:按\"保存盘点\"后才调整库存"_s;
     if (role == Qt::TextAlignmentRole) {
         if (index.column() >= Surplus && index.column() <= Difference && index.column() != Kind)
             return QVariant::fromValue(numfmt::kNumberAlignment);
@@ -79,25 +88,80 @@ bool StocktakingModel::setData(const QModelIndex& index, const QVariant& value, 
         return false;
     Typed& t = m_typed[size_t(index.row())];
     const QString text = value.toString().trimmed();
-    const QString clid = m_lines.value(index.row(), u"clid"_s).toString();
     if (index.column() == Note) {
-        if (text == t.note || !storeCountNote(m_s, clid, text))
+        if (text == t.note)
             return false;
         t.note = text;
+        t.notePending = true;
     } else if (index.column() == Count) {
         if (text == t.count)
-            return false; // retyping the same count stores nothing
-        const auto o = storeCount(m_s, clid, text);
-        if (!o)
-            return false;
-        t.count = text;
-        t.kind = o->lx;
-        t.difference = QString::number(o->diff, 'f', 2);
+            return false; // retyping the same count changes nothing
+        if (text.isEmpty()) {
+            t.count.clear();
+            t.kind.clear();
+            t.difference.clear();
+            t.countPending = false;
+        } else {
+            const std::optional<double> counted = numberValue(text, kCountRule);
+            if (!counted) {
+                m_s.prompt.warn(kBadCountText);
+                return false;
+            }
+            const double diff = *counted - m_lines.value(index.row(), u"kcsl"_s).toDouble();
+            t.count = text;
+            t.kind = diff >= 0 ? u"盘赢"_s : u"盘亏"_s;
+            t.difference = QString::number(diff, 'f', 2);
+            t.countPending = true;
+        }
     } else {
         return false;
     }
     emit dataChanged(this->index(index.row(), Count), this->index(index.row(), Note));
     return true;
+}
+
+int StocktakingModel::pendingCount() const
+{
+    int n = 0;
+    for (const Typed& t : m_typed)
+        n += t.pending() ? 1 : 0;
+    return n;
+}
+
+int StocktakingModel::save()
+{
+    int stored = 0;
+    for (size_t r = 0; r < m_typed.size(); ++r) {
+        Typed& t = m_typed[r];
+        if (!t.pending())
+            continue;
+        const QString clid = m_lines.value(int(r), u"clid"_s).toString();
+        const bool ok =
+            t.countPending ? storeCount(m_s, clid, t.count, t.note).has_value() : storeCountNote(m_s, clid, t.note);
+        if (!ok)
+            break; // the refusal was shown; this line and the rest stay pending
+        t.countPending = t.notePending = false;
+        ++stored;
+    }
+    if (stored > 0) {
+        // The stock columns show the stored counts; what is still pending is kept.
+        std::vector<Typed> keep = m_typed;
+        std::vector<QString> clids;
+        for (int r = 0; r < m_lines.size(); ++r)
+            clids.push_back(m_lines.value(r, u"clid"_s).toString());
+        reload();
+        for (size_t i = 0; i < clids.size(); ++i) {
+            if (!keep[i].pending())
+                continue;
+            for (int r = 0; r < m_lines.size(); ++r) {
+                if (m_lines.value(r, u"clid"_s).toString() == clids[i])
+                    m_typed[size_t(r)] = keep[i];
+            }
+        }
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    }
+    return stored;
 }
 
 Qt::ItemFlags StocktakingModel::flags(const QModelIndex& index) const

@@ -4,9 +4,11 @@
 #include "session/Session.h"
 #include "ui/analysis/CountHistoryDialog.h"
 #include "ui/analysis/StocktakingModel.h"
+#include "ui/widgets/Closing.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/ReportPreview.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +24,7 @@ using namespace Qt::StringLiterals;
 namespace clgl {
 
 namespace {
+const QString kDropCountsText = u"本次盘点尚未保存,退出后输入的盘点数量将丢失,确定退出吗?"_s;
 
 // The count column takes digits, "-" and "." only; the service parses what was typed.
 class CountDelegate : public QStyledItemDelegate {
@@ -58,18 +61,19 @@ StocktakingWindow::StocktakingWindow(Session& s, QWidget* parent)
     m_grid->setColumnHidden(StocktakingModel::Clid, true);
     m_grid->setColumnWidth(StocktakingModel::Name, 140);
     m_grid->setColumnWidth(StocktakingModel::Note, 160);
+    // The remark takes what is left, so no column is cut at the window's edge.
+    m_grid->horizontalHeader()->setSectionResizeMode(StocktakingModel::Note, QHeaderView::Stretch);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
 
     auto* buttons = new QHBoxLayout;
     const std::vector<std::pair<QString, void (StocktakingWindow::*)()>> actions = {
-        {u"刷新"_s, &StocktakingWindow::refresh},
-        {u"打印盘点表"_s, &StocktakingWindow::print},
-        {u"查历史盘点"_s, &StocktakingWindow::showHistory},
-        {u"负库存清零"_s, &StocktakingWindow::clearNegative},
-        {u"取消"_s, &StocktakingWindow::quit}};
+        {u"保存盘点"_s, &StocktakingWindow::saveClicked},     {u"刷新"_s, &StocktakingWindow::refreshClicked},
+        {u"打印盘点表"_s, &StocktakingWindow::print},         {u"查历史盘点"_s, &StocktakingWindow::showHistory},
+        {u"负库存清零"_s, &StocktakingWindow::clearNegative}, {u"取消"_s, &StocktakingWindow::quit}};
     buttons->addStretch(1);
     for (const auto& [text, slot] : actions) {
         auto* b = new QPushButton(text);
+        b->setObjectName(text);
         connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, slot);
         buttons->addWidget(b);
     }
@@ -85,6 +89,43 @@ StocktakingWindow::StocktakingWindow(Session& s, QWidget* parent)
 void StocktakingWindow::refresh()
 {
     m_model->reload();
+}
+
+void StocktakingWindow::refreshClicked()
+{
+    if (mayDropPending(u"本次盘点尚未保存,刷新后输入的盘点数量将丢失,确定刷新吗?"_s))
+        refresh();
+}
+
+bool StocktakingWindow::save()
+{
+    const int n = m_model->pendingCount();
+    if (n == 0) {
+        m_s.prompt.info(u"没有需要保存的盘点数据"_s);
+        return false;
+    }
+    if (!m_s.prompt.ask(u"将按本次盘点调整%1种材料的库存,确定保存吗?"_s.arg(n)))
+        return false;
+    return m_model->save() > 0;
+}
+
+void StocktakingWindow::saveClicked()
+{
+    save();
+}
+
+bool StocktakingWindow::mayDropPending(const QString& question)
+{
+    return m_model->pendingCount() == 0 || m_s.prompt.ask(question);
+}
+
+void StocktakingWindow::closeEvent(QCloseEvent* e)
+{
+    if (!m_closing && !mayDropPending(kDropCountsText)) {
+        e->ignore();
+        return;
+    }
+    e->accept();
 }
 
 void StocktakingWindow::print()
@@ -106,8 +147,11 @@ void StocktakingWindow::clearNegative()
 
 void StocktakingWindow::quit()
 {
-    if (m_s.prompt.ask(u"确定要退出吗？"_s))
-        close();
+    if (!mayDropPending(kDropCountsText))
+        return;
+    m_closing = true;
+    closeFrame(this);
+    m_closing = false;
 }
 
 } // namespace clgl

@@ -229,8 +229,7 @@ void UsageWindow::print()
 
 void UsageWindow::quit()
 {
-    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
-        close();
+    close(); // a query: nothing typed to lose
 }
 
 void UsageWindow::showChart()

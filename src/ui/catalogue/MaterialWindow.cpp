@@ -356,8 +356,7 @@ void MaterialWindow::collapseAll()
 
 void MaterialWindow::quit()
 {
-    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
-        close();
+    close(); // every change is stored as it is made
 }
 
 std::vector<MaterialRecord> MaterialWindow::selectedMaterials() const

@@ -61,7 +61,12 @@ AccountTypeWindow::AccountTypeWindow(Session& s, QWidget* parent)
     m_grid->setColumnWidth(ColNo, 70);
     m_grid->setColumnWidth(ColCaption, 170);
     m_grid->setColumnWidth(ColShown, 70);
-    m_grid->setColumnWidth(ColNote, 300);
+    m_grid->setColumnWidth(ColNote, 250);
+    // The four rights' tick columns just wide enough for their captions, so all show at 1366×768.
+    for (int c = ColNote + 1; c < ColumnCount; ++c) {
+        if (!m_grid->isColumnHidden(c))
+            m_grid->setColumnWidth(c, m_grid->fontMetrics().horizontalAdvance(u"删除单据"_s) + 24);
+    }
     auto* all = new QPushButton(u"全部选中"_s, this);
     auto* none = new QPushButton(u"全部取消"_s, this);
     auto* close = new QPushButton(u"取 消"_s, this);
@@ -86,7 +91,7 @@ AccountTypeWindow::AccountTypeWindow(Session& s, QWidget* parent)
     auto* h = new QHBoxLayout(this);
     h->addLayout(left);
     h->addLayout(right, 1);
-    resize(980, 560);
+    resize(1260, 620); // every column in view on a 1366×768 screen
 
     buildGrid();
     fillTypes();

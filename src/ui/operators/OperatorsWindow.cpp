@@ -2,6 +2,7 @@
 
 #include "operators/OperatorService.h"
 #include "session/Session.h"
+#include "ui/widgets/Closing.h"
 #include "ui/widgets/Guard.h"
 
 #include <QCheckBox>
@@ -44,6 +45,7 @@ OperatorsWindow::OperatorsWindow(Session& s, QWidget* parent)
     m_name->setMaxLength(40);
     m_password = new QLineEdit(this);
     m_password->setMaxLength(40);
+    m_password->setEchoMode(QLineEdit::Password);
     // Single-byte characters only.
     m_password->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[\\x20-\\x7E]{0,40}"_s), m_password));
     m_type = new QComboBox(this);
@@ -204,6 +206,7 @@ void OperatorsWindow::save()
     }
     m_zhid = id;
     m_password->clear();
+    markFieldsSaved(this);
     setLocked(true);
     m_s.callMode = kModeIdle;
 }
@@ -221,7 +224,7 @@ void OperatorsWindow::remove()
 
 void OperatorsWindow::cancel()
 {
-    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
+    if (mayClose(m_s.prompt, anyTypedField(this)))
         reject();
 }
 

@@ -2,6 +2,7 @@
 
 #include "operators/OperatorService.h"
 #include "session/Session.h"
+#include "ui/widgets/Closing.h"
 #include "ui/widgets/Guard.h"
 
 #include <QFormLayout>
@@ -75,7 +76,7 @@ void PasswordWindow::confirm()
 
 void PasswordWindow::cancel()
 {
-    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
+    if (mayClose(m_s.prompt, anyTypedField(this)))
         reject();
 }
 

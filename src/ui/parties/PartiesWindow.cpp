@@ -35,6 +35,7 @@ PartiesWindow::PartiesWindow(Session& s, int group, QWidget* parent)
     const int widths[] = {110, 160, 110, 170, 120, 150, 40};
     for (int i = 0; i < 7; ++i)
         m_list->header()->resizeSection(i, widths[i]);
+    m_list->setColumnHidden(6, true); // the row id is the program's, not the operator's
 
     auto* options = new QHBoxLayout;
     options->addWidget(m_suppliers);

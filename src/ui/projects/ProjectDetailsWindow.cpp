@@ -1,5 +1,6 @@
 #include "ui/projects/ProjectDetailsWindow.h"
 
+#include "ui/widgets/Closing.h"
 #include "ui/widgets/Guard.h"
 
 #include "session/Session.h"
@@ -242,6 +243,9 @@ void ProjectDetailsWindow::load()
             setWarehouse(m_s.project.ssck, m_s.project.warehouseName);
             m_pickWarehouse->setEnabled(false);
         }
+        // With one template there is nothing to choose: a new project starts on it.
+        if (tpl->count() == 1)
+            tpl->setCurrentIndex(0);
     }
     m_loading = false;
 }
@@ -256,8 +260,10 @@ void ProjectDetailsWindow::lockFixedFields()
 
 void ProjectDetailsWindow::markChanged()
 {
-    if (!m_loading)
+    if (!m_loading) {
         m_save->setEnabled(true);
+        m_changed = true;
+    }
 }
 
 void ProjectDetailsWindow::setWarehouse(int id, const QString& name)
@@ -340,6 +346,8 @@ void ProjectDetailsWindow::onSave()
             w->setFocus();
         return;
     }
+    m_changed = false;
+    markFieldsSaved(this);
     if (m_mode == ProjectDetails && m_project == m_s.project.ssgc && m_s.qslb != 0 && m_app && m_app->mainWindow())
         m_app->mainWindow()->setWindowTitle(u"青杉材料管理  当前工程:("_s + m_s.project.name + u')');
     QDialog::accept();
@@ -351,7 +359,7 @@ void ProjectDetailsWindow::onSave()
 
 void ProjectDetailsWindow::reject()
 {
-    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
+    if (mayClose(m_s.prompt, m_changed || anyTypedField(this)))
         QDialog::reject();
 }
 

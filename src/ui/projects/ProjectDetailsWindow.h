@@ -67,6 +67,7 @@ private:
     QPushButton* m_save = nullptr;
     QProgressBar* m_progress = nullptr;
     TemplateChoice m_template;
+    bool m_changed = false; // something chosen or typed since the window was filled or saved
     bool m_loading = false;
 };
 

@@ -183,8 +183,7 @@ void ProjectsWindow::onOperators()
 
 void ProjectsWindow::reject()
 {
-    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
-        QDialog::reject();
+    QDialog::reject(); // a list: nothing typed to lose
 }
 
 void ProjectsWindow::keyPressEvent(QKeyEvent* e)

@@ -2,6 +2,7 @@
 
 #include "projects/Warehouses.h"
 #include "session/Session.h"
+#include "ui/widgets/Closing.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/WarehouseTree.h"
 
@@ -184,7 +185,7 @@ void WarehousesWindow::onDelete()
 
 void WarehousesWindow::reject()
 {
-    if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
+    if (mayClose(m_s.prompt, anyTypedField(this)))
         QDialog::reject();
 }
 

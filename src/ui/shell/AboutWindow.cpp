@@ -3,9 +3,11 @@
 #include "ui/shell/Application.h"
 #include "util/Version.h"
 
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,6 +43,11 @@ AboutWindow::AboutWindow(Application& app, QWidget* parent)
     auto* version = new QLabel(versionNumber(), this);
     version->setObjectName(u"version"_s);
     form->addRow(u"版本:"_s, version);
+    // The day this program was built, as the compiler wrote it ("Dec 14 2026").
+    const QDate built = QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), u"MMM d yyyy"_s);
+    auto* buildDate = new QLabel(built.isValid() ? built.toString(u"yyyy-M-d"_s) : QString::fromLatin1(__DATE__), this);
+    buildDate->setObjectName(u"buildDate"_s);
+    form->addRow(u"编译日期:"_s, buildDate);
     auto* home = linkLabel(app, site.homePage, this);
     home->setObjectName(u"homePage"_s);
     form->addRow(u"官方网址:"_s, home);
@@ -51,6 +58,14 @@ AboutWindow::AboutWindow(Application& app, QWidget* parent)
     address->setObjectName(u"address"_s);
     address->setWordWrap(true);
     form->addRow(u"公司地址:"_s, address);
+    auto* service = linkLabel(app, site.serviceUrl, this);
+    service->setObjectName(u"serviceUrl"_s);
+    form->addRow(u"在线客服:"_s, service);
+    // A text reg.ini does not give says so, rather than leaving a blank.
+    for (QLabel* l : {home, phone, address, service}) {
+        if (l->text().isEmpty())
+            l->setText(u"(未设置,见程序目录下的 reg.ini)"_s);
+    }
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -10,7 +10,9 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SplashWindow.h"
 #include "ui/widgets/AppIcons.h"
+#include "ui/widgets/RefusedInput.h"
 #include "ui/widgets/ReportPreview.h"
+#include "ui/widgets/WindowSizes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,6 +37,8 @@ Application::Application(QString home, QObject* parent)
     , m_openUrl([](const QUrl& u) { return QDesktopServices::openUrl(u); })
 {
     m_main->setWindowIcon(AppIcons::appIcon());
+    RefusedInput::install();      // a refused keystroke says why
+    WindowSizes::install(m_home); // windows fit the screen and keep their size
     m_boxes.setParentWidget(m_main.get());
     m_main->startupState();
     m_main->setCommandFilter([](const QString& key) { return programCommands().contains(key); });
@@ -191,6 +195,8 @@ QWidget* Application::showMdiChild(QWidget* window)
         bringForward(open);
         return open;
     }
+    // The size the window was built for, before the frame takes it in.
+    window->setProperty("clglIntended", window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint());
     QMdiSubWindow* sw = m_main->mdiArea()->addSubWindow(window);
     sw->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

@@ -114,6 +114,8 @@ void LoginWindow::load()
         m_token = remembered.token;
         m_password->setText(m_token);
         m_remember->setChecked(true);
+    } else if (!remembered.name.isEmpty()) {
+        m_password->setFocus(); // the last name is there: the password is what is left to type
     }
     Restore::removeInterrupted(m_app.home());
     if (isLocalInstallation(m_app.home()))

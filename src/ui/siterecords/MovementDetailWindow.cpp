@@ -124,8 +124,6 @@ void MovementDetailWindow::print()
 
 void MovementDetailWindow::quit()
 {
-    if (!m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
-        return;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else

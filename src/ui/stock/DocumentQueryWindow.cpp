@@ -153,10 +153,7 @@ DocumentQueryWindow::DocumentQueryWindow(Session& s, QWidget* parent)
         d.exec();
     });
     connectGuarded(confirm, &QPushButton::clicked, this, m_s.prompt, [this] { runQuery(); });
-    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, [this] {
-        if (m_s.prompt.ask(u"确定要退出本窗口吗?"_s))
-            close();
-    });
+    connectGuarded(cancel, &QPushButton::clicked, this, m_s.prompt, [this] { close(); });
     connectGuarded(exportButton, &QPushButton::clicked, this, m_s.prompt, &DocumentQueryWindow::exportGrid);
 
     // A hand scanner types the slip's code and Enter here; the field has the focus when the window opens.

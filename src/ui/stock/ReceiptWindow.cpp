@@ -194,8 +194,7 @@ void ReceiptWindow::importPlan(const PlanChoice& choice)
         g->setText(r, kHsdw, l.hsdw);
         g->setText(r, kHsxs, l.hsxs);
         g->setText(r, kSl, l.sl);
-        if (g->text(r, kSum1).trimmed().isEmpty())
-            g->setText(r, kSum1, u"0"_s);
+        g->setText(r, kSum1, l.sum1.isEmpty() ? u"0"_s : l.sum1);
         ++r;
     }
     m_supp->setText(imp.supp);

@@ -4,6 +4,7 @@
 #include "documents/SlipCode.h"
 #include "session/Session.h"
 #include "stock/StockQueries.h"
+#include "ui/widgets/Closing.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/ReportPreview.h"
@@ -24,22 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace clgl {
-
-namespace {
-void closeFrame(QWidget* window)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        sub->close();
-    else
-        window->close();
-}
-} // namespace
-
-void askAndClose(QWidget* window, Prompter& prompt)
-{
-    if (prompt.ask(u"确定要退出本窗口吗?"_s))
-        closeFrame(window);
-}
 
 DocumentWindow::DocumentWindow(Session& s, Shape shape, QWidget* parent)
     : QWidget(parent)
@@ -264,7 +249,8 @@ void DocumentWindow::deleteLines()
 
 void DocumentWindow::quit()
 {
-    askAndClose(this, m_s.prompt);
+    // The close itself asks when lines were typed and not saved.
+    closeFrame(this);
 }
 
 void DocumentWindow::closeWindow()
@@ -286,7 +272,7 @@ bool DocumentWindow::anyText() const
 
 void DocumentWindow::closeEvent(QCloseEvent* e)
 {
-    if (anyText() && !m_s.prompt.ask(u"不保存已输入的内容,并退出本窗口,确定吗?"_s)) {
+    if (!mayClose(m_s.prompt, anyText(), u"不保存已输入的内容,并退出本窗口,确定吗?"_s)) {
         e->ignore();
         return;
     }

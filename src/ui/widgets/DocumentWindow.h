@@ -22,10 +22,6 @@ namespace clgl {
 class Prompter;
 struct Session;
 
-// "退出" of an entry window: asks "确定要退出本窗口吗?", then closes the window (its MDI frame when it has
-// one).
-void askAndClose(QWidget* window, Prompter& prompt);
-
 // The shape every document window shares: a header form above an entry grid built from the kind's line
 // fields, an optional list on the left, a row of buttons under the grid, and the habits of saving,
 // quitting and closing. A kind adds its header fields and buttons, and supplies what a save does and

@@ -1,6 +1,7 @@
 #include "ui/widgets/EditorGrid.h"
 
 #include "ui/widgets/NumberFormat.h"
+#include "ui/widgets/RefusedInput.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,8 +41,10 @@ public:
             return nullptr;
         case EntryKind::Digits: {
             auto* e = new QLineEdit(parent);
-            // Digits and "." only: a number cell takes no sign, exponent or separator.
+            // Digits and "." only: a number cell takes no sign, exponent or separator; a refused key says
+            // so in the status bar.
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*\\.?[0-9]*"_s), e));
+            RefusedInput::setReason(e, u"\u201C"_s + col.caption + u"\u201D只能输入数字和小数点,不能输入负号或字母"_s);
             return e;
         }
         case EntryKind::Date: {
@@ -136,6 +139,7 @@ EditorGrid::EditorGrid(const Clock& clock, QWidget* parent)
     : QTableWidget(parent)
     , m_clock(&clock)
 {
+    RefusedInput::install();
     setItemDelegate(new EntryDelegate(this));
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(24);
@@ -151,6 +155,19 @@ EditorGrid::EditorGrid(const Clock& clock, QWidget* parent)
 }
 
 void EditorGrid::setColumns(const std::vector<GridColumn>& columns)
+{
+    // Money keeps two decimals wherever a caption says it is money, however the kind declared it.
+    std::vector<GridColumn> shown = columns;
+    for (GridColumn& c : shown) {
+        if (c.shown == Shown::AsTyped && (c.kind == EntryKind::Digits || c.kind == EntryKind::Computed) &&
+            (c.caption.contains(u"单价"_s) || c.caption.contains(u"金额"_s) || c.caption.contains(u"小计"_s) ||
+             c.caption.contains(u"合价"_s)))
+            c.shown = Shown::Money;
+    }
+    setShownColumns(shown);
+}
+
+void EditorGrid::setShownColumns(const std::vector<GridColumn>& columns)
 {
     m_columns = columns;
     setColumnCount(int(columns.size()) + kFirst);

@@ -110,6 +110,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setShownColumns(const std::vector<GridColumn>& columns);
     void onCellChanged(int row, int col);
     // Takes the key into a scan when one is under way or the key starts one; false for any other key.
     bool takeScanKey(QKeyEvent* e);

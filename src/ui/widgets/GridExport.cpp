@@ -36,7 +36,10 @@ TableData GridExport::tableData(const QAbstractItemView& grid)
     QList<int> columns; // logical indexes in the order shown
     for (int v = 0; v < model->columnCount(); ++v) {
         const int c = header ? header->logicalIndex(v) : v;
-        if (!header || !header->isSectionHidden(c))
+        // Ids are the program's business, never a column of the sheet.
+        static const QStringList idCaptions = {u"CLID"_s, u"clid"_s, u"id"_s, u"ID"_s, u"PID"_s, u"材料ID"_s};
+        if ((!header || !header->isSectionHidden(c)) &&
+            !idCaptions.contains(model->headerData(c, Qt::Horizontal).toString()))
             columns << c;
     }
     QStringList captions;

@@ -59,12 +59,16 @@ std::function<void(MaterialPicker&)>& execHook()
     return h;
 }
 
-QToolButton* pictureButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& tip, const QString& name)
+// A picture button that also says what it does.
+QToolButton* pictureButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& text, const QString& tip,
+                           const QString& name)
 {
     auto* b = new QToolButton(parent);
     b->setIcon(parent->style()->standardIcon(icon));
+    b->setText(text);
     b->setToolTip(tip);
     b->setObjectName(name);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     return b;
 }
@@ -93,14 +97,17 @@ MaterialPicker::MaterialPicker(Session& s, QWidget* parent)
     m_search = new QLineEdit(this);
     m_search->setObjectName(u"nameSearch"_s);
     m_search->setPlaceholderText(u"请输入名称"_s);
+    m_search->setToolTip(u"按名称或规格查询"_s);
     m_search->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[^ ]*"_s), m_search));
-    auto* ok = pictureButton(this, QStyle::SP_DialogApplyButton, u"确定"_s, u"searchButton"_s);
-    auto* cancel = pictureButton(this, QStyle::SP_DialogCancelButton, u"取消"_s, u"cancelButton"_s);
+    auto* ok = pictureButton(this, QStyle::SP_FileDialogContentsView, u"查询"_s, u"确定"_s, u"searchButton"_s);
+    m_done = pictureButton(this, QStyle::SP_DialogOkButton, u"完成"_s, u"选择完毕,关闭本窗口"_s, u"doneButton"_s);
+    auto* cancel = pictureButton(this, QStyle::SP_DialogCancelButton, u"取消"_s, u"取消"_s, u"cancelButton"_s);
     auto* top = new QHBoxLayout;
     top->addWidget(nameLabel);
     top->addWidget(m_search, 1);
     top->addWidget(ok);
     top->addStretch();
+    top->addWidget(m_done);
     top->addWidget(cancel);
 
     m_model = new PickerModel(this);
@@ -150,6 +157,7 @@ MaterialPicker::MaterialPicker(Session& s, QWidget* parent)
     connectGuarded(m_search, &QLineEdit::returnPressed, this, m_s.prompt, [this] { search(m_search->text()); });
     connectGuarded(ok, &QToolButton::clicked, this, m_s.prompt, [this] { search(m_search->text()); });
     connectGuarded(cancel, &QToolButton::clicked, this, m_s.prompt, &QDialog::reject);
+    connectGuarded(m_done, &QToolButton::clicked, this, m_s.prompt, &QDialog::accept);
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connectGuarded(f5, &QShortcut::activated, this, m_s.prompt, [this] { reload(m_options); });
     m_search->installEventFilter(this);
@@ -214,6 +222,11 @@ void MaterialPicker::reload(const PickerOptions& options)
     m_grid->setColumnHidden(PickerModel::Quantity, options.mode == PickMode::Catalogue);
     m_last->clear();
     m_tree->clear();
+    // Every use starts with an empty search, so a new word is never appended to the last one.
+    m_search->clear();
+    m_done->setVisible(!options.singlePick);
+    m_hint->setText(options.singlePick ? u"请双击表格选择材料"_s
+                                       : u"请双击表格选择材料(可连续选择多项,选完按\"完成\")"_s);
 
     const QString rootText = options.mode == PickMode::InStock  ? u"库存材料列表"_s
                              : options.mode == PickMode::Issued ? u"出库材料列表"_s

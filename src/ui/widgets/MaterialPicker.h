@@ -28,6 +28,7 @@
 class QLabel;
 class QLineEdit;
 class QTableView;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -80,6 +81,7 @@ public:
     QTableView* grid() const { return m_grid; }
     PickerModel* model() const { return m_model; }
     QLineEdit* searchBox() const { return m_search; }
+    QToolButton* doneButton() const { return m_done; }
     QString statusText() const;
 
 protected:
@@ -101,6 +103,7 @@ private:
     QLineEdit* m_search = nullptr;
     QLabel* m_hint = nullptr;
     QLabel* m_last = nullptr;
+    QToolButton* m_done = nullptr; // ends a multi-pick use
 };
 
 } // namespace clgl

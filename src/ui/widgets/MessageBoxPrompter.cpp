@@ -15,7 +15,9 @@ MessageBoxPrompter::MessageBoxPrompter(QWidget* parent, QString appTitle)
 
 QString MessageBoxPrompter::titleOr(const QString& t) const
 {
-    if (!t.isEmpty())
+    // One title for the program's own boxes (the short maker's name included); a box with a title of its
+    // own ("温馨提示") keeps it.
+    if (!t.isEmpty() && t != u"青杉软件")
         return t;
     return m_title.isEmpty() ? builtInAppTitle() : m_title;
 }

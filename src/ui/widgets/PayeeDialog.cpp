@@ -64,7 +64,14 @@ PayeeDialog::PayeeDialog(Session& s, int type, PayeeMode mode, const QString& ca
     if (m_mode == PayeeMode::Add) {
         field(u"payeeno"_s)->setText(nextPayeeNo(m_s, m_type));
         field(u"jjtel"_s)->setText(u"0"_s);
+        // A typed name is enough to store a new payee; "..." takes one over from the directory instead.
         m_ok->setEnabled(false);
+        connect(field(u"payeename"_s), &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!m_ok->isEnabled() && !text.trimmed().isEmpty())
+                m_ok->setEnabled(true);
+        });
+        connectGuarded(field(u"payeename"_s), &QLineEdit::returnPressed, this, m_s.prompt, &PayeeDialog::onOk);
+        field(u"payeename"_s)->setToolTip(u"输入名称后按\"确定\"保存;按\"...\"可从已有的名录中选取"_s);
     }
 }
 
@@ -85,6 +92,7 @@ void PayeeDialog::build(const QString& caption)
             m_find = new QToolButton(this);
             m_find->setObjectName(u"find"_s);
             m_find->setText(u"..."_s);
+            m_find->setToolTip(u"从名录中查询"_s);
             connectGuarded(m_find, &QToolButton::clicked, this, m_s.prompt, &PayeeDialog::onSearch);
             auto* row = new QHBoxLayout;
             row->addWidget(box, 1);
@@ -119,13 +127,17 @@ void PayeeDialog::build(const QString& caption)
     m_ok = new QToolButton(this);
     m_ok->setObjectName(u"ok"_s);
     m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_ok->setText(u"确定"_s);
     m_ok->setToolTip(u"确定"_s);
-    m_ok->setIconSize(QSize(28, 28));
+    m_ok->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_ok->setIconSize(QSize(20, 20));
     auto* cancel = new QToolButton(this);
     cancel->setObjectName(u"cancel"_s);
     cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    cancel->setText(u"取消"_s);
     cancel->setToolTip(u"取消"_s);
-    cancel->setIconSize(QSize(28, 28));
+    cancel->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    cancel->setIconSize(QSize(20, 20));
     connectGuarded(m_ok, &QToolButton::clicked, this, m_s.prompt, &PayeeDialog::onOk);
     connectGuarded(cancel, &QToolButton::clicked, this, m_s.prompt, &PayeeDialog::reject);
 

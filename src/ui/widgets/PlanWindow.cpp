@@ -1,12 +1,14 @@
 #include "ui/widgets/PlanWindow.h"
 
 #include "session/Session.h"
+#include "ui/widgets/Closing.h"
 #include "ui/widgets/DocumentWindow.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 #include "ui/widgets/NumberFormat.h"
 
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -141,6 +143,7 @@ void PlanWindow::newPlan()
         m_code->setText(plans::previewNumber(m_s, m_shape.table));
         showLines({});
         updateTotal();
+        m_shownSnapshot = typedSnapshot();
         runQuery();
     });
 }
@@ -206,7 +209,31 @@ bool PlanWindow::save()
 
 void PlanWindow::quit()
 {
-    askAndClose(this, m_s.prompt);
+    // The close itself asks when something typed is not saved.
+    closeFrame(this);
+}
+
+QString PlanWindow::typedSnapshot() const
+{
+    QStringList parts{m_name->text(), m_note->toPlainText()};
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        for (int c = 1; c < m_grid->columnCount(); ++c) {
+            const QTableWidgetItem* it = m_grid->item(r, c);
+            parts << (it ? it->text().trimmed() : QString());
+        }
+    }
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    return parts.join(QChar(0x1f));
+}
+
+void PlanWindow::closeEvent(QCloseEvent* e)
+{
+    if (!mayClose(m_s.prompt, unsaved())) {
+        e->ignore();
+        return;
+    }
+    e->accept();
 }
 
 void PlanWindow::openPlan(const QString& code)
@@ -238,6 +265,7 @@ void PlanWindow::showPlan(const QString& code, const QString& name, const QStrin
     m_note->setPlainText(note);
     showLines(lines);
     updateTotal();
+    m_shownSnapshot = typedSnapshot();
 }
 
 QString PlanWindow::note() const

@@ -98,8 +98,14 @@ protected:
     QString note() const;
     void updateTotal();
 
+    // What is typed, against what was last shown or saved: a close asks only when it differs.
+    QString typedSnapshot() const;
+    bool unsaved() const { return typedSnapshot() != m_shownSnapshot; }
+    void closeEvent(QCloseEvent* e) override;
+
     Session& m_s;
     QString m_opened; // the plan being edited; empty for a new plan
+    QString m_shownSnapshot;
 
 private:
     void putMaterial(const PickedMaterial& m);

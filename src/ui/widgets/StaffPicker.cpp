@@ -41,6 +41,9 @@ void StaffPicker::reload()
         item->setData(0, kIdRole, d.id);
     }
     root->setExpanded(true);
+    // Every department opens with its staff, so a person is in view at once.
+    for (int i = 0; i < root->childCount(); ++i)
+        click(root->child(i));
 }
 
 void StaffPicker::click(QTreeWidgetItem* item)

@@ -39,6 +39,7 @@ TEST_F(BackupTest, RestoredDatabaseHoldsEveryRowAndSetIniMovesOnlyAfterItOpens)
     const BackupOutcome b = Backup(*m_s).toFolder(m_out.path());
     ASSERT_TRUE(b.ok) << b.error.toStdString();
     EXPECT_EQ(m_prompt.texts(), QStringList{kBackupSuccess});
+    EXPECT_EQ(m_prompt.records().back().kind, Prompter::Kind::Info); // good news carries no warning icon
     EXPECT_TRUE(QFileInfo(b.file).isFile());
     EXPECT_EQ(QFileInfo(b.file).dir().absolutePath(), QDir(m_out.path()).absolutePath());
     EXPECT_EQ(QFileInfo(b.file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);

@@ -146,16 +146,17 @@ TEST_F(LoginServiceTest, RememberedTokenSignsInUntilForgottenOrThePasswordChange
     EXPECT_EQ(logn(after, {r3.name, r3.token, true, r3.token}, u"PC"_s), SignInResult::Wrong);
 }
 
-TEST_F(LoginServiceTest, ForgettingWritesOneEmptyLine)
+TEST_F(LoginServiceTest, ForgettingKeepsTheLastNameOnly)
 {
     Session a = freshSeat();
     ASSERT_EQ(logn(a, {u"clerk"_s, u"MiXed-Case9"_s, true, {}}, u"PC"_s), SignInResult::Ok);
     const RememberedLogin r = readLoginFile(m_tdb->home());
     Session b = freshSeat();
     ASSERT_EQ(logn(b, {r.name, r.token, false, r.token}, u"PC"_s), SignInResult::Ok);
-    EXPECT_EQ(loginIni(), u"\r\n"_s);
+    // The last login name stays for the next start; the token does not.
+    EXPECT_EQ(loginIni(), u"clerk\r\n\r\n"_s);
     EXPECT_FALSE(readLoginFile(m_tdb->home()).remembered());
-    EXPECT_TRUE(readLoginFile(m_tdb->home()).name.isEmpty());
+    EXPECT_EQ(readLoginFile(m_tdb->home()).name, u"clerk"_s);
     // The token this seat used is of no use any more.
     m_prompt.clear();
     Session c = freshSeat();

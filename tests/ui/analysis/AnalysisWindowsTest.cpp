@@ -148,9 +148,10 @@ TEST_F(AnalysisWindowsTest, LedgerOfARow)
     picture(d, "ledger.png", {1180, 520});
 }
 
-TEST_F(AnalysisWindowsTest, StocktakingStoresEachTypedCount)
+TEST_F(AnalysisWindowsTest, StocktakingStoresTypedCountsOnlyWhenSaved)
 {
     StocktakingWindow w(*m_s);
+    w.setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it
     StocktakingModel* m = w.model();
     QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::Warning);
     ASSERT_EQ(m->rowCount(), 3);
@@ -160,20 +161,62 @@ TEST_F(AnalysisWindowsTest, StocktakingStoresEachTypedCount)
             cement = r;
     }
     ASSERT_GE(cement, 0);
+    auto pdRows = [&] { return m_db->scalar(u"SELECT count(*) FROM pd"_s).toInt(); };
+    auto stock = [&] { return m_db->scalar(u"SELECT kcsl FROM kc WHERE clid = '101'"_s).toDouble(); };
     EXPECT_TRUE(m->flags(m->index(cement, StocktakingModel::Count)) & Qt::ItemIsEditable);
     EXPECT_FALSE(m->flags(m->index(cement, StocktakingModel::Stock)) & Qt::ItemIsEditable);
+
+    // Typed, the count shows its kind and difference and changes nothing yet.
     ASSERT_TRUE(m->setData(m->index(cement, StocktakingModel::Count), u"17.5"_s));
     EXPECT_EQ(m->index(cement, StocktakingModel::Kind).data().toString(), u"盘亏"_s);
     EXPECT_EQ(m->index(cement, StocktakingModel::Difference).data().toString(), u"-2.50"_s);
-    // Retyping the same count stores nothing.
+    EXPECT_EQ(m->pendingCount(), 1);
+    EXPECT_EQ(pdRows(), 0);
+    EXPECT_DOUBLE_EQ(stock(), 20.0);
+    // Retyping the same count changes nothing; a count that is no quantity is refused with its message.
     EXPECT_FALSE(m->setData(m->index(cement, StocktakingModel::Count), u"17.5"_s));
     EXPECT_FALSE(m->setData(m->index(cement, StocktakingModel::Count), u"1-2"_s));
-    ASSERT_TRUE(m->setData(m->index(cement, StocktakingModel::Note), u"袋装破损"_s));
-    EXPECT_EQ(m_db->scalar(u"SELECT count(*) FROM pd"_s).toInt(), 2);
-    w.refresh();
+    EXPECT_EQ(m_prompt.lastText(), kBadCountText);
+
+    // Leaving with the count unsaved asks, saying it will be lost; No keeps the window and the count.
+    w.show();
+    m_prompt.clear();
+    m_prompt.setAnswers({false});
+    w.quit();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(m_prompt.texts().size(), 1);
+    EXPECT_TRUE(m_prompt.texts().at(0).contains(u"丢失"_s));
+    EXPECT_EQ(m->pendingCount(), 1);
+
+    // "保存盘点" asks, and No stores nothing.
+    m_prompt.clear();
+    m_prompt.setAnswers({false});
+    EXPECT_FALSE(w.save());
+    EXPECT_EQ(m_prompt.texts(), QStringList{u"将按本次盘点调整1种材料的库存,确定保存吗?"_s});
+    EXPECT_EQ(pdRows(), 0);
+    m_prompt.setAnswers({true});
+    ASSERT_TRUE(w.save());
+    EXPECT_EQ(pdRows(), 1);
+    EXPECT_DOUBLE_EQ(stock(), 17.5);
+    EXPECT_EQ(m->pendingCount(), 0);
     EXPECT_EQ(m->index(cement, StocktakingModel::Stock).data().toString(), u"17.5"_s);
+
+    // A remark alone is stored as its own row when saved.
+    ASSERT_TRUE(m->setData(m->index(cement, StocktakingModel::Note), u"袋装破损"_s));
+    m_prompt.setAnswers({true});
+    ASSERT_TRUE(w.save());
+    EXPECT_EQ(pdRows(), 2);
     ASSERT_TRUE(m->setData(m->index(cement, StocktakingModel::Count), u"18"_s));
     picture(w, "stocktaking.png", {1100, 420});
+    m_prompt.setAnswers({true});
+    ASSERT_TRUE(w.save());
+    EXPECT_DOUBLE_EQ(stock(), 18.0);
+
+    // Nothing pending: "取消" closes without a question.
+    m_prompt.clear();
+    w.quit();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(m_prompt.texts().isEmpty());
 
     CountHistoryDialog h(*m_s);
     h.monthBox()->setChecked(true);

@@ -1,6 +1,7 @@
 #include "core/projects/ProjectFixture.h"
 #include "parties/Departments.h"
 #include "parties/Payees.h"
+#include "support/WindowInput.h"
 #include "ui/parties/PartiesWindow.h"
 #include "ui/widgets/DepartmentsWindow.h"
 #include "ui/widgets/PayeeDialog.h"
@@ -73,6 +74,42 @@ TEST_F(PartiesWindowsTest, SupplierIsAddedThroughTheDialogAndDeleted)
     w.findChild<QPushButton*>(u"delete"_s)->click();
     EXPECT_EQ(m_prompt.lastText(), u"是否删除["_s + number + u']');
     EXPECT_EQ(w.list()->topLevelItemCount(), 0);
+}
+
+// A typed name is enough: "确定" wakes up with the first character, says what it is, and stores the
+// supplier with a fresh number and its directory entry, without a look-up in the directory.
+TEST_F(PartiesWindowsTest, ATypedNameIsEnoughToAddASupplier)
+{
+    PayeeDialog d(*m_s, payee::kSupplier, PayeeMode::Add, u"添加供应商"_s);
+    d.search = [](const QString&) -> PayeeDialog::SearchResult {
+        ADD_FAILURE() << "no directory search was asked for";
+        return {};
+    };
+    EXPECT_EQ(d.okButton()->text(), u"确定"_s);
+    EXPECT_EQ(d.okButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_FALSE(d.okButton()->isEnabled());
+    QTest::keyClicks(d.field(u"payeename"_s), u"  "_s);
+    EXPECT_FALSE(d.okButton()->isEnabled()); // spaces are no name
+    d.field(u"payeename"_s)->clear();
+    typeText(d.field(u"payeename"_s), u"华东建材"_s);
+    EXPECT_TRUE(d.okButton()->isEnabled());
+    d.okButton()->click();
+    EXPECT_TRUE(d.saved());
+    EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.lastText().toStdString();
+    const auto stored = listPayees(*m_s, payee::kSupplier);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.at(0).name, u"华东建材"_s);
+    EXPECT_TRUE(stored.at(0).payeeNo.startsWith(u"GY-0001"_s));
+    EXPECT_EQ(m_db->scalar(u"SELECT payeename FROM paylist WHERE payeeno = :n"_s, {{u"n"_s, stored.at(0).payeeNo}})
+                  .toString(),
+              u"华东建材"_s);
+
+    // Enter in the name box stores as "确定" does.
+    PayeeDialog second(*m_s, payee::kSupplier, PayeeMode::Add, u"添加供应商"_s);
+    typeText(second.field(u"payeename"_s), u"青山建材"_s);
+    QTest::keyClick(second.field(u"payeename"_s), Qt::Key_Return);
+    EXPECT_TRUE(second.saved());
+    EXPECT_EQ(listPayees(*m_s, payee::kSupplier).size(), 2u);
 }
 
 TEST_F(PartiesWindowsTest, TakingOverADirectoryEntryLocksTheNameAndStaffNeedADepartment)

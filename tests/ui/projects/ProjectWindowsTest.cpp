@@ -95,12 +95,12 @@ TEST_F(ProjectWindowsTest, WarehousesWindowAddsRenamesAndDeletes)
     EXPECT_EQ(root->childCount(), 0);
     EXPECT_TRUE(listWarehouses(*m_db).empty());
 
+    // Nothing typed and not saved: "取消" closes without a question.
     m_prompt.clear();
-    m_prompt.setAnswers({false});
     w.show();
     buttonOf(&w, "cancel")->click();
-    EXPECT_EQ(m_prompt.lastText(), u"确定要退出本窗口吗?"_s);
-    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.lastText().toStdString();
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(ProjectWindowsTest, WarehousePickerHandsBackOnlyAWarehouse)
@@ -162,6 +162,31 @@ TEST_F(ProjectWindowsTest, DetailsWindowCreatesAProjectWithItsInputRules)
     EXPECT_EQ(projectDetail(*m_db, xmid, u"djsb"_s), u"00AB"_s);
     EXPECT_EQ(projectDetail(*m_db, xmid, u"ds"_s), u"12"_s);
     EXPECT_EQ(projectDetail(*m_db, xmid, u"mbmc"_s), u"默认"_s);
+}
+
+// With "默认" the only template a new project starts on it and saves without a word about templates; with
+// two templates the choice is the operator's.
+TEST_F(ProjectWindowsTest, ANewProjectStartsOnTheOnlyTemplate)
+{
+    const int ck = warehouse(u"一号仓库"_s);
+    {
+        ProjectDetailsWindow w(*m_s, nullptr, ProjectDetailsWindow::NewProject);
+        EXPECT_EQ(w.combo(u"mbmc"_s)->currentText(), u"默认"_s);
+        w.text(u"xmmc"_s)->setText(u"滨江花园"_s);
+        w.text(u"djsb"_s)->setText(u"BJ01"_s);
+        w.setWarehouse(ck, u"一号仓库"_s);
+        m_prompt.setAnswers({false});
+        w.onSave();
+        EXPECT_FALSE(m_prompt.texts().contains(u"请选择所用模板"_s));
+        EXPECT_EQ(m_prompt.lastText(), u"工程新建成功,现在要为该工程配置操作员吗?"_s);
+        const auto tree = projectTree(*m_s);
+        ASSERT_EQ(tree.at(0).projects.size(), 1u);
+        EXPECT_EQ(projectDetail(*m_db, tree.at(0).projects.at(0).xmid, u"mbmc"_s), u"默认"_s);
+    }
+    m_db->exec(u"INSERT INTO mbfile (mbid, mbmc, path) SELECT mbid + 1, '市政', path FROM mbfile"_s);
+    ProjectDetailsWindow two(*m_s, nullptr, ProjectDetailsWindow::NewProject);
+    EXPECT_EQ(two.combo(u"mbmc"_s)->count(), 2);
+    EXPECT_EQ(two.combo(u"mbmc"_s)->currentIndex(), -1);
 }
 
 TEST_F(ProjectWindowsTest, DetailsWindowInEditModeLocksTheFixedValues)

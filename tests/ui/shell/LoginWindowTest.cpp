@@ -156,12 +156,12 @@ TEST_F(LoginWindowTest, RememberAndForget)
     }
     ASSERT_EQ(signInWith(u"clerk"_s, QString(), true), 1);
 
-    // Unchecked: the next start finds nothing.
+    // Unchecked: the next start finds the last login name and no password.
     newApplication();
     ASSERT_EQ(signInWith(u"clerk"_s, QString(), false), 1);
     newApplication();
     std::unique_ptr<LoginWindow> w(m_app->createLoginWindow());
-    EXPECT_TRUE(w->nameBox()->text().isEmpty());
+    EXPECT_EQ(w->nameBox()->text(), u"clerk"_s);
     EXPECT_TRUE(w->passwordBox()->text().isEmpty());
     EXPECT_FALSE(w->rememberBox()->isChecked());
 }

@@ -5,6 +5,8 @@
 #include "session/MenuLayout.h"
 #include "session/MenuSet.h"
 #include "session/PrintCommand.h"
+#include "support/ModalDialogs.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/shell/AboutWindow.h"
 #include "ui/shell/LoginWindow.h"
 #include "ui/shell/MainWindow.h"
@@ -18,7 +20,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBrowser>
 #include <QToolBar>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -112,9 +116,23 @@ TEST_F(MainWindowTest, PrintPreviewWithoutAPrintableWindow)
 TEST_F(MainWindowTest, HelpAndTutorialFiles)
 {
     signInAdmin();
+    // Without a help file of the site's own, "软件使用帮助" opens the user guide shipped with the program:
+    // its contents, the text and a search that finds.
+    bool shown = false;
+    onModal<HelpWindow>([&](HelpWindow& h) {
+        shown = true;
+        EXPECT_EQ(h.windowTitle(), u"软件使用帮助"_s);
+        EXPECT_GE(h.contents()->topLevelItemCount(), 1);
+        EXPECT_FALSE(h.browser()->toPlainText().isEmpty());
+        EXPECT_TRUE(h.find(u"材料入库单"_s));
+        EXPECT_FALSE(h.find(u"不存在的文字ZZZ"_s));
+        EXPECT_EQ(h.searchResult()->text(), u"没有找到\u201C不存在的文字ZZZ\u201D"_s);
+        h.accept();
+    });
     m_app->dispatch(u"mifhelp"_s);
+    EXPECT_TRUE(shown);
     m_app->dispatch(u"tolsp2"_s);
-    EXPECT_EQ(m_prompt.texts(), QStringList({u"没有找到帮助文件!"_s, u"没有找到教程文件!"_s}));
+    EXPECT_EQ(m_prompt.texts(), QStringList({u"没有找到教程文件!"_s}));
     EXPECT_TRUE(m_opened.isEmpty());
     for (const char* name : {"help.chm", "vcd2.exe"}) {
         QFile f(QDir(m_tdb->home()).filePath(QString::fromLatin1(name)));
@@ -140,6 +158,10 @@ TEST_F(MainWindowTest, AboutShowsTheProgramVersion)
     EXPECT_EQ(caption->text(), u"版本:"_s);
     EXPECT_EQ(value->text(), versionNumber());
     EXPECT_FALSE(value->text().isEmpty());
+    // The build date and every text of reg.ini; a text reg.ini leaves out says so instead of a blank.
+    EXPECT_FALSE(about.findChild<QLabel*>(u"buildDate"_s)->text().isEmpty());
+    for (const char* name : {"homePage", "phone", "address", "serviceUrl"})
+        EXPECT_FALSE(about.findChild<QLabel*>(QString::fromLatin1(name))->text().isEmpty()) << name;
 }
 
 } // namespace

@@ -379,6 +379,16 @@ TEST_F(StockWindowTest, ReceiptImportsAPurchasePlan)
     EXPECT_TRUE(g.text(2, u"name"_s).isEmpty());
     EXPECT_EQ(w.supplierEdit()->text(), u"青山建材"_s);
     EXPECT_EQ(w.supplierIdEdit()->text(), u"1"_s);
+
+    // The plan's unit price comes along, so the saved receipt is worth what was planned.
+    EXPECT_EQ(g.text(1, u"sum1"_s), u"90"_s);
+    EXPECT_EQ(g.number(1, u"sum2"_s), 1080.0);
+    w.grid()->item(0, w.grid()->columnOf(u"sl"_s))->setText(u"2"_s);
+    m_prompt.clear();
+    m_prompt.setAnswers({false});
+    ASSERT_TRUE(w.save()) << m_prompt.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(m_db->scalar(u"SELECT sum1 FROM materin WHERE clid = '102'"_s).toDouble(), 90.0);
+    EXPECT_DOUBLE_EQ(m_db->scalar(u"SELECT sum2 FROM materin WHERE clid = '102'"_s).toDouble(), 1080.0);
 }
 
 } // namespace clgl::test
