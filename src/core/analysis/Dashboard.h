@@ -1,6 +1,8 @@
 #pragma once
 
+#include "analysis/AnalysisAccess.h"
 #include "analysis/StockQuery.h"
+#include "plans/StockLevels.h"
 
 #include <QDate>
 #include <QString>
@@ -53,11 +55,11 @@ Dashboard projectDashboard(Session& s);
 
 // The command key of the window behind each part, for opening it from the part.
 namespace dashboard {
-inline const QString kStock = u"mifckc"_s;
-inline const QString kMonths = u"mifclsy"_s;
+inline const QString& kStock = keys::kStockQuery;
+inline const QString& kMonths = keys::kUsage;
 inline const QString kBudget = u"mifyscx"_s;
-inline const QString kOwed = u"mifqk"_s;
-inline const QString kLevels = u"mifjh"_s;
+inline const QString& kOwed = keys::kDebts;
+inline const QString& kLevels = kStockLevelKey;
 inline const QString kRental = u"mifczl"_s;
 } // namespace dashboard
 

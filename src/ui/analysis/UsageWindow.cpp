@@ -164,7 +164,7 @@ UsageQuery::Mode UsageWindow::mode() const
     return m_modes[2]->isChecked() ? UsageQuery::Mode::Material : UsageQuery::Mode::All;
 }
 
-bool UsageWindow::query()
+UsageQuery UsageWindow::currentQuery() const
 {
     UsageQuery q;
     q.mode = mode();
@@ -173,6 +173,12 @@ bool UsageWindow::query()
     q.clid = m_material->clid();
     if (m_category->currentIndex() >= 0)
         q.flbh = m_categoryIds.value(m_category->currentIndex());
+    return q;
+}
+
+bool UsageWindow::query()
+{
+    const UsageQuery q = currentQuery();
     const auto r = monthlyUsage(m_s, q);
     if (!r)
         return false;
@@ -234,13 +240,7 @@ void UsageWindow::quit()
 
 void UsageWindow::showChart()
 {
-    UsageQuery q;
-    q.mode = mode();
-    q.from = m_from->date();
-    q.to = m_to->date();
-    q.clid = m_material->clid();
-    if (m_category->currentIndex() >= 0)
-        q.flbh = m_categoryIds.value(m_category->currentIndex());
+    const UsageQuery q = currentQuery();
     const std::optional<std::vector<UsageMonth>> months = usageByMonth(m_s, q);
     if (!months)
         return;

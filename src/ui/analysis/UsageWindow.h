@@ -43,6 +43,8 @@ public:
 
 private:
     UsageQuery::Mode mode() const;
+    // The query the window's fields describe.
+    UsageQuery currentQuery() const;
 
     Session& m_s;
     QDateEdit* m_from = nullptr;
