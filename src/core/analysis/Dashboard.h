@@ -29,7 +29,7 @@ struct DashboardMonth {
     double issues = 0;   // the amounts of the issues of the month (quantity × price), not voided
 };
 struct DashboardBudgetLine {
-    QString label;                                  // name and specification
+    QString label;                                  // name and 规格
     double planned = 0, purchased = 0, arrived = 0; // quantities
     double amount = 0;                              // the planned amount, by which the lines are chosen
 };

@@ -12,7 +12,7 @@ class QPagedPaintDevice;
 
 namespace clgl {
 
-// Labels for the shelves and bundles of a store: each with the material's name, specification and unit
+// Labels for the shelves and bundles of a store: each with the material's name, 规格 and unit
 // and a QR code of its id (materialLabelCode), which a document grid takes from a hand scanner.
 // Three across and eight down on an A4 sheet, in the order given.
 constexpr int kLabelColumns = 3;

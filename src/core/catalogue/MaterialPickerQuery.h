@@ -26,7 +26,7 @@ std::vector<CategoryNode> subCategories(Session& s, const QString& parentId, boo
 // Materials of one category for the mode; in the stock and issued modes the composites of the
 // category's mix ratios follow, marked as main materials.
 std::vector<PickerRow> pickerMaterials(Session& s, PickMode mode, const QString& categoryId);
-// Materials of the whole template whose name or specification contains the text (nothing for an empty
+// Materials of the whole template whose name or spec (规格) contains the text (nothing for an empty
 // text).
 std::vector<PickerRow> pickerSearch(Session& s, PickMode mode, const QString& nameText);
 // The material of an id as the picker would list it in the mode (a scanned label); nothing when the mode

@@ -164,9 +164,9 @@ TEST_F(WindowHabitsTest, ARefusedKeyInANumberCellSaysWhyInTheStatusBar)
     EXPECT_FALSE(RefusedInput::instance()->lastReason().isEmpty());
 }
 
-// Each use of the picker starts with an empty search; the search finds names and specifications; a
+// Each use of the picker starts with an empty search; the search finds names and specs (规格); a
 // multi-pick use has a "完成" button that ends it, a single pick does not need one.
-TEST_F(WindowHabitsTest, MaterialPickerStartsAfreshFindsSpecificationsAndHasADoneButton)
+TEST_F(WindowHabitsTest, MaterialPickerStartsAfreshFindsSpecsAndHasADoneButton)
 {
     MaterialPicker p(*m_s);
     p.reload({PickMode::Catalogue, false, false, u"材料入库"_s});
