@@ -3,6 +3,7 @@
 #include "db/Schema.h"
 #include "projects/ProjectAccess.h"
 #include "script/Operations.h"
+#include "script/ScriptChecks.h"
 #include "script/ScriptRunner.h"
 #include "session/Numbering.h"
 #include "session/Rights.h"
@@ -55,8 +56,8 @@ OpOutcome auditListOp(Session& s, const QJsonObject& args)
     q.from = dateArg(args, u"from"_s);
     q.to = dateArg(args, u"to"_s);
     q.zh = argText(args, u"zh"_s);
-    if (args.contains(u"xmid"_s))
-        q.xmid = argInt(args, u"xmid"_s);
+    if (const QString xmid = idArg(s, args, u"xmid"_s, IdKind::Project); !xmid.isEmpty())
+        q.xmid = xmid.toInt();
     q.kind = argChoice(args, u"kind"_s, auditKinds());
     if (args.contains(u"limit"_s))
         q.limit = argInt(args, u"limit"_s);

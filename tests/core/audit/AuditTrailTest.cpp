@@ -9,6 +9,7 @@
 #include "stock/DocumentChange.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace clgl::test {
@@ -172,6 +173,13 @@ TEST_F(AuditTrailTest, OnlyTheAdministratorAndThoseGivenItReadTheLog)
     QJsonObject answer = runOperation(*m_s, m_prompt, step);
     EXPECT_TRUE(answer.value(u"ok"_s).toBool());
     EXPECT_EQ(answer.value(u"result"_s).toArray().size(), 1);
+    // Wrong types and an unknown project are refused before anything is read.
+    for (const QJsonObject& bad : {QJsonObject{{u"xmid"_s, 999}}, QJsonObject{{u"xmid"_s, true}},
+                                   QJsonObject{{u"from"_s, u"2026-13-40"_s}}, QJsonObject{{u"kind"_s, u"DROP"_s}}}) {
+        const QJsonObject refused = runOperation(*m_s, m_prompt, {{u"op"_s, u"audit.list"_s}, {u"args"_s, bad}});
+        EXPECT_FALSE(refused.value(u"ok"_s).toBool()) << QJsonDocument(bad).toJson().toStdString();
+        EXPECT_FALSE(refused.value(u"message"_s).toString().isEmpty());
+    }
     m_s->qslb = 7; // a type without the right
     m_prompt.clear();
     EXPECT_FALSE(auditList(*m_s, {}).has_value());
