@@ -1,6 +1,6 @@
 #include "ui/operators/AuditLogWindow.h"
 
-#include "db/Database.h"
+#include "projects/Projects.h"
 #include "session/Session.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -91,8 +92,16 @@ AuditLogWindow::AuditLogWindow(Session& s, QWidget* parent)
     m_zh->setPlaceholderText(u"全部操作员"_s);
     m_project = new QComboBox(this);
     m_project->addItem(u"全部工程"_s, 0);
-    for (const Row& r : s.db.rows(u"SELECT xmid, xmmc FROM xmb ORDER BY sortid, xmid"_s))
-        m_project->addItem(r.value(u"xmmc"_s).toString(), r.value(u"xmid"_s).toInt());
+    // Each project once, as the project window lists them (a project of two warehouses is one entry).
+    QSet<int> listed;
+    for (const WarehouseProjects& w : projectTree(s)) {
+        for (const ProjectNode& p : w.projects) {
+            if (!listed.contains(p.xmid)) {
+                listed.insert(p.xmid);
+                m_project->addItem(p.name, p.xmid);
+            }
+        }
+    }
     m_kind = new QComboBox(this);
     m_kind->addItem(u"全部操作"_s);
     m_kind->addItems(auditKinds());
