@@ -1,5 +1,6 @@
 #include "reports/Report.h"
 
+#include "reports/ReportLayout.h"
 #include "reports/ReportQuery.h"
 #include "session/Session.h"
 
@@ -126,6 +127,7 @@ void fetchReportRows(Session& s, PreparedReport& r, const ReadLimits& limits)
     }
     ReadOutcome read = readOnlyRows(s.db, q, limits);
     r.rows = std::move(read.rows);
+    sortNaturally(r.rows, r.tpl.naturalOrder);
     r.error = read.error;
     if (read.truncated)
         r.notice = u"报表只列出了前 %1 行, 其余的行没有读取"_s.arg(limits.maxRows);
