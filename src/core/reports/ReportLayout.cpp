@@ -239,7 +239,7 @@ double ReportLayout::printedValue(int row, int column) const
 {
     const ReportColumn& c = m_report.tpl.columns[size_t(column)];
     const QVariant v = m_report.rows[size_t(row)].value(c.field);
-    const int places = c.cell.kind == CellFormat::Kind::Number && c.cell.optional >= 0 ? c.cell.decimals() : 2;
+    const int places = c.cell.kind == ColumnFormat::Kind::Number && c.cell.optional >= 0 ? c.cell.decimals() : 2;
     return roundDecimal(v.toDouble(), places);
 }
 
@@ -268,8 +268,8 @@ QString ReportLayout::sumText(const ColumnSum& sum, int column) const
     const ReportColumn& c = m_report.tpl.columns[size_t(column)];
     if (!c.total || sum.mixedUnits)
         return {};
-    static const CellFormat plain = CellFormat::compile(u"0.##"_s);
-    return (c.cell.kind == CellFormat::Kind::Number ? c.cell : plain).number(sum.value);
+    static const ColumnFormat plain = ColumnFormat::compile(u"0.##"_s);
+    return (c.cell.kind == ColumnFormat::Kind::Number ? c.cell : plain).number(sum.value);
 }
 
 void ReportLayout::formatCells()

@@ -172,8 +172,8 @@ std::optional<ReportTemplate> parseReportTemplate(const QByteArray& json, QStrin
         col.align = alignmentOf(
             c.value(u"align"_s).toString(col.format.isEmpty() || col.format == u"date"_s ? u"left"_s : u"right"_s));
         col.total = c.value(u"total"_s).toBool();
-        col.cell = CellFormat::compile(col.format);
-        col.whole = c.value(u"whole"_s).toBool(col.cell.kind != CellFormat::Kind::Text || col.field == u"#"_s);
+        col.cell = ColumnFormat::compile(col.format);
+        col.whole = c.value(u"whole"_s).toBool(col.cell.kind != ColumnFormat::Kind::Text || col.field == u"#"_s);
         col.unit = c.value(u"unit"_s).toString().toLower();
         col.perGroup = c.value(u"perGroup"_s).toBool();
         t.columns.push_back(col);
@@ -198,9 +198,9 @@ std::optional<ReportTemplate> parseReportTemplate(const QByteArray& json, QStrin
     return t;
 }
 
-CellFormat CellFormat::compile(const QString& pattern)
+ColumnFormat ColumnFormat::compile(const QString& pattern)
 {
-    CellFormat f;
+    ColumnFormat f;
     if (pattern.isEmpty())
         return f;
     if (pattern == u"date"_s) {
@@ -232,7 +232,7 @@ CellFormat CellFormat::compile(const QString& pattern)
     return f;
 }
 
-QString CellFormat::number(double value) const
+QString ColumnFormat::number(double value) const
 {
     if (!std::isfinite(value))
         return {};
@@ -273,7 +273,7 @@ QString CellFormat::number(double value) const
     return prefix.isEmpty() ? text : prefix + text;
 }
 
-QString CellFormat::text(const QVariant& value) const
+QString ColumnFormat::text(const QVariant& value) const
 {
     if (!value.isValid() || value.isNull())
         return {};
@@ -293,7 +293,7 @@ QString CellFormat::text(const QVariant& value) const
         return ok ? number(x) : value.toString();
     }
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        static const CellFormat plain = compile(u"0.######"_s);
+        static const ColumnFormat plain = compile(u"0.######"_s);
         return plain.number(value.toDouble());
     }
     return value.toString();
@@ -301,12 +301,12 @@ QString CellFormat::text(const QVariant& value) const
 
 QString formatNumber(double value, const QString& pattern)
 {
-    return CellFormat::compile(pattern).number(value);
+    return ColumnFormat::compile(pattern).number(value);
 }
 
 QString formatValue(const QVariant& value, const QString& pattern)
 {
-    return CellFormat::compile(pattern).text(value);
+    return ColumnFormat::compile(pattern).text(value);
 }
 
 QVariant lookupValue(const QString& name, const QVariantMap& params, const QVariantMap& row)

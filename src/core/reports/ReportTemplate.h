@@ -13,7 +13,7 @@
 namespace clgl {
 
 // A column's number or date pattern, read once per template: formatting a cell is then plain arithmetic.
-struct CellFormat {
+struct ColumnFormat {
     enum class Kind { Text, Number, Date };
     Kind kind = Kind::Text;
     QString prefix;        // text before the first digit sign ("￥")
@@ -21,7 +21,7 @@ struct CellFormat {
     int optional = 0;      // decimals shown when not zero
     bool grouping = false; // thousands separators
 
-    static CellFormat compile(const QString& pattern);
+    static ColumnFormat compile(const QString& pattern);
     int decimals() const { return fixed + optional; }
     QString number(double value) const;
     // A value by this format: numbers by the pattern, dates as "yyyy-MM-dd", other values as text.
@@ -39,7 +39,7 @@ struct ReportColumn {
     bool whole = false;    // never shortened: its width is at least its widest value (numbers, dates, "#" always)
     QString unit;          // the field holding the line's unit: a total shown only when every line has the same
     bool perGroup = false; // a document value repeated on its lines: shown on the group lines only
-    CellFormat cell;       // format, compiled
+    ColumnFormat cell;     // format, compiled
 };
 
 // A break in the lines: a subtotal line after each run of rows with the same value of `by`.
