@@ -235,7 +235,8 @@ ReportLayout ReportRenderer::layoutFor(const PreparedReport& report, QPaintDevic
 std::vector<ReportRenderer::Page> ReportRenderer::paginate(QPagedPaintDevice& device) const
 {
     std::vector<Page> out;
-    for (const ReportLayout::Page& p : layoutFor(m_report, device).pages())
+    const ReportLayout layout = layoutFor(m_report, device);
+    for (const ReportLayout::Page& p : layout.pages())
         out.push_back({p.firstRow, p.endRow, p.last});
     return out;
 }
