@@ -145,7 +145,12 @@ ReportPreview::ReportPreview(Session& s, PreparedReport report, QWidget* parent)
     updatePageLabel();
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview()
+{
+    // the view scrolls while the window's children go: nothing of this window may answer then
+    disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
+    m_pageLabel = nullptr;
+}
 
 void ReportPreview::showEvent(QShowEvent* e)
 {
@@ -224,6 +229,8 @@ QAction* ReportPreview::action(const QString& objectName) const
 
 void ReportPreview::updatePageLabel()
 {
+    if (!m_pageLabel)
+        return;
     m_pageLabel->setText(u"第 %1 页 / 共 %2 页"_s.arg(currentPage()).arg(pageCount()));
 }
 

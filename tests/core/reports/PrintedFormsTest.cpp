@@ -1,5 +1,6 @@
 #include "core/stock/StockFixture.h"
 
+#include "analysis/MaterialLedger.h"
 #include "analysis/SupplyDetails.h"
 #include "documents/DocumentSave.h"
 #include "reports/Report.h"
@@ -293,6 +294,28 @@ TEST_F(PrintedForms, TheStatementGroupsLinesByReceiptAndSupplier)
     EXPECT_EQ(cells(lineStarting(text, u"合计"_s)).mid(1), (QStringList{u"5026.25"_s, u"1420.00"_s, u"3606.25"_s}));
     for (const QString& whole : {first, second, third, u"YS-2026-0001"_s, m_clock.today().toString(u"yyyy-MM-dd"_s)})
         EXPECT_TRUE(text.contains(whole)) << whole.toStdString();
+}
+
+TEST_F(PrintedForms, TheLedgerRunsItsBalanceFromAnOpeningToAClosingLine)
+{
+    saved(receipt({line(u"101"_s, u"10"_s, u"400"_s)}));
+    saved(receipt({line(u"101"_s, u"5"_s, u"400"_s)}));
+    ASSERT_EQ(saveIssue(*m_s, issue({issueLine(u"101"_s, u"4"_s)})).status, SaveOutcome::Status::Saved);
+    MaterialLedger ledger(*m_s, u"101"_s);
+    ASSERT_TRUE(ledger.open());
+    const QStringList pages = print({MaterialLedger::reportName(false)});
+    ASSERT_EQ(pages.size(), 1);
+    // 序号, 操作日期, 操作类型, 数量, 单位, 结存, …
+    QStringList balances;
+    for (const QString& l : pages[0].split(u'\n')) {
+        const QStringList c = cells(l);
+        if (c.size() >= 4 && (c[1] == u"期初结存"_s || c[1] == u"期末结存"_s))
+            balances << c[1] + u' ' + c[3];
+        else if (c.size() >= 6 && c[1] == m_clock.today().toString(u"yyyy-MM-dd"_s))
+            balances << c[2] + u' ' + c[5];
+    }
+    EXPECT_EQ(balances, (QStringList{u"期初结存 0"_s, u"进仓 10"_s, u"进仓 15"_s, u"出仓 11"_s, u"期末结存 11"_s}))
+        << pages[0].toStdString();
 }
 
 TEST_F(PrintedForms, QuantitiesAreTotalledOnlyOverOneUnit)
