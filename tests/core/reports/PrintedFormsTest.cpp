@@ -312,7 +312,7 @@ TEST_F(PrintedForms, TheLedgerRunsItsBalanceFromAnOpeningToAClosingLine)
         if (c.size() >= 4 && (c[1] == u"期初结存"_s || c[1] == u"期末结存"_s))
             balances << c[1] + u' ' + c[3];
         else if (c.size() >= 6 && c[1] == m_clock.today().toString(u"yyyy-MM-dd"_s))
-            balances << c[2] + u' ' + c[5];
+            balances << c[2] + u' ' + c[5].section(u' ', 0, 0); // the next column may follow one space on
     }
     EXPECT_EQ(balances, (QStringList{u"期初结存 0"_s, u"进仓 10"_s, u"进仓 15"_s, u"出仓 11"_s, u"期末结存 11"_s}))
         << pages[0].toStdString();
