@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "session/Rights.h"
 #include "session/Session.h"
+#include "util/Numbers.h"
 
 #include <cmath>
 
@@ -102,7 +103,12 @@ QVariant textOrNull(const QString& text)
 
 double roundMoney(double v)
 {
-    return std::round(v * 100.0) / 100.0;
+    return roundDecimal(v, 2);
+}
+
+double lineAmount(double quantity, double price)
+{
+    return roundMoney(quantity * price);
 }
 
 QString moneyText(double v)

@@ -55,6 +55,11 @@ QVariant textOrNull(const QString& text);
 
 // Money as the windows show it: "0.00".
 QString moneyText(double v);
+// Money to cents, half away from zero on the decimal value (5.225 → 5.23, −5.225 → −5.23), so a binary
+// product such as 5.5 × 0.95 rounds as it reads.
 double roundMoney(double v);
+// The one amount rule of every priced line: quantity × price, rounded to cents when the line is saved,
+// exactly as the window shows it. A document's total is the sum of these.
+double lineAmount(double quantity, double price);
 
 } // namespace clgl

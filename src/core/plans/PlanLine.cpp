@@ -18,7 +18,7 @@ namespace clgl {
 
 double planLineAmount(const QString& quantity, const QString& price)
 {
-    return roundMoney(numberValue(quantity, kAmountRule).value_or(0) * numberValue(price, kPriceRule).value_or(0));
+    return lineAmount(numberValue(quantity, kAmountRule).value_or(0), numberValue(price, kPriceRule).value_or(0));
 }
 
 double planTotal(const std::vector<PlanLine>& lines)
@@ -94,7 +94,7 @@ std::optional<std::vector<CheckedPlanLine>> checkLines(Session& s, const PlanTab
                 return refuse(u"请正确输入计划单价"_s, i);
             c.price = *p;
         }
-        c.amount = roundMoney(c.quantity * c.price);
+        c.amount = lineAmount(c.quantity, c.price);
         out.push_back(c);
     }
 

@@ -1,9 +1,10 @@
 #include "reports/Report.h"
 
 #include "documents/SlipCode.h"
-
+#include "reports/ReportLayout.h"
 #include "reports/ReportQuery.h"
 #include "session/Session.h"
+#include "util/Numbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,15 +131,16 @@ void fetchReportRows(Session& s, PreparedReport& r, const ReadLimits& limits)
     }
     ReadOutcome read = readOnlyRows(s.db, q, limits);
     r.rows = std::move(read.rows);
+    sortNaturally(r.rows, r.tpl.naturalOrder);
     r.error = read.error;
-    // The totals row's sums, for the summary.
+    // The totals row's sums, for the summary: the lines as printed, as the totals line adds them.
     for (const ReportColumn& c : r.tpl.columns) {
         if (!c.total)
             continue;
         double sum = 0;
         for (const Row& row : r.rows)
-            sum += row.value(c.field).toDouble();
-        r.params.insert(u"合计."_s + c.field, sum);
+            sum += printedNumber(c, row.value(c.field));
+        r.params.insert(u"合计."_s + c.field, roundDecimal(sum, 2));
     }
     if (read.truncated)
         r.notice = u"报表只列出了前 %1 行, 其余的行没有读取"_s.arg(limits.maxRows);

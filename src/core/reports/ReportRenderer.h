@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reports/Report.h"
+#include "reports/ReportLayout.h"
 #include "util/OutputFile.h"
-#include "util/QrCode.h"
 
 #include <QFont>
 #include <QRectF>
@@ -16,10 +16,12 @@ class QPainter;
 namespace clgl {
 
 // Paints a prepared report page by page: the title and header on every page, the column headers
-// repeated on every page, the lines, the totals row, the summary and the signature lines after the
-// last line, and "第 n 页 共 m 页" at the foot of each page. A document slip carries its code (slipCode)
-// as a QR code at the right of the title. The same painting serves the preview, the
-// printer and PDF files.
+// repeated on every page, the lines with their subtotal lines (and on a multi-page form with totals
+// "承前页", "本页小计" and "过次页"), the totals row, the summary and the signature lines after the last
+// line, a stamp when the template has one and it applies, and "第 n 页 共 m 页" at the foot of each page.
+// A cell is one line: a value too wide for its column is set smaller, a long text shortened with an
+// ellipsis; a number, date or code is never broken. The same painting serves the preview, the printer
+// and PDF files.
 class ReportRenderer {
 public:
     explicit ReportRenderer(const PreparedReport& report);
@@ -35,20 +37,13 @@ public:
     };
     std::vector<Page> paginate(QPagedPaintDevice& device) const;
 
-private:
-    struct Metrics;
-    Metrics metricsFor(QPagedPaintDevice& device) const;
-    std::vector<Page> paginate(const Metrics& m) const;
-    void paintPage(QPainter& p, const Metrics& m, const Page& page, int number, int count) const;
-    double paintHeader(QPainter& p, const Metrics& m, double y) const;
-    double paintColumnHeaders(QPainter& p, const Metrics& m, double y) const;
-    double paintFinal(QPainter& p, const Metrics& m, double y) const;
-    QString cellText(int row, int column) const;
-    double titleBand(const Metrics& m) const;
+    // The report laid out for a device's pages; then any page may be painted alone (the preview paints
+    // only the pages it shows).
+    static ReportLayout layoutFor(const PreparedReport& report, QPaintDevice& device);
+    static void paintPage(QPainter& p, const ReportLayout& layout, int index);
 
-    static constexpr double kSlipCodeMm = 20; // the side of a slip's code, quiet zone included
+private:
     const PreparedReport& m_report;
-    QrCode m_slip; // a document slip's code, drawn at the right of the title on every page
 };
 
 // The report's page layout: the template's, or A4 portrait when no template was loaded.
@@ -58,8 +53,5 @@ QPageLayout reportPageLayout(const PreparedReport& report);
 // backup); the number of pages, or 0 and the reason when the file cannot be written.
 int writeReportPdf(const PreparedReport& report, const QString& file, QString* error = nullptr,
                    const OwnFiles& own = {});
-
-// The family used for every text of a report (a font with the Chinese characters).
-QString reportFontFamily();
 
 } // namespace clgl

@@ -1,6 +1,7 @@
 #include "reports/ReportTemplate.h"
 
 #include "util/Capitals.h"
+#include "util/Numbers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,8 +64,13 @@ std::optional<QPageSize> pageSizeOf(const QJsonValue& v)
 
 bool isDateText(const QString& s)
 {
-    static const QRegularExpression re(u"^\\d{4}-\\d{2}-\\d{2}([T ].*)?$"_s);
-    return re.match(s).hasMatch();
+    if (s.size() < 10 || (s.size() > 10 && s[10] != u'T' && s[10] != u' '))
+        return false;
+    for (int i = 0; i < 10; ++i) {
+        if ((i == 4 || i == 7) ? s[i] != u'-' : !s[i].isDigit())
+            return false;
+    }
+    return true;
 }
 
 QDate dateOf(const QVariant& v)
@@ -167,6 +173,10 @@ std::optional<ReportTemplate> parseReportTemplate(const QByteArray& json, QStrin
         col.align = alignmentOf(
             c.value(u"align"_s).toString(col.format.isEmpty() || col.format == u"date"_s ? u"left"_s : u"right"_s));
         col.total = c.value(u"total"_s).toBool();
+        col.cell = ColumnFormat::compile(col.format);
+        col.whole = c.value(u"whole"_s).toBool(col.cell.kind != ColumnFormat::Kind::Text || col.field == u"#"_s);
+        col.unit = c.value(u"unit"_s).toString().toLower();
+        col.perGroup = c.value(u"perGroup"_s).toBool();
         t.columns.push_back(col);
     }
     t.totalLabel = o.value(u"totalLabel"_s).toString(u"合计"_s);
@@ -175,31 +185,67 @@ std::optional<ReportTemplate> parseReportTemplate(const QByteArray& json, QStrin
     for (const QJsonValue& v : o.value(u"signatures"_s).toArray())
         t.signatures << v.toString();
     t.slip = o.value(u"slip"_s).toBool();
+    for (const QJsonValue& v : o.value(u"groups"_s).toArray()) {
+        const QJsonObject g = v.toObject();
+        const QString by = g.value(u"by"_s).toString().toLower();
+        if (by.isEmpty())
+            return fail(u"报表模板的分组没有字段"_s);
+        t.groups.push_back({by, g.value(u"label"_s).toString(u"小计"_s)});
+    }
+    t.pageTotals = o.value(u"pageTotals"_s).toBool(true);
+    const QJsonObject stamp = o.value(u"stamp"_s).toObject();
+    t.stamp = {stamp.value(u"text"_s).toString(), stamp.value(u"when"_s).toString()};
+    for (const QJsonValue& v : o.value(u"naturalOrder"_s).toArray())
+        t.naturalOrder << v.toString().toLower();
     return t;
 }
 
-QString formatNumber(double value, const QString& pattern)
+ColumnFormat ColumnFormat::compile(const QString& pattern)
 {
-    if (!std::isfinite(value))
-        return {};
-    const qsizetype first = pattern.indexOf(QRegularExpression(u"[0#]"_s));
-    if (first < 0)
-        return QString::number(value, 'g', 15);
-    const QString prefix = pattern.left(first);
-    const QString body = pattern.mid(first);
-    const bool grouping = body.contains(u',');
+    ColumnFormat f;
+    if (pattern.isEmpty())
+        return f;
+    if (pattern == u"date"_s) {
+        f.kind = Kind::Date;
+        return f;
+    }
+    if (pattern == u"大写"_s) {
+        f.kind = Kind::Capitals;
+        return f;
+    }
+    qsizetype first = 0;
+    while (first < pattern.size() && pattern[first] != u'0' && pattern[first] != u'#')
+        ++first;
+    if (first == pattern.size()) {
+        // no digit sign: the number as it is, up to fifteen digits
+        f.kind = Kind::Number;
+        f.optional = -1;
+        return f;
+    }
+    f.kind = Kind::Number;
+    f.prefix = pattern.left(first);
+    const QStringView body = QStringView(pattern).mid(first);
+    f.grouping = body.contains(u',');
     const qsizetype dot = body.indexOf(u'.');
-    int fixed = 0;
-    int optional = 0;
     if (dot >= 0) {
         for (QChar c : body.mid(dot + 1)) {
             if (c == u'0')
-                ++fixed;
+                ++f.fixed;
             else if (c == u'#')
-                ++optional;
+                ++f.optional;
         }
     }
-    QString text = QString::number(value, 'f', fixed + optional);
+    return f;
+}
+
+QString ColumnFormat::number(double value) const
+{
+    if (!std::isfinite(value))
+        return {};
+    if (optional < 0)
+        return QString::number(value, 'g', 15);
+    // rounded half away from zero on the decimal value, as amounts are rounded when saved
+    QString text = QString::number(roundDecimal(value, fixed + optional), 'f', fixed + optional);
     if (optional > 0) {
         // drop trailing zeros of the optional places, then a trailing point
         const qsizetype point = text.indexOf(u'.');
@@ -210,8 +256,14 @@ QString formatNumber(double value, const QString& pattern)
             --end;
         text.truncate(end);
     }
-    if (text == u"-0"_s || QRegularExpression(u"^-0\\.0*$"_s).match(text).hasMatch())
-        text.remove(0, 1);
+    if (text.startsWith(u'-')) {
+        // "-0", "-0.00": no sign on a zero
+        bool zero = true;
+        for (qsizetype i = 1; i < text.size() && zero; ++i)
+            zero = text[i] == u'0' || text[i] == u'.';
+        if (zero)
+            text.remove(0, 1);
+    }
     if (grouping) {
         const bool negative = text.startsWith(u'-');
         if (negative)
@@ -224,23 +276,22 @@ QString formatNumber(double value, const QString& pattern)
         if (negative)
             text.prepend(u'-');
     }
-    return prefix + text;
+    return prefix.isEmpty() ? text : prefix + text;
 }
 
-QString formatValue(const QVariant& value, const QString& pattern)
+QString ColumnFormat::text(const QVariant& value) const
 {
     if (!value.isValid() || value.isNull())
         return {};
-    if (pattern == u"date"_s || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+    if (kind == Kind::Date || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
         const QDate d = dateOf(value);
-        return d.isValid() ? d.toString(u"yyyy-M-d"_s) : value.toString();
+        return d.isValid() ? d.toString(u"yyyy-MM-dd"_s) : value.toString();
     }
-    if (pattern == u"大写"_s) {
-        bool ok = false;
-        const double x = isNumber(value) ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
+    if (kind == Kind::Capitals) {
+        const double x = isNumber(value) ? value.toDouble() : value.toString().trimmed().toDouble();
         return amountInCapitals(x).value_or(QString());
     }
-    if (!pattern.isEmpty()) {
+    if (kind == Kind::Number) {
         bool ok = isNumber(value);
         double x = value.toDouble();
         if (!ok) {
@@ -249,11 +300,23 @@ QString formatValue(const QVariant& value, const QString& pattern)
                 return {};
             x = s.toDouble(&ok);
         }
-        return ok ? formatNumber(x, pattern) : value.toString();
+        return ok ? number(x) : value.toString();
     }
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return formatNumber(value.toDouble(), u"0.######"_s);
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        static const ColumnFormat plain = compile(u"0.######"_s);
+        return plain.number(value.toDouble());
+    }
     return value.toString();
+}
+
+QString formatNumber(double value, const QString& pattern)
+{
+    return ColumnFormat::compile(pattern).number(value);
+}
+
+QString formatValue(const QVariant& value, const QString& pattern)
+{
+    return ColumnFormat::compile(pattern).text(value);
 }
 
 QVariant lookupValue(const QString& name, const QVariantMap& params, const QVariantMap& row)

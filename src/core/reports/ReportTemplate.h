@@ -12,14 +12,47 @@
 
 namespace clgl {
 
+// A column's number or date pattern, read once per template: formatting a cell is then plain arithmetic.
+struct ColumnFormat {
+    enum class Kind { Text, Number, Date, Capitals };
+    Kind kind = Kind::Text;
+    QString prefix;        // text before the first digit sign ("￥")
+    int fixed = 0;         // decimals always shown
+    int optional = 0;      // decimals shown when not zero
+    bool grouping = false; // thousands separators
+
+    static ColumnFormat compile(const QString& pattern);
+    int decimals() const { return fixed + optional; }
+    QString number(double value) const;
+    // A value by this format: numbers by the pattern, amounts in Chinese capitals by "大写", dates as
+    // "yyyy-MM-dd", other values as text.
+    QString text(const QVariant& value) const;
+};
+
 // One column of a report's line table.
 struct ReportColumn {
     QString field;     // result column (compared without regard to case); "#" = the running line number
     QString caption;   // column header
     double width = 10; // relative width; the columns share the page width in proportion
     Qt::Alignment align = Qt::AlignLeft;
-    QString format;     // number pattern ("0.00", "#,##0.00", "0.####", "￥0.00") or "date"; empty = as text
-    bool total = false; // summed in the totals row
+    QString format;        // number pattern ("0.00", "#,##0.00", "0.####", "￥0.00") or "date"; empty = as text
+    bool total = false;    // summed in the totals row
+    bool whole = false;    // never shortened: its width is at least its widest value (numbers, dates, "#" always)
+    QString unit;          // the field holding the line's unit: a total shown only when every line has the same
+    bool perGroup = false; // a document value repeated on its lines: shown on the group lines only
+    ColumnFormat cell;     // format, compiled
+};
+
+// A break in the lines: a subtotal line after each run of rows with the same value of `by`.
+struct ReportGroup {
+    QString by;    // result column
+    QString label; // text of the subtotal line, with {name} references to the group's first row
+};
+
+// A big stamp across every page, shown when `when` names a parameter or field of the first line that is set.
+struct ReportStamp {
+    QString text;
+    QString when;
 };
 
 // A labelled value in the header or the summary block. value is a text with {name} or {name|format}
@@ -48,10 +81,16 @@ struct ReportField {
 //   "totalLabel": "合计",
 //   "summary": [{"label": "本单总金额", "value": "{zje|￥0.00}"}], "summaryColumns": 3,
 //   "signatures": ["制单人: {writer}", "审核人:", "收料人:"],
+//   "groups": [{"by": "gys", "label": "{gys} 小计"}],  subtotal lines, outermost first
+//   "pageTotals": true,                 "本页小计", "过次页" and "承前页" lines on multi-page forms
+//   "stamp": {"text": "作废", "when": "zfbz"},
+//   "naturalOrder": ["clmc", "gg"],
 //   "slip": true                      a document slip: its code (slipCode) printed as a QR code by the title
 // }
-// Beside the parameters, a summary may name the totals row's sums as {合计.field}, and write an amount in
-// Chinese capitals with the format "大写" ({合计.sum2|大写}).
+// Column options beyond the above: "whole": true (a document number, unit or code: never shortened),
+// "unit": "dw" (total only over one unit), "perGroup": true (shown on the subtotal lines only).
+// Beside the parameters, a summary may name the totals row's sums as {合计.field} (the lines as printed),
+// and write an amount in Chinese capitals with the format "大写" ({合计.sum2|大写}).
 struct ReportTemplate {
     QStringList names;
     QString title;
@@ -71,6 +110,10 @@ struct ReportTemplate {
     int summaryColumns = 3;
     QStringList signatures;
     bool slip = false;
+    std::vector<ReportGroup> groups; // outermost first
+    bool pageTotals = true;          // multi-page forms with totals: page subtotal and carry-forward lines
+    ReportStamp stamp;
+    QStringList naturalOrder; // the lines sorted by these fields, digits compared as numbers (Φ6 before Φ10)
 
     bool hasTotals() const;
     QPageLayout pageLayout() const;
@@ -83,8 +126,9 @@ std::optional<ReportTemplate> parseReportTemplate(const QByteArray& json, QStrin
 // Number text by a pattern: "0.00" two decimals, "0.####" up to four, "#,##0.00" with thousands
 // separators, any text before the first digit sign ("￥") is kept as a prefix.
 QString formatNumber(double value, const QString& pattern);
-// A value for the page: amounts in Chinese capitals when the pattern is "大写", numbers by the pattern, dates (date
-// values or ISO texts) as "yyyy-M-d" when the pattern is "date" or the value is a date, everything else as text.
+// A value for the page: amounts in Chinese capitals when the pattern is "大写", numbers by the pattern, dates
+// (date values or ISO texts) as "yyyy-MM-dd" when the pattern is "date" or the value is a date, everything
+// else as text.
 QString formatValue(const QVariant& value, const QString& pattern);
 // Fills {name} and {name|format} references: the parameters first, then the fields of row.
 QString expandText(const QString& text, const QVariantMap& params, const QVariantMap& row);

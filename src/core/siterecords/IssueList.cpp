@@ -43,7 +43,7 @@ QString dateText(const QDate& d)
 
 QString amountText(double dj, double sl)
 {
-    return siterecords::cellText(roundMoney(dj * sl));
+    return siterecords::cellText(lineAmount(sl, dj));
 }
 
 // The inspection line an issue line draws on, in the open project and warehouse; locked when asked.
@@ -245,7 +245,7 @@ SaveOutcome saveIssueList(Session& s, IssueList& list)
         const double dj = insp->value(u"dj"_s).toDouble();
         w.addRow({dl.dateValue(list.ondate), list.llr, list.llbm, intOrNull(list.ygid), intOrNull(list.bmid), list.note,
                   insp->value(u"clmc"_s), insp->value(u"spec"_s), insp->value(u"dw"_s), insp->value(u"jcdate"_s),
-                  insp->value(u"supp"_s), st.sl, dj, roundMoney(dj * st.sl), l.dydh.trimmed(), insp->value(u"gysid"_s),
+                  insp->value(u"supp"_s), st.sl, dj, lineAmount(st.sl, dj), l.dydh.trimmed(), insp->value(u"gysid"_s),
                   l.dyid.trimmed().toInt(), insp->value(u"clid"_s)});
     }
     const SaveOutcome out = w.commit();

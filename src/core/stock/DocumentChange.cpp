@@ -393,7 +393,7 @@ QVariantMap rowValues(Session& s, DocType t, Line& l)
     case DocType::SupplierReturn: {
         const double price = numberValue(e.cell(u"thdj"_s), kPriceRule).value_or(0);
         v.insert(u"thdj"_s, price);
-        v.insert(u"thje"_s, roundMoney(l.q * price));
+        v.insert(u"thje"_s, lineAmount(l.q, price));
         break;
     }
     }

@@ -166,7 +166,7 @@ LineFields<ReceiptLine> receiptFields()
 
 double receiptAmount(double sl, double sum1)
 {
-    return roundQuantity(sl * sum1);
+    return lineAmount(sl, sum1);
 }
 
 double receiptLineAmount(const QString& sl, const QString& sum1)

@@ -47,7 +47,7 @@ struct Receipt {
     std::vector<ReceiptLine> lines;
 };
 
-// Line amount: quantity × unit price, kept to six decimals; the one rule of a save and a modification.
+// Line amount: lineAmount (quantity × unit price to cents); the rule of a save and a modification.
 double receiptAmount(double sl, double sum1);
 double receiptLineAmount(const QString& sl, const QString& sum1);
 // Converted quantity: quantity × factor when unit and factor are both filled, else empty.

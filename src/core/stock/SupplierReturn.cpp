@@ -29,7 +29,7 @@ struct PreparedLine {
 
 double supplierReturnAmount(const QString& thsl, const QString& thdj)
 {
-    return roundMoney(numberValue(thsl, kQuantityRule).value_or(0) * numberValue(thdj, kPriceRule).value_or(0));
+    return lineAmount(numberValue(thsl, kQuantityRule).value_or(0), numberValue(thdj, kPriceRule).value_or(0));
 }
 
 SaveOutcome saveSupplierReturn(Session& s, const SupplierReturn& doc)
@@ -88,7 +88,7 @@ SaveOutcome saveSupplierReturn(Session& s, const SupplierReturn& doc)
                    .clid = c.clid,
                    .note = c.note,
                    .ondate = l.ondate},
-                  {l.price, roundMoney(l.sl * l.price), c.supp.trimmed(), l.gysid, c.thyy});
+                  {l.price, lineAmount(l.sl, l.price), c.supp.trimmed(), l.gysid, c.thyy});
         w.move({.event = StockEvent::SupplierReturn, .clid = c.clid, .quantity = l.sl, .unit = c.dw});
     }
     return w.finish();

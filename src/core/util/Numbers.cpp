@@ -1,5 +1,6 @@
 #include "util/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace clgl {
@@ -50,6 +51,20 @@ std::optional<double> numberValue(QStringView text, const NumberRule& rule)
     if (!p.ok())
         return std::nullopt;
     return p.value;
+}
+
+double roundDecimal(double value, int decimals)
+{
+    static constexpr long long kSteps[] = {100000000, 10000000, 1000000, 100000, 10000, 1000, 100};
+    decimals = std::clamp(decimals, 0, 6);
+    const double scale = std::pow(10.0, decimals);
+    if (!std::isfinite(value) || std::abs(value) >= 1e10)
+        return std::isfinite(value) ? std::round(value * scale) / scale : value;
+    // to a whole number of 1e-8 first, then half away from zero to the step of the wanted places
+    const long long units = std::llround(value * 1e8);
+    const long long step = kSteps[decimals];
+    const long long half = units < 0 ? -(step / 2) : step / 2;
+    return double((units + half) / step) / scale;
 }
 
 } // namespace clgl

@@ -41,4 +41,8 @@ ParsedNumber parseNumber(QStringView text, const NumberRule& rule = kPriceRule);
 // The value when the text is a valid number under the rule, else nothing (empty text included).
 std::optional<double> numberValue(QStringView text, const NumberRule& rule = kPriceRule);
 
+// A value rounded to `decimals` places (0 to 6), half away from zero on its decimal reading: the
+// binary error of a product is taken away first, so 5.5 × 0.95 (5.2249999…) rounds to 5.23.
+double roundDecimal(double value, int decimals);
+
 } // namespace clgl

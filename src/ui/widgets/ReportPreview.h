@@ -1,16 +1,19 @@
 #pragma once
 
 #include "reports/Report.h"
+#include "reports/ReportLayout.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QAction;
+class QGraphicsScene;
+class QGraphicsView;
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 class QWidget;
 
 namespace clgl {
@@ -24,7 +27,8 @@ void showReportPreview(QWidget* parent, Session& s, const QString& key, const QS
 void showReportPreview(QWidget* parent, Session& s, const ReportRequest& request);
 
 // The preview window "报表预览": the pages of one prepared report with a tool bar for printing, PDF
-// export, zoom and page navigation.
+// export, zoom and page navigation. The report is laid out once when the window opens; a page is
+// painted only when it comes into view, so a form of thousands of pages shows its first page at once.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
@@ -47,12 +51,21 @@ private:
     void print();
     void askAndExportPdf();
     void updatePageLabel();
+    void zoom(double factor);
+    void fitPage();
+    void fitWidth();
+    int pageAtViewTop() const;
 
     Session& m_s;
     PreparedReport m_report;
     std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget* m_view = nullptr;
+    std::unique_ptr<ReportLayout> m_layout; // nullptr for a report that was not loaded: one empty page
+    QGraphicsScene* m_scene = nullptr;
+    QGraphicsView* m_view = nullptr;
     QLabel* m_pageLabel = nullptr;
+    std::vector<QRectF> m_pages; // scene rectangle of each page
+    int m_current = 1;
+    bool m_moving = false; // a page change of our own is scrolling the view
 };
 
 // The preview of a request, not yet shown; nullptr when the template file is missing (the message has

@@ -378,8 +378,8 @@ TEST(ReportFormats, NumbersDatesAndReferences)
         {u"15.5"_s, u"0.00"_s, u"15.50"_s},
         {u""_s, u"0.00"_s, u""_s},
         {QVariant(), u"0.00"_s, u""_s},
-        {u"2026-08-07"_s, u"date"_s, u"2026-8-7"_s},
-        {QDate(2026, 12, 1), u""_s, u"2026-12-1"_s},
+        {u"2026-08-07"_s, u"date"_s, u"2026-08-07"_s},
+        {QDate(2026, 12, 1), u""_s, u"2026-12-01"_s},
         {u"文本"_s, u""_s, u"文本"_s},
         {2.5, u""_s, u"2.5"_s},
     };
@@ -389,7 +389,7 @@ TEST(ReportFormats, NumbersDatesAndReferences)
     const QVariantMap params{{u"项目名称"_s, u"一号工程"_s}, {u"date1"_s, QDate(2026, 8, 1)}};
     const QVariantMap row{{u"supp"_s, u"供应商甲"_s}, {u"zje"_s, 10.0}};
     EXPECT_EQ(expandText(u"{项目名称} / {supp} / {zje|￥0.00} / {date1} / {missing}"_s, params, row),
-              u"一号工程 / 供应商甲 / ￥10.00 / 2026-8-1 / "_s);
+              u"一号工程 / 供应商甲 / ￥10.00 / 2026-08-01 / "_s);
 }
 
 TEST(ReportFormats, TemplatesAreCheckedWhenRead)

@@ -232,17 +232,17 @@ TEST_F(StockTruthTest, AnUnchangedReceiptLineKeepsItsAmount)
 {
     const QString in = receiveOf(u"101"_s, 8.5, 12.75);
     auto amount = [&] { return m_db->scalar(u"SELECT sum2 FROM materin"_s).toDouble(); };
-    EXPECT_DOUBLE_EQ(amount(), 108.375);
+    EXPECT_DOUBLE_EQ(amount(), 108.38); // 108.375 to cents, half up
     std::vector<EditedLine> g = grid(in);
     m_prompt.setDefaultAnswer(true);
     ASSERT_TRUE(modifyDocument(*m_s, in, g).saved());
-    EXPECT_DOUBLE_EQ(amount(), 108.375);
+    EXPECT_DOUBLE_EQ(amount(), 108.38);
     // A price typed anew is worked out by the same rule as the save's.
     ASSERT_TRUE(changeLine(in, 0, u"sum1"_s, u"12.755"_s).saved());
-    EXPECT_DOUBLE_EQ(amount(), 108.4175);
+    EXPECT_DOUBLE_EQ(amount(), 108.42);
     ASSERT_TRUE(changeLine(in, 0, u"sum1"_s, u"12.75"_s).saved());
     ASSERT_TRUE(StockQuery(*m_s).run({}));
-    EXPECT_EQ(kc(u"101"_s).value(u"dj"_s).toDouble(), 12.75);
+    EXPECT_NEAR(kc(u"101"_s).value(u"dj"_s).toDouble(), 108.38 / 8.5, 1e-4); // the average of the saved amount
 }
 
 // A database of the version before transfers carried their price gains the column, and its confirmed

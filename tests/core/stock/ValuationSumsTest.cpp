@@ -101,8 +101,9 @@ TEST_F(ValuationSumsTest, EverySaveChangeAndVoidKeepsTheSums)
     expectSums(u"101"_s, 10, 4000);
     const QString second = receiveOf(u"101"_s, 5, 430);
     expectSums(u"101"_s, 15, 6150);
+    // The line's amount is kept to cents (3 × 12.345 = 37.035 → 37.04); the price is then the kept sums'.
     receiveOf(u"102"_s, 3, 12.345);
-    expectSums(u"102"_s, 3, 37.035);
+    expectSums(u"102"_s, 3, 37.04);
 
     // Issues, returns and returns to suppliers leave them.
     issueOf(u"101"_s, 4);
@@ -132,7 +133,7 @@ TEST_F(ValuationSumsTest, EverySaveChangeAndVoidKeepsTheSums)
 
     ASSERT_TRUE(StockQuery(*m_s).run({}));
     EXPECT_EQ(kc(u"101"_s).value(u"dj"_s).toDouble(), 410);
-    EXPECT_EQ(kc(u"102"_s).value(u"dj"_s).toDouble(), 12.345);
+    EXPECT_NEAR(kc(u"102"_s).value(u"dj"_s).toDouble(), 37.04 / 3, 1e-4);
     expectAgreement();
 }
 

@@ -96,7 +96,7 @@ TEST_F(ReportRendering, ASavedReceiptPrintsItsNumberProjectWarehouseLinesAndTota
                                     u"青杉花园二期工程"_s,
                                     u"一号仓库"_s,
                                     u"杭州建材有限公司"_s,
-                                    u"2026-8-27"_s,
+                                    u"2026-08-27"_s,
                                     u"普通硅酸盐水泥"_s,
                                     u"P.O42.5"_s,
                                     u"12600.00"_s,
