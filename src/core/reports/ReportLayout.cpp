@@ -224,22 +224,23 @@ double ReportLayout::widthOf(const QString& s, const QFont& font) const
 {
     if (font != text)
         return QFontMetricsF(font).horizontalAdvance(s);
+    // Character by character, as the ASCII widths are added: a material name is measured from the
+    // advances of its characters, each measured once per report.
     double w = 0;
     for (QChar c : s) {
-        if (c.unicode() < 32 || c.unicode() >= 127) {
-            w = -1;
-            break;
+        const char16_t u = c.unicode();
+        if (u >= 32 && u < 127) {
+            w += m_ascii[u];
+            continue;
         }
-        w += m_ascii[c.unicode()];
+        if (c.isSurrogate() || u < 32)
+            return QFontMetricsF(text).horizontalAdvance(s);
+        auto it = m_charWidths.constFind(u);
+        if (it == m_charWidths.cend())
+            it = m_charWidths.insert(u, QFontMetricsF(text).horizontalAdvance(c));
+        w += *it;
     }
-    if (w >= 0)
-        return w;
-    const auto it = m_widthCache.constFind(s);
-    if (it != m_widthCache.cend())
-        return *it;
-    const double measured = QFontMetricsF(text).horizontalAdvance(s);
-    m_widthCache.insert(s, measured);
-    return measured;
+    return w;
 }
 
 double printedNumber(const ReportColumn& c, const QVariant& v)

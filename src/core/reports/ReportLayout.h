@@ -72,7 +72,7 @@ public:
     double cellWidth(int row, int column) const { return m_widths[size_t(row) * m_columns + size_t(column)]; }
     // A sum as printed: empty where the column has no total or its lines mix units.
     QString sumText(const ColumnSum& sum, int column) const;
-    // Width of a text in a font, through a cache (the same words come back on every page).
+    // Width of a text in a font; in the text font from the advances of its characters, each measured once.
     double widthOf(const QString& text, const QFont& font) const;
     // The first line's values, for the header and summary texts.
     const QVariantMap& firstRow() const;
@@ -93,7 +93,7 @@ private:
     std::vector<std::vector<ColumnSum>> m_sums;
     std::vector<ColumnSum> m_grand;
     std::vector<Page> m_pages;
-    mutable QHash<QString, double> m_widthCache;
+    mutable QHash<char16_t, double> m_charWidths;
     double m_ascii[128] = {};
 };
 
