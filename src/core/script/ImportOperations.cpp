@@ -90,9 +90,7 @@ OpOutcome previewOp(Session& s, const QJsonObject& args)
 
 OpOutcome runOp(Session& s, const QJsonObject& args)
 {
-    const Prepared p = prepare(s, args);
-    if (!p.preview.error.isEmpty())
-        return {false, {}, p.preview.error};
+    requireProject(s, args);
     ImportHeader h;
     h.ondate = dateArg(args, u"ondate"_s, s.clock.today());
     h.dhdate = dateArg(args, u"dhdate"_s);
@@ -105,6 +103,9 @@ OpOutcome runOp(Session& s, const QJsonObject& args)
     h.fp = argString(args, u"fp"_s, false);
     h.zp = argString(args, u"zp"_s, false);
     h.note = argString(args, u"note"_s, false);
+    const Prepared p = prepare(s, args);
+    if (!p.preview.error.isEmpty())
+        return {false, {}, p.preview.error};
     const ImportOutcome o = runImport(s, p.preview, h);
     QJsonObject result{{u"imported"_s, o.imported}, {u"code"_s, o.code}};
     // Rows the checks refused were given and not stored: the step says so, with each row and why.
