@@ -317,6 +317,16 @@ int ImportPreview::refused() const
     return int(rows.size()) - valid();
 }
 
+SheetData readImportFile(const Session& s, const QString& path, const QString& sheet)
+{
+    if (const QString refused = refuseInputFile(OwnFiles::of(s), path); !refused.isEmpty()) {
+        SheetData d;
+        d.error = refused;
+        return d;
+    }
+    return readSheet(path, sheet);
+}
+
 ImportColumns guessColumns(ImportTarget t, const SheetData& sheet)
 {
     ImportColumns c;

@@ -41,6 +41,10 @@ struct ImportPreview {
     int refused() const;
 };
 
+// Reads a spreadsheet to import: never the program's own files (settings, database, backups), whatever
+// the operator's rights; otherwise readSheet.
+SheetData readImportFile(const Session& s, const QString& path, const QString& sheet = {});
+
 // The sheet's columns for each field of the target: -1 for a field not taken.
 struct ImportColumns {
     int headerRow = 0; // 0-based; the data follows it

@@ -30,7 +30,7 @@ Prepared prepare(Session& s, const QJsonObject& args)
     const ImportTargetInfo& info = importTarget(target);
     const QString path = argString(args, u"path"_s);
     requireProject(s, args);
-    const SheetData sheet = readSheet(path, argString(args, u"sheet"_s, false));
+    const SheetData sheet = readImportFile(s, path, argString(args, u"sheet"_s, false));
     Prepared p;
     p.columns = guessColumns(target, sheet);
     if (args.contains(u"headerRow"_s)) {

@@ -195,7 +195,7 @@ bool ImportWindow::openFile(const QString& path)
 void ImportWindow::readSheet(const QString& sheet)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_data = clgl::readSheet(m_path, sheet);
+    m_data = readImportFile(m_s, m_path, sheet);
     QApplication::restoreOverrideCursor();
     m_filling = true;
     m_sheet->clear();

@@ -8,6 +8,7 @@
 #include "script/ScriptRunner.h"
 #include "stock/StockQueries.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
