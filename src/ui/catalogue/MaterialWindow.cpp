@@ -124,6 +124,7 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
 
     m_query = new QLineEdit(this);
     m_query->setObjectName(u"queryBox"_s);
+    m_query->setMinimumWidth(120);
     auto* find = button(u"查询"_s, u"queryButton"_s);
     auto* addMat = button(u"添加材料"_s, u"addMaterial"_s);
     auto* delRow = button(u"删除行"_s, u"deleteRow"_s);
@@ -136,7 +137,7 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
     matButtons->addWidget(new QLabel(u"材料名称查询"_s, this));
     matButtons->addWidget(m_query, 1);
     matButtons->addWidget(find);
-    matButtons->addSpacing(16);
+    matButtons->addSpacing(8);
     matButtons->addWidget(addMat);
     matButtons->addWidget(delRow);
     matButtons->addWidget(labels);
