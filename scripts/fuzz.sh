@@ -9,7 +9,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-3000}"
 only="${2:-}"
-targets=(Numbers Script ReportTemplate LoginIni RegIni SetIni TemplateImport)
+targets=(Numbers Script ReportTemplate LoginIni RegIni SetIni TemplateImport SheetReader)
 if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
   echo "clang with its fuzzer runtime is not installed: fuzz targets skipped"
   exit 77

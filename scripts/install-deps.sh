@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libxlsxwriter-dev libsodium-dev libsqlite3-dev libpq-dev
+  libxlsxwriter-dev libzip-dev libsodium-dev libsqlite3-dev libpq-dev
   clang clang-format libclang-rt-14-dev
   libgtest-dev libbenchmark-dev
   postgresql

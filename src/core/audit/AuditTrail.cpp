@@ -57,7 +57,7 @@ const QStringList& auditKinds()
     static const QStringList kinds = {u"保存单据"_s, u"修改单据"_s,   u"删除单据行"_s, u"作废单据"_s,   u"确认调拨"_s,
                                       u"拒绝调拨"_s, u"盘点"_s,       u"负库存清零"_s, u"支付欠款"_s,   u"作废计划"_s,
                                       u"删除计划"_s, u"新增操作员"_s, u"修改操作员"_s, u"删除操作员"_s, u"修改权限"_s,
-                                      u"登录被拒"_s, u"数据备份"_s,   u"数据恢复"_s};
+                                      u"登录被拒"_s, u"数据备份"_s,   u"数据恢复"_s,   u"导入材料"_s};
     return kinds;
 }
 

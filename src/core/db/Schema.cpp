@@ -81,6 +81,14 @@ void addAuditTrail(Database& db)
     ensureAuditHead(db);
 }
 
+// Receipt lines name their kind: empty for a delivery, "期初入库" for a project's opening stock. Older rows
+// (and a restored older backup) are deliveries, so nothing is filled.
+void addReceiptKind(Database& db)
+{
+    if (!db.columns(u"materin"_s).contains(u"rklx"_s))
+        db.exec(u"ALTER TABLE materin ADD COLUMN rklx %1"_s.arg(db.dialect().columnType(ColumnType::Text, 20)));
+}
+
 const std::vector<UpgradeStep>& upgradeSteps()
 {
     static const std::vector<UpgradeStep> steps = {
@@ -89,6 +97,7 @@ const std::vector<UpgradeStep>& upgradeSteps()
         {addDateIndexesAndValuationSums, fillValuationSums},
         {addSlipKey, nullptr},
         {addAuditTrail, nullptr},
+        {addReceiptKind, nullptr},
     };
     return steps;
 }

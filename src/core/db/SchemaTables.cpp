@@ -207,7 +207,9 @@ std::vector<TableDef> build()
     // receipt lines
     v.push_back({u"materin"_s,
                  cat(stockLine("clh"), {r("sum1"), r("sum2"), t("supp"), i("gysid"), t("fp"), t("zp"), t("ysdh"),
-                                        r("zje"), r("yfje"), r("qkje"), t("hsdw"), r("hsxs"), r("hssl")}),
+                                        r("zje"), r("yfje"), r("qkje"), t("hsdw"), r("hsxs"), r("hssl"),
+                                        // the kind of receipt: empty for a delivery, "期初入库" for opening stock
+                                        t("rklx", 20)}),
                  {},
                  cat(lineIndexes(), {ix({"ssgc", "ssck", "gysid"}), ix({"ssgc", "ssck", "djdate", "xh"}),
                                      // the valuation's average prices, read from the index alone

@@ -19,6 +19,7 @@ void registerAllOperations(OperationRegistry& r)
     registerAnalysisOperations(r);
     registerDocumentOperations(r);
     registerSiteRecordOperations(r);
+    registerImportOperations(r);
 }
 
 } // namespace clgl

@@ -21,5 +21,6 @@ void registerDocumentOperations(OperationRegistry& r); // saved documents: query
                                                        // stock query, stocktaking, usage, ledger, supply details, debts
 // arrival records, inspections, issue lists, movement detail
 void registerSiteRecordOperations(OperationRegistry& r);
+void registerImportOperations(OperationRegistry& r); // spreadsheets into the catalogue, opening stock, plans, receipts
 
 } // namespace clgl

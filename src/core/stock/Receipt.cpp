@@ -199,10 +199,11 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
 {
     DocumentWriter w(s, {kTable, u"clh"_s, u"mifrkd"_s},
                      {u"sum1"_s, u"sum2"_s, u"supp"_s, u"gysid"_s, u"fp"_s, u"zp"_s, u"ysdh"_s, u"zje"_s, u"yfje"_s,
-                      u"qkje"_s, u"hsdw"_s, u"hsxs"_s, u"hssl"_s});
+                      u"qkje"_s, u"hsdw"_s, u"hsxs"_s, u"hssl"_s, u"rklx"_s});
     if (!w.allowed())
         return w.noRight();
     const ReceiptHeader& h = r.header;
+    const bool opening = h.rklx == kOpeningStock;
 
     // Every check before the first write.
     std::vector<PreparedLine> lines;
@@ -213,7 +214,7 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
         const std::optional<double> q = numberValue(c.sl, kQuantityRule);
         if (!q)
             return refuseSave(s, u"请录入材料数量!"_s, i);
-        if (h.supp.trimmed().isEmpty())
+        if (h.supp.trimmed().isEmpty() && !opening)
             return refuseSave(s, u"请选择供应商!"_s, i);
         if (!h.ondate.isValid())
             return refuseSave(s, u"请录入入库时间!"_s, i);
@@ -239,7 +240,12 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
     const ParsedNumber paid = parseNumber(h.yfje, kAmountRule);
     if (!paid.ok() && paid.problem != NumberProblem::Empty)
         return refuseSave(s, kBadPaidText);
-    const ReceiptTotals totals = receiptTotals(r.lines, h.yfje);
+    ReceiptTotals totals = receiptTotals(r.lines, h.yfje);
+    if (opening) {
+        // Stock on hand when the project starts with the program: nothing is owed to anyone for it.
+        totals.yfje = totals.zje;
+        totals.qkje = 0;
+    }
     if (const QString unknown = fillFromCatalogue(s, lines); !unknown.isEmpty())
         return refuseSave(s, unknown);
 
@@ -274,7 +280,8 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
         w.addLine({c.name, c.spec, c.dw, l.sl, c.clid, c.note},
                   {l.sum1, l.sum2, h.supp.trimmed(), intOrNull(h.gysid), h.fp.trimmed(), h.zp.trimmed(),
                    h.ysdh.trimmed().toUpper(), totals.zje, totals.yfje, totals.qkje, c.hsdw, numberOrNull(c.hsxs),
-                   cellNumber(hssl).value_or(0)});
+                   cellNumber(hssl).value_or(0),
+                   opening ? QVariant(kOpeningStock) : QVariant(QMetaType::fromType<QString>())});
         w.move({.event = StockEvent::Receipt,
                 .clid = c.clid,
                 .quantity = l.sl,

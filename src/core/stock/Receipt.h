@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 #include <vector>
 
 namespace clgl {
@@ -22,7 +24,12 @@ struct ReceiptHeader {
     QString yfje;  // 已付金额 (empty = 0)
     QString fp;    // 发票号
     QString zp;    // 支票号
+    QString rklx;  // the kind: empty for a delivery, kOpeningStock for a project's opening stock
 };
+
+// The receipt kind of a project's opening stock: no supplier, nothing owed; stock, valuation, numbering
+// and the trail as for any receipt.
+inline const QString kOpeningStock = u"期初入库"_s;
 
 // One entry line, as cell texts.
 struct ReceiptLine {

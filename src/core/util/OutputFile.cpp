@@ -114,6 +114,19 @@ QString refuseOutputFile(const OwnFiles& own, const QString& file)
     return {};
 }
 
+QString refuseInputFile(const OwnFiles& own, const QString& file)
+{
+    const QString target = resolvedPath(file);
+    const QString shown = QDir::toNativeSeparators(file);
+    if (target.isEmpty())
+        return u"文件链接无法解析: "_s + shown;
+    if (isOwnFile(own, target))
+        return u"不能导入程序自己的文件: "_s + shown;
+    if (QFileInfo(target).isFile() && looksLikeDatabase(target))
+        return u"不能导入数据库或备份文件: "_s + shown;
+    return {};
+}
+
 QString refuseOutputFile(const Session& s, const QString& file)
 {
     return refuseOutputFile(OwnFiles::of(s), file);

@@ -36,6 +36,10 @@ struct OutputOptions {
 QString refuseOutputFile(const OwnFiles& own, const QString& file);
 QString refuseOutputFile(const Session& s, const QString& file);
 
+// The same files are never read as outside input (a spreadsheet to import): the settings with their
+// database password, the database, a backup. Empty when `file` may be read, else the reason.
+QString refuseInputFile(const OwnFiles& own, const QString& file);
+
 // True when the file's first bytes are those of a database, a database journal or a backup archive.
 bool looksLikeDatabase(const QString& file);
 

@@ -8,6 +8,7 @@
 #include "ui/catalogue/MaterialGridModel.h"
 #include "ui/catalogue/MaterialLabelsDialog.h"
 #include "ui/catalogue/NameDialog.h"
+#include "ui/importing/ImportWindow.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
 
@@ -123,20 +124,24 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
 
     m_query = new QLineEdit(this);
     m_query->setObjectName(u"queryBox"_s);
+    m_query->setMinimumWidth(120);
     auto* find = button(u"查询"_s, u"queryButton"_s);
     auto* addMat = button(u"添加材料"_s, u"addMaterial"_s);
     auto* delRow = button(u"删除行"_s, u"deleteRow"_s);
     auto* labels = button(u"打印标签"_s, u"printLabels"_s);
     labels->setToolTip(u"为选中的材料打印带二维码的标签,扫码枪扫描标签即可在单据中添加该材料"_s);
+    auto* importSheet = button(u"从表格导入…"_s, u"importSheet"_s);
+    importSheet->setToolTip(u"从Excel表格或CSV文件导入材料库或工程的期初库存"_s);
     auto* close = button(u"退出"_s, u"quit"_s);
     auto* matButtons = new QHBoxLayout;
     matButtons->addWidget(new QLabel(u"材料名称查询"_s, this));
     matButtons->addWidget(m_query, 1);
     matButtons->addWidget(find);
-    matButtons->addSpacing(16);
+    matButtons->addSpacing(8);
     matButtons->addWidget(addMat);
     matButtons->addWidget(delRow);
     matButtons->addWidget(labels);
+    matButtons->addWidget(importSheet);
     matButtons->addWidget(close);
 
     m_model = new MaterialGridModel(s, this);
@@ -177,6 +182,11 @@ MaterialWindow::MaterialWindow(Session& s, QWidget* parent)
     connectGuarded(delRow, &QPushButton::clicked, this, m_s.prompt,
                    [this] { deleteRow(m_grid->currentIndex().row()); });
     connectGuarded(labels, &QPushButton::clicked, this, m_s.prompt, &MaterialWindow::printLabels);
+    connectGuarded(importSheet, &QPushButton::clicked, this, m_s.prompt, [this] {
+        ImportWindow w(m_s, {ImportTarget::Catalogue, ImportTarget::OpeningStock}, {}, this);
+        w.exec();
+        refreshTree(); // the categories an import added
+    });
     connectGuarded(close, &QPushButton::clicked, this, m_s.prompt, &MaterialWindow::quit);
     connectGuarded(m_tree, &QTreeWidget::itemClicked, this, m_s.prompt,
                    [this](QTreeWidgetItem* i) { selectCategory(i); });

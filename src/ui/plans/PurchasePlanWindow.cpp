@@ -1,7 +1,9 @@
 #include "ui/plans/PurchasePlanWindow.h"
 
+#include "importing/ImportPlan.h"
 #include "plans/PlanPicker.h"
 #include "session/Session.h"
+#include "ui/importing/ImportWindow.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/PlanPickerDialog.h"
 #include "ui/widgets/ReportPreview.h"
@@ -68,7 +70,8 @@ PurchasePlanWindow::PurchasePlanWindow(Session& s, QWidget* parent)
     addField(2, 0, u"供应商:"_s, supp);
     addField(2, 2, u"预计到货时间:"_s, m_dhdate);
     addNoteAndTotal(3, m_tx);
-    addButtons({{u"导入预算"_s, [this] { importBudget(); }}}, {{u"生成采购合同"_s, [this] { print(); }}});
+    addButtons({{u"导入预算"_s, [this] { importBudget(); }}, {u"从表格导入…"_s, [this] { importSheet(); }}},
+               {{u"生成采购合同"_s, [this] { print(); }}});
     newPlan();
 }
 
@@ -135,6 +138,26 @@ void PurchasePlanWindow::importBudget(const PlanChoice& choice)
             showLines(held);
         updateTotal();
     });
+}
+
+void PurchasePlanWindow::importSheet()
+{
+    ImportWindow w(
+        m_s, {ImportTarget::PurchasePlan}, [this](const ImportPreview& p) { takeImportedLines(p); }, this);
+    w.exec();
+}
+
+void PurchasePlanWindow::takeImportedLines(const ImportPreview& p)
+{
+    std::vector<PlanLine> held = lines();
+    int from = 0; // after the last line that holds a material
+    for (int r = 0; r < int(held.size()); ++r) {
+        if (!held[size_t(r)].isEmpty())
+            from = r + 1;
+    }
+    if (placeImportedLines(m_s.prompt, held, from, planLinesOf(p)) > 0)
+        showLines(held);
+    updateTotal();
 }
 
 void PurchasePlanWindow::print()

@@ -9,6 +9,7 @@ class QLineEdit;
 namespace clgl {
 
 struct PlanChoice;
+struct ImportPreview;
 
 // "材料采购计划" (frmcgjh): the list of the project's purchase plans on the left, the editor on the right.
 class PurchasePlanWindow : public PlanWindow {
@@ -20,9 +21,11 @@ public:
 
     void pickSupplier();
     void setSupplier(const QString& name, const QString& id);
-    void importBudget();                         // "导入预算" through the plan picker
-    void importBudget(const PlanChoice& choice); // the picker's hand-back
-    void print();                                // "生成采购合同"
+    void importBudget();                            // "导入预算" through the plan picker
+    void importBudget(const PlanChoice& choice);    // the picker's hand-back
+    void print();                                   // "生成采购合同"
+    void importSheet();                             // "从表格导入…" through the import window
+    void takeImportedLines(const ImportPreview& p); // its valid rows after the lines held
 
     QCheckBox* reminderBox() const { return m_tx; }
     QDateEdit* arrivalEdit() const { return m_dhdate; }

@@ -1,5 +1,6 @@
 #include "ui/stock/ReceiptWindow.h"
 
+#include "ui/importing/ImportWindow.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/PlanPickerDialog.h"
 
@@ -108,6 +109,7 @@ ReceiptWindow::ReceiptWindow(Session& s, QWidget* parent)
 
     m_import =
         addButton(u"导入计划"_s, [this] { importPlan(PlanPickerDialog::pick(m_s, PlanPickerMode::Purchase, this)); });
+    m_importSheet = addButton(u"从表格导入"_s, [this] { importSheet(); });
     addButton(u"保存"_s, [this] { save(); });
     addButton(u"删除行"_s, [this] { deleteLines(); });
     addButton(u"添加行"_s, [this] { addLine(); });
@@ -182,10 +184,43 @@ void ReceiptWindow::importPlan(const PlanChoice& choice)
     ReceiptPlanImport imp;
     if (!guard(m_s.prompt, [&] { imp = receiptPlanImport(m_s, choice, clids); }) || imp.lines.empty())
         return;
-    // The lines go in from the current row on, past the last line onto new ones.
-    int r = std::max(0, g->currentRow());
+    placeLines(imp.lines, std::max(0, g->currentRow()));
+    m_supp->setText(imp.supp);
+    m_gysid->setText(imp.gysid);
+}
+
+void ReceiptWindow::importSheet()
+{
+    ImportWindow w(
+        m_s, {ImportTarget::Receipt, ImportTarget::OpeningStock},
+        [this](const ImportPreview& p) { takeImportedLines(receiptLinesOf(p)); }, this);
+    w.exec();
+}
+
+void ReceiptWindow::takeImportedLines(std::vector<ReceiptLine> lines)
+{
+    // A material already on a line keeps that line: a note that lists it again adds nothing.
+    EditorGrid* g = grid();
+    QStringList held;
+    for (int r = 0; r < g->lineCount(); ++r)
+        held << g->text(r, kClid).trimmed();
+    std::erase_if(lines, [&](const ReceiptLine& l) { return held.contains(l.clid); });
+    // The lines go after the last line that holds a material.
+    int last = -1;
+    for (int r = 0; r < g->lineCount(); ++r) {
+        if (!g->text(r, kName).trimmed().isEmpty())
+            last = r;
+    }
+    placeLines(lines, last + 1);
+}
+
+void ReceiptWindow::placeLines(const std::vector<ReceiptLine>& lines, int from)
+{
+    EditorGrid* g = grid();
+    // The lines go in from the row `from` on, past the last line onto new ones.
+    int r = from;
     m_filling = true;
-    for (const ReceiptLine& l : imp.lines) {
+    for (const ReceiptLine& l : lines) {
         if (r >= g->lineCount())
             g->addLine();
         fillLine(r, l.name, l.spec, l.clid);
@@ -195,10 +230,10 @@ void ReceiptWindow::importPlan(const PlanChoice& choice)
         g->setText(r, kHsxs, l.hsxs);
         g->setText(r, kSl, l.sl);
         g->setText(r, kSum1, l.sum1.isEmpty() ? u"0"_s : l.sum1);
+        if (!l.note.isEmpty())
+            g->setText(r, kNote, l.note);
         ++r;
     }
-    m_supp->setText(imp.supp);
-    m_gysid->setText(imp.gysid);
     m_filling = false;
     for (int row = 0; row < g->lineCount(); ++row) {
         if (!g->text(row, kName).trimmed().isEmpty())

@@ -36,6 +36,10 @@ public:
     void takeFromSideList(int row);
     // "导入计划": the chosen purchase plan (or one of its lines) into the grid from the current row.
     void importPlan(const PlanChoice& choice);
+    // "从表格导入": a delivery note's lines (or the project's opening stock) through the import window.
+    void importSheet();
+    // The valid rows of a delivery note after the lines held, a material already held left out.
+    void takeImportedLines(std::vector<ReceiptLine> lines);
 
     SideListPanel* sideList() const { return m_side; }
     QLabel* codeLabel() const { return m_code; }
@@ -47,12 +51,14 @@ public:
     QLineEdit* totalEdit() const { return m_zje; }
     QLineEdit* originalNumberEdit() const { return m_ysdh; }
     QPushButton* importButton() const { return m_import; }
+    QPushButton* importSheetButton() const { return m_importSheet; }
 
 protected:
     SaveOutcome saveDocument() override;
     void linesChanged() override { updateTotals(); }
 
 private:
+    void placeLines(const std::vector<ReceiptLine>& lines, int from);
     void fillLine(int row, const QString& name, const QString& spec, const QString& clid);
     void onLineEdited(int row, const QString& key);
     void onCurrentCellChanged(int row, int col);
@@ -72,6 +78,7 @@ private:
     QLineEdit* m_zp;
     QLineEdit* m_zje;
     QPushButton* m_import = nullptr;
+    QPushButton* m_importSheet = nullptr;
 };
 
 } // namespace clgl
