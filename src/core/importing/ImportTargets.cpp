@@ -12,7 +12,7 @@ namespace {
 constexpr ImportField kName{u"name", u"材料名称", u"名称|材料|品名|物资名称|材料名", true};
 constexpr ImportField kSpec{u"spec", u"规格", u"规格型号|型号规格|材料规格|型号", false};
 constexpr ImportField kUnit{u"unit", u"单位", u"记账单位|计量单位", false};
-constexpr ImportField kClid{u"clid", u"材料ID", u"材料编号|材料编码|编号|编码|id", false};
+constexpr ImportField kClid{u"clid", u"材料ID", u"材料编号|材料编码", false};
 constexpr ImportField kNote{u"note", u"备注", u"摘要|说明", false};
 
 constexpr ImportField kCatalogue[] = {
