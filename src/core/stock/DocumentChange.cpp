@@ -50,7 +50,7 @@ QStringList documentColumns(DocType t)
 {
     switch (t) {
     case DocType::Receipt:
-        return {u"supp"_s, u"gysid"_s, u"ysdh"_s, u"fp"_s, u"zp"_s, u"yfje"_s};
+        return {u"supp"_s, u"gysid"_s, u"ysdh"_s, u"fp"_s, u"zp"_s, u"yfje"_s, u"rklx"_s};
     case DocType::Issue:
         return {u"llbm"_s, u"llr"_s, u"bmid"_s, u"ygid"_s, u"dlh"_s, u"sgbw"_s};
     case DocType::ReturnToStore:
@@ -304,7 +304,7 @@ QString rowRefusal(DocType t, const EditedLine& e, std::optional<double> q)
             return u"请录入进仓数量!"_s;
         if (e.cell(u"name"_s).isEmpty())
             return u"请选择材料名称!"_s;
-        if (e.cell(u"supp"_s).isEmpty())
+        if (e.cell(u"supp"_s).isEmpty() && e.cell(u"rklx"_s) != kOpeningStock) // opening stock has no supplier
             return u"请录入供应商!"_s;
         if (!e.cell(u"sum1"_s).isEmpty() && !numberValue(e.cell(u"sum1"_s), kPriceRule))
             return u"请正确输入单价!"_s;
@@ -704,7 +704,11 @@ SaveOutcome modifyDocument(Session& s, const QString& codeText, const std::vecto
                                        "COALESCE(zf, 0) <> 1"_s,
                                        b)
                                .toDouble());
-            const double paid = p.lines.front().values.value(u"yfje"_s).toDouble();
+            // Opening stock is owed to no one: what it holds is paid, whatever lines it gains.
+            const bool opening = text(s.db.scalar(u"SELECT MAX(rklx) FROM materin WHERE code = :c AND ssgc = :g AND "
+                                                  "ssck = :k"_s,
+                                                  b)) == kOpeningStock;
+            const double paid = opening ? total : p.lines.front().values.value(u"yfje"_s).toDouble();
             QVariantMap u = b;
             u.insert(u"z"_s, total);
             u.insert(u"y"_s, paid);

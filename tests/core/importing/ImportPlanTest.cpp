@@ -6,6 +6,7 @@
 #include "db/Schema.h"
 #include "importing/ImportPlan.h"
 #include "script/ScriptRunner.h"
+#include "stock/DocumentChange.h"
 #include "stock/StockQueries.h"
 
 #include <QDir>
@@ -157,6 +158,35 @@ TEST_F(ImportTest, OpeningStockFromGbkCsv)
     const ImportPreview again = preview(ImportTarget::OpeningStock, path);
     EXPECT_EQ(again.rows[0].message, u"材料[水泥 P.O42.5]已经录入期初库存"_s);
     EXPECT_EQ(again.valid(), 0);
+
+    // A line added to it later is opening stock too, and the receipt still owes nothing.
+    m_s->project.xgdj = true;
+    std::vector<EditedLine> grid;
+    for (const Row& r : lines) {
+        EditedLine e;
+        e.id = r.value(u"id"_s).toLongLong();
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            e.cells.insert(it.key(), it.value().typeId() == QMetaType::QDate
+                                         ? it.value().toDate().toString(u"yyyy-M-d"_s)
+                                     : it.value().isNull() ? QString()
+                                                           : it.value().toString());
+        grid.push_back(e);
+    }
+    EditedLine added;
+    added.cells = {{u"name"_s, u"碎石"_s}, {u"clid"_s, u"103"_s}, {u"spec"_s, u"5-20mm"_s},    {u"dw"_s, u"立方米"_s},
+                   {u"sl"_s, u"10"_s},     {u"sum1"_s, u"128"_s}, {u"ondate"_s, u"2026-8-1"_s}};
+    grid.push_back(added);
+    m_prompt.setDefaultAnswer(true);
+    const SaveOutcome changed = modifyDocument(*m_s, o.code, grid);
+    ASSERT_TRUE(changed.saved()) << int(changed.status) << changed.message.toStdString();
+    const std::vector<Row> after = documentLines(*m_s, o.code);
+    ASSERT_EQ(after.size(), 3u);
+    for (const Row& l : after) {
+        EXPECT_EQ(l.value(u"rklx"_s).toString(), kOpeningStock) << l.value(u"name"_s).toString().toStdString();
+        EXPECT_EQ(l.value(u"qkje"_s).toDouble(), 0);
+        EXPECT_EQ(l.value(u"yfje"_s).toDouble(), 8825);
+    }
+    EXPECT_TRUE(checkStockRows(*m_db).empty());
 }
 
 // A refusal of the save writes nothing: a receipt without its supplier, opening stock without the right.
