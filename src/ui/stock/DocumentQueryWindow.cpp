@@ -7,6 +7,7 @@
 #include "stock/DocumentChange.h"
 #include "ui/operators/AuditLogWindow.h"
 #include "ui/stock/DocumentEditDialog.h"
+#include "ui/widgets/ColumnFit.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
@@ -185,6 +186,7 @@ DocumentQueryWindow::DocumentQueryWindow(Session& s, QWidget* parent)
     left->addStretch();
 
     m_grid = new QTableWidget(this);
+    ColumnFit::install(m_grid);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

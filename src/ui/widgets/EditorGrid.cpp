@@ -1,5 +1,6 @@
 #include "ui/widgets/EditorGrid.h"
 
+#include "ui/widgets/ColumnFit.h"
 #include "ui/widgets/NumberFormat.h"
 #include "ui/widgets/RefusedInput.h"
 
@@ -141,6 +142,7 @@ EditorGrid::EditorGrid(const Clock& clock, QWidget* parent)
 {
     RefusedInput::install();
     setItemDelegate(new EntryDelegate(this));
+    ColumnFit::install(this);
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(24);
     setSelectionBehavior(QAbstractItemView::SelectItems);
