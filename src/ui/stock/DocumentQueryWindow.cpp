@@ -371,7 +371,7 @@ void DocumentQueryWindow::showResult(const DocQueryResult& r)
     }
     m_grid->resizeColumnsToContents();
     const bool any = !r.rows.empty();
-    m_totalQuantity->setText(any ? numfmt::total(r.totalQuantity) : u"0"_s);
+    m_totalQuantity->setText(any ? numfmt::quantity(r.totalQuantity) : u"0"_s);
     m_totalAmount->setText(any ? numfmt::total(r.totalAmount) : u"0"_s);
 }
 
