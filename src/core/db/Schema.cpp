@@ -3,6 +3,7 @@
 #include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "documents/SlipCode.h"
+#include "setup/DeliveredData.h"
 
 #include <algorithm>
 
@@ -89,6 +90,29 @@ void addReceiptKind(Database& db)
         db.exec(u"ALTER TABLE materin ADD COLUMN rklx %1"_s.arg(db.dialect().columnType(ColumnType::Text, 20)));
 }
 
+// Commands that came after the database was made (the audit log "操作日志" among them) get their catalogue
+// row, so that the rights grid lists them and an administrator can grant them.
+void addMissingCommands(Database& db)
+{
+    std::vector<QVariantMap> rows;
+    for (const CommandRow& c : commandCatalogue()) {
+        if (db.row(u"SELECT id FROM stcd WHERE id = :id"_s, {{u"id"_s, c.id}}))
+            continue;
+        rows.push_back({{u"id"_s, c.id},
+                        {u"id1"_s, c.id1},
+                        {u"mc"_s, c.mc},
+                        {u"cd"_s, c.cd},
+                        {u"note"_s, c.note},
+                        {u"zt"_s, c.zt},
+                        {u"fl"_s, c.fl},
+                        {u"stlb"_s, c.stlb},
+                        {u"sortid"_s, c.sortid}});
+    }
+    db.execMany(u"INSERT INTO stcd (id, id1, mc, cd, note, zt, fl, stlb, sortid) "
+                "VALUES (:id, :id1, :mc, :cd, :note, :zt, :fl, :stlb, :sortid)"_s,
+                rows);
+}
+
 const std::vector<UpgradeStep>& upgradeSteps()
 {
     static const std::vector<UpgradeStep> steps = {
@@ -98,6 +122,7 @@ const std::vector<UpgradeStep>& upgradeSteps()
         {addSlipKey, nullptr},
         {addAuditTrail, nullptr},
         {addReceiptKind, nullptr},
+        {addMissingCommands, nullptr},
     };
     return steps;
 }

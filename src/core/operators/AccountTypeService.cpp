@@ -92,12 +92,16 @@ int ensureRights(Session& s, int lb)
     const QVariantMap type{{u"lb"_s, lb}};
     if (lb <= 0 || rightValue(s, kCommand, u"edit"_s) == 0)
         return 0;
-    if (db.row(u"SELECT cd FROM stkz WHERE qslb = :lb AND stlb = 1"_s, type))
+    // The commands the type has no row for yet: all of them for a new type, the newer ones for an older.
+    const std::vector<Row> missing = db.rows(u"SELECT id, cd, mc, fl, zt FROM stcd WHERE stlb = 1 AND id NOT IN "
+                                             "(SELECT cdid FROM stkz WHERE qslb = :lb AND stlb = 1) ORDER BY sortid"_s,
+                                             type);
+    if (missing.empty())
         return 0;
     Transaction tx(db);
     int id = nextid(db, u"id"_s, u"stkz"_s).toInt();
     std::vector<QVariantMap> rows;
-    for (const Row& c : db.rows(u"SELECT id, cd, mc, fl, zt FROM stcd WHERE stlb = 1 ORDER BY sortid"_s)) {
+    for (const Row& c : missing) {
         rows.push_back({{u"id"_s, id++},
                         {u"lb"_s, lb},
                         {u"cdid"_s, c.value(u"id"_s)},

@@ -47,9 +47,9 @@ std::optional<AccountType> accountType(Database& db, int lb);
 // The offered commands in grid order.
 std::vector<RightsGridRow> rightsGridRows(Database& db);
 
-// Selecting a type: creates its rows from the catalogue the first time (shown = always-available
-// commands, no rights); returns how many rows were created. Nothing for an operator who may not change
-// account types.
+// Selecting a type: creates its rows from the catalogue for every command it has none for (all of them the
+// first time, the newer commands for an older type; shown = always-available commands, no rights); returns
+// how many rows were created. Nothing for an operator who may not change account types.
 int ensureRights(Session& s, int lb);
 // The type's rights by command id (stcd.id).
 QHash<int, CommandRights> loadRights(Database& db, int lb);

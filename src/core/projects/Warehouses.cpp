@@ -92,7 +92,7 @@ bool deleteWarehouse(Session& s, int id)
     if (!s.prompt.ask(u"真的要删除这个仓库 ["_s + name + u"]?\n\n"_s +
                       u"警告:本仓库删除后不能恢复,所有隶属本仓库的所有材料及单据信息也将被全部删除,请谨慎操作。"_s))
         return false;
-    if (!s.prompt.ask(u"即将删除 ["_s + name + u"]仓库及隶属该仓库的所有材料及单据信息,确定吗?"_s, {}, true))
+    if (!s.prompt.ask(u"即将删除 ["_s + name + u"]仓库及隶属该仓库的所有材料及单据信息,确定吗?"_s))
         return false;
 
     Transaction tx(s.db);

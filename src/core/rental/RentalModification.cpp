@@ -1,5 +1,6 @@
 #include "rental/RentalModification.h"
 
+#include "audit/ChangeNotes.h"
 #include "rental/RentRules.h"
 #include "session/Numbering.h"
 #include "session/Rights.h"
@@ -8,7 +9,10 @@
 #include "util/Numbers.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +58,46 @@ void writeLeasedLine(Session& s, const QString& code, int zlh, const LeasedLine&
                {u"z"_s, zlh},
                {u"g"_s, s.project.ssgc},
                {u"k"_s, s.project.ssck}});
+}
+
+// What the trail compares of a lease line and of a return line.
+const QStringList kLeaseColumns = {u"name"_s, u"spec"_s, u"dw"_s,  u"zlsl"_s, u"sysl"_s, u"zldw"_s, u"zlr"_s, u"zlrq"_s,
+                                   u"ghrq"_s, u"jsfc"_s, u"zts"_s, u"cldj"_s, u"zlje"_s, u"note"_s, u"clid"_s};
+const QStringList kReturnColumns = {u"zldh"_s, u"zlh"_s,  u"ghsl"_s, u"shsl"_s, u"ondate"_s,
+                                    u"zjts"_s, u"ghje"_s, u"ghdw"_s, u"ghr"_s};
+
+// The live lines of a rental document by their line number (the table and columns are the program's own).
+QMap<int, Row> liveLines(Session& s, const QString& table, const QString& lineColumn, const QStringList& columns,
+                         const QString& code)
+{
+    QMap<int, Row> out;
+    for (const Row& r : s.db.rows(u"SELECT %1, %2 FROM %3 WHERE code = :c AND ssgc = :g AND ssck = :k AND "
+                                  "COALESCE(zf, 0) <> 1"_s.arg(lineColumn, columns.join(u", "_s), table),
+                                  docKey(s, code)))
+        out.insert(r.value(lineColumn).toInt(), r);
+    return out;
+}
+
+// The change of a rental document in the trail: before and after of every cell that differs.
+void recordRentalChange(Session& s, const QString& code, RentalDocumentKind kind, const QMap<int, Row>& before,
+                        const QMap<int, Row>& after, const QStringList& columns, int lines)
+{
+    ChangeNotes notes;
+    QList<int> numbers = before.keys();
+    for (int n : after.keys()) {
+        if (!before.contains(n))
+            numbers << n;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (int n : numbers) {
+        if (!after.contains(n))
+            notes.removed(n, before.value(n), columns);
+        else if (!before.contains(n))
+            notes.added(n, after.value(n), columns);
+        else
+            notes.compare(n, before.value(n), after.value(n), columns);
+    }
+    recordAudit(s, notes.event(u"修改单据"_s, code, rentalDocumentKindText(kind), lines));
 }
 
 QString lineKey(const QString& code, int zlh)
@@ -208,6 +252,7 @@ SaveOutcome modifyLease(Session& s, const QString& code, const std::vector<Lease
         removed << it.key();
     }
 
+    const QMap<int, Row> before = liveLines(s, u"materio"_s, u"zlh"_s, kLeaseColumns, code);
     const Dialect& dl = s.db.dialect();
     int written = 0;
     int next =
@@ -267,6 +312,8 @@ SaveOutcome modifyLease(Session& s, const QString& code, const std::vector<Lease
         b.insert(u"z"_s, zlh);
         s.db.exec(u"UPDATE materio SET zf = 1 WHERE code = :c AND zlh = :z AND ssgc = :g AND ssck = :k"_s, b);
     }
+    recordRentalChange(s, code, RentalDocumentKind::Lease, before,
+                       liveLines(s, u"materio"_s, u"zlh"_s, kLeaseColumns, code), kLeaseColumns, written);
     tx.commit();
     return saved(code, written);
 }
@@ -321,6 +368,7 @@ SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<Rent
     }
 
     Transaction tx(s.db);
+    const QMap<int, Row> returnBefore = liveLines(s, u"materle"_s, u"ghh"_s, kReturnColumns, code);
     struct Stored {
         QString zldh;
         int zlh = 0;
@@ -394,6 +442,8 @@ SaveOutcome modifyReturn(Session& s, const QString& code, const std::vector<Rent
         writeLeasedLine(s, st->zldh, st->zlh, l);
         rebalanceReturns(s, st->zldh, st->zlh, l.zlsl);
     }
+    recordRentalChange(s, code, RentalDocumentKind::Return, returnBefore,
+                       liveLines(s, u"materle"_s, u"ghh"_s, kReturnColumns, code), kReturnColumns, int(changes.size()));
     tx.commit();
     return saved(code, int(changes.size()));
 }
@@ -461,6 +511,7 @@ SaveOutcome voidRentalDocument(Session& s, const QString& code)
     }
     if (count == 0)
         return {};
+    recordAudit(s, {u"作废单据"_s, code, QJsonObject{{u"kind"_s, rentalDocumentKindText(kind)}, {u"lines"_s, count}}});
     tx.commit();
     return saved(code, count);
 }

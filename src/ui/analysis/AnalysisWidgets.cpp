@@ -1,6 +1,7 @@
 #include "ui/analysis/AnalysisWidgets.h"
 
 #include "session/Session.h"
+#include "ui/widgets/ColumnFit.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
 #include "util/XlsxExport.h"
@@ -25,6 +26,7 @@ QTableView* resultView(ResultTableModel* model, QWidget* parent)
     v->verticalHeader()->setDefaultSectionSize(22);
     v->horizontalHeader()->setMinimumSectionSize(60);
     v->horizontalHeader()->setDefaultSectionSize(88);
+    ColumnFit::install(v);
     return v;
 }
 

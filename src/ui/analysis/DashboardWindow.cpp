@@ -1,11 +1,13 @@
 #include "ui/analysis/DashboardWindow.h"
 
+#include "session/SeatOptions.h"
 #include "session/Session.h"
 #include "ui/analysis/ChartWidgets.h"
 #include "ui/widgets/DialogFileChooser.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,6 +69,11 @@ DashboardWindow::DashboardWindow(Session& s, std::function<void(const QString&)>
         new QLabel(m_s.project.name.isEmpty() ? u"工程概览"_s : u"工程概览: %1"_s.arg(m_s.project.name), this);
     heading->setStyleSheet(u"font-weight: bold; font-size: 14pt;"_s);
     top->addWidget(heading, 1);
+    auto* atOpening = new QCheckBox(u"打开工程时显示工程概览"_s, this);
+    atOpening->setObjectName(u"overviewAtOpening"_s);
+    atOpening->setChecked(overviewAtOpening(m_s.home));
+    connect(atOpening, &QCheckBox::toggled, this, [this](bool on) { setOverviewAtOpening(m_s.home, on); });
+    top->addWidget(atOpening);
     top->addWidget(refreshButton);
     top->addWidget(printButton);
 

@@ -89,7 +89,7 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const
         const QVariant v = total ? m_total.value(field) : m_table.rows[size_t(index.row())].value(field);
         if (total && c.format == CellFormat::Money && c.field == u"rkje"_s)
             return numfmt::total(v.toDouble());
-        if (total && v.isValid() && !v.isNull() && c.format != CellFormat::Text)
+        if (total && v.isValid() && !v.isNull() && c.format == CellFormat::Money)
             return numfmt::money(v.toDouble());
         return text(v, c.format);
     }

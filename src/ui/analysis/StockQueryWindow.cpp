@@ -6,6 +6,7 @@
 #include "ui/analysis/AnalysisWidgets.h"
 #include "ui/analysis/LedgerDialog.h"
 #include "ui/analysis/ResultTableModel.h"
+#include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/NumberFormat.h"
 
@@ -111,6 +112,7 @@ StockQueryWindow::StockQueryWindow(Session& s, QWidget* parent)
     auto* resultHeading = new QLabel(u"库存查询结果"_s);
     m_model = new ResultTableModel(this);
     m_grid = resultView(m_model, this);
+    GridExport::install(m_grid, m_s);
     m_grid->setToolTip(u"双击表格内容可查询材料流水帐"_s);
     connectGuarded(m_grid, &QTableView::doubleClicked, this, m_s.prompt,
                    [this](const QModelIndex& i) { openLedger(i.row()); });

@@ -110,7 +110,7 @@ bool StocktakingModel::setData(const QModelIndex& index, const QVariant& value, 
             const double diff = *counted - m_lines.value(index.row(), u"kcsl"_s).toDouble();
             t.count = text;
             t.kind = diff >= 0 ? u"盘赢"_s : u"盘亏"_s;
-            t.difference = QString::number(diff, 'f', 2);
+            t.difference = numfmt::quantity(diff);
             t.countPending = true;
         }
     } else {

@@ -5,6 +5,7 @@
 #include "ui/analysis/CountHistoryDialog.h"
 #include "ui/analysis/StocktakingModel.h"
 #include "ui/widgets/Closing.h"
+#include "ui/widgets/ColumnFit.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/ReportPreview.h"
 
@@ -55,6 +56,7 @@ StocktakingWindow::StocktakingWindow(Session& s, QWidget* parent)
     m_model = new StocktakingModel(s, this);
     m_grid = new QTableView(this);
     m_grid->setModel(m_model);
+    ColumnFit::install(m_grid);
     m_grid->setItemDelegate(new CountDelegate(m_grid));
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);

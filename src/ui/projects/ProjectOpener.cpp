@@ -2,6 +2,8 @@
 
 #include "projects/ProjectOpening.h"
 #include "session/MenuLayout.h"
+#include "session/Rights.h"
+#include "session/SeatOptions.h"
 #include "session/Session.h"
 #include "ui/projects/ProjectsWindow.h"
 #include "ui/shell/Application.h"
@@ -61,6 +63,9 @@ bool openProjectInApp(Application& app, int xmid, const std::function<void()>& b
     }
     if (r.openTransfers)
         app.dispatch(u"mifdb"_s);
+    // The overview too when the seat asks for it and the account type may see it.
+    if (overviewAtOpening(s->home) && rightValue(*s, u"mifgl"_s, u"xs"_s) != 0)
+        app.dispatch(u"mifgl"_s);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "stock/StockQueries.h"
 #include "stock/StockRules.h"
 #include "ui/rental/LeaseGrid.h"
+#include "ui/widgets/ColumnFit.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -91,10 +93,13 @@ RentalReturnWindow::RentalReturnWindow(Session& s, QWidget* parent)
                       .quantityKey = kGhsl},
                      parent)
 {
-    // Left: the kind, the outstanding lines and the query options.
+    // Above the grid (so that both show all their columns on one screen): the kind and the outstanding
+    // lines, beside them the query options.
     auto* left = new QWidget(this);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto* sideLayout = new QHBoxLayout(left);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    auto* leftLayout = new QVBoxLayout;
+    sideLayout->addLayout(leftLayout, 1);
     m_kind = new QComboBox(left);
     m_kind->addItems({u"借入单据"_s, u"租出单据"_s});
     auto* kindRow = new QHBoxLayout;
@@ -102,6 +107,7 @@ RentalReturnWindow::RentalReturnWindow(Session& s, QWidget* parent)
     kindRow->addWidget(m_kind, 1);
     leftLayout->addLayout(kindRow);
     m_list = new QTableWidget(left);
+    ColumnFit::install(m_list);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSortingEnabled(true);
@@ -110,7 +116,7 @@ RentalReturnWindow::RentalReturnWindow(Session& s, QWidget* parent)
     leftLayout->addWidget(m_list, 1);
 
     auto* frame = new QGroupBox(u"查询"_s, left);
-    auto* fl = new QVBoxLayout(frame);
+    auto* fl = new QGridLayout(frame);
     const QStringList captions = {u"查询所有"_s, u"按归还日期查询"_s, u"按单号查询"_s, u"按租赁人查询"_s,
                                   u"按材料查询"_s};
     m_date = new QDateEdit(m_s.clock.today(), frame);
@@ -123,15 +129,15 @@ RentalReturnWindow::RentalReturnWindow(Session& s, QWidget* parent)
     QWidget* inputs[5] = {nullptr, m_date, m_codeField, m_person, m_material};
     for (int i = 0; i < 5; ++i) {
         m_options[i] = new QRadioButton(captions[i], frame);
-        fl->addWidget(m_options[i]);
+        fl->addWidget(m_options[i], i, 0);
         if (inputs[i])
-            fl->addWidget(inputs[i]);
+            fl->addWidget(inputs[i], i, 1);
         connectGuarded(m_options[i], &QRadioButton::toggled, this, m_s.prompt, [this, i](bool on) {
             if (on)
                 chooseOption(OutstandingQuery::Option(i));
         });
     }
-    leftLayout->addWidget(frame);
+    sideLayout->addWidget(frame);
     connectGuarded(m_options[0], &QRadioButton::clicked, this, m_s.prompt, &RentalReturnWindow::runQuery);
     for (QLineEdit* e : {m_codeField, m_person, m_material})
         connectGuarded(e, &QLineEdit::returnPressed, this, m_s.prompt, &RentalReturnWindow::runQuery);
@@ -143,7 +149,7 @@ RentalReturnWindow::RentalReturnWindow(Session& s, QWidget* parent)
     connectGuarded(m_kind, &QComboBox::currentIndexChanged, this, m_s.prompt, &RentalReturnWindow::runQuery);
     connectGuarded(m_list, &QTableWidget::cellDoubleClicked, this, m_s.prompt, [this](int row, int) { takeLine(row); });
 
-    setSideList(left, 400);
+    setSideList(left, 230, Qt::Vertical);
 
     // Right: the number, the return grid and the buttons.
     m_code = newNumberLabel();

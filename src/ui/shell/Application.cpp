@@ -124,7 +124,7 @@ void Application::signedIn()
 
 void Application::exitCommand()
 {
-    if (!m_prompter->ask(u"确定要退出本系统吗?"_s, {}, true))
+    if (!m_prompter->ask(u"确定要退出本系统吗?"_s))
         return;
     if (m_session && m_session->signedIn() && m_session->qslb != 0) {
         try {

@@ -7,6 +7,7 @@
 #include "stock/DocumentChange.h"
 #include "ui/operators/AuditLogWindow.h"
 #include "ui/stock/DocumentEditDialog.h"
+#include "ui/widgets/ColumnFit.h"
 #include "ui/widgets/GridExport.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
@@ -185,6 +186,7 @@ DocumentQueryWindow::DocumentQueryWindow(Session& s, QWidget* parent)
     left->addStretch();
 
     m_grid = new QTableWidget(this);
+    ColumnFit::install(m_grid);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -369,7 +371,7 @@ void DocumentQueryWindow::showResult(const DocQueryResult& r)
     }
     m_grid->resizeColumnsToContents();
     const bool any = !r.rows.empty();
-    m_totalQuantity->setText(any ? numfmt::total(r.totalQuantity) : u"0"_s);
+    m_totalQuantity->setText(any ? numfmt::quantity(r.totalQuantity) : u"0"_s);
     m_totalAmount->setText(any ? numfmt::total(r.totalAmount) : u"0"_s);
 }
 

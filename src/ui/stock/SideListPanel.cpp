@@ -3,6 +3,7 @@
 #include "ui/widgets/NumberFormat.h"
 
 #include "stock/StockRules.h"
+#include "ui/widgets/ColumnFit.h"
 #include "ui/widgets/EditorGrid.h"
 
 #include <QDateEdit>
@@ -90,13 +91,12 @@ SideListPanel::SideListPanel(const Texts& texts, const Clock& clock, QWidget* pa
         captions << u"单价"_s;
     m_list->setColumnCount(int(captions.size()));
     m_list->setHorizontalHeaderLabels(captions);
+    ColumnFit::install(m_list);
     m_list->verticalHeader()->setVisible(false);
     m_list->verticalHeader()->setDefaultSectionSize(22);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setToolTip(texts.tooltip);
-    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { emit rowTaken(row); });
 
     auto* layout = new QVBoxLayout(this);

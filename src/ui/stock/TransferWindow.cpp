@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "stock/StockQueries.h"
 #include "ui/stock/TransferConfirmDialog.h"
+#include "ui/widgets/ColumnFit.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/Guard.h"
 #include "ui/widgets/MaterialPicker.h"
@@ -63,6 +64,7 @@ TransferWindow::TransferWindow(Session& s, QWidget* parent)
         connectGuarded(b, &QPushButton::clicked, this, m_s.prompt, [this, st = state] { showIncoming(st); });
     }
     m_list = new QTableWidget(incoming);
+    ColumnFit::install(m_list);
     m_list->setColumnCount(int(kIncomingCaptions.size()));
     m_list->setHorizontalHeaderLabels(kIncomingCaptions);
     m_list->setColumnHidden(0, true);

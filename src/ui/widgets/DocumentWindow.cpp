@@ -62,9 +62,10 @@ DocumentWindow::DocumentWindow(Session& s, Shape shape, QWidget* parent)
     layout->addWidget(m_split);
 }
 
-void DocumentWindow::setSideList(QWidget* side, int width)
+void DocumentWindow::setSideList(QWidget* side, int width, Qt::Orientation along)
 {
     m_side = side;
+    m_split->setOrientation(along);
     m_split->insertWidget(0, side);
     m_split->setStretchFactor(1, 1);
     m_split->setSizes({width, 900});

@@ -79,8 +79,8 @@ protected:
     // A field filled only by a picker: read-only, with a tool tip that says so, and its "..." button.
     QLineEdit* pickerField(const QString& tip, std::function<void()> pick, QLayout** layout);
     QPushButton* addButton(const QString& caption, std::function<void()> action);
-    // Puts the list on the left of the header and grid (once, before the window is shown).
-    void setSideList(QWidget* side, int width);
+    // Puts the list on the left of the header and grid, or above them (once, before the window is shown).
+    void setSideList(QWidget* side, int width, Qt::Orientation along = Qt::Horizontal);
     // Empties the grid to the fresh lines.
     void resetLines();
     // Makes the picked cells of every line read-only (after the window filled lines).

@@ -1,5 +1,6 @@
 #include "ui/widgets/EditorGrid.h"
 
+#include "ui/widgets/ColumnFit.h"
 #include "ui/widgets/NumberFormat.h"
 #include "ui/widgets/RefusedInput.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -141,6 +143,7 @@ EditorGrid::EditorGrid(const Clock& clock, QWidget* parent)
 {
     RefusedInput::install();
     setItemDelegate(new EntryDelegate(this));
+    ColumnFit::install(this);
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(24);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -387,8 +390,16 @@ void EditorGrid::onCellChanged(int row, int col)
     if (m_styling)
         return;
     const int c = col - kFirst;
-    if (c >= 0 && c < int(m_columns.size()))
-        emit lineEdited(row, m_columns[size_t(c)].key);
+    if (c < 0 || c >= int(m_columns.size()))
+        return;
+    const QString key = m_columns[size_t(c)].key;
+    // Typed in a cell's editor: what follows the edit (a message box, a move to another cell) waits until
+    // the editor has closed, so the view never closes an editor twice.
+    if (state() == EditingState) {
+        QTimer::singleShot(0, this, [this, row, key] { emit lineEdited(row, key); });
+        return;
+    }
+    emit lineEdited(row, key);
 }
 
 } // namespace clgl

@@ -99,6 +99,7 @@ public:
 
 signals:
     void pickRequested(int row, const QString& key);
+    // A cell changed: at once when set, after its editor has closed when typed in the editor.
     void lineEdited(int row, const QString& key);
     // A hand scanner typed a code: "~", the code, Enter (a material label, a slip), whether a cell was
     // being edited or not; the code's text without the "~".

@@ -37,13 +37,10 @@ void MessageBoxPrompter::error(const QString& text, const QString& title)
     QMessageBox::critical(m_parent ? m_parent.data() : QApplication::activeWindow(), titleOr(title), text);
 }
 
-bool MessageBoxPrompter::ask(const QString& text, const QString& title, bool okCancel)
+bool MessageBoxPrompter::ask(const QString& text, const QString& title, bool)
 {
+    // Every question has the one pair of answers, "是" and "否"; "确定" alone is for information.
     QWidget* p = m_parent ? m_parent.data() : QApplication::activeWindow();
-    if (okCancel) {
-        return QMessageBox::question(p, titleOr(title), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
-               QMessageBox::Ok;
-    }
     return QMessageBox::question(p, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
            QMessageBox::Yes;
 }

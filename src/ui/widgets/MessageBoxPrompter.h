@@ -17,7 +17,8 @@ public:
     void info(const QString& text, const QString& title = {}) override;
     void warn(const QString& text, const QString& title = {}) override;
     void error(const QString& text, const QString& title = {}) override;
-    bool ask(const QString& text, const QString& title = {}, bool okCancel = false) override;
+    // Always "是" and "否", whatever the caller's wish for "确定"/"取消".
+    bool ask(const QString& text, const QString& title = {}, bool = false) override;
 
 private:
     QString titleOr(const QString& t) const;

@@ -1,5 +1,6 @@
 // Account types and the rights grid's rules.
 #include "operators/AccountTypeService.h"
+#include "db/Schema.h"
 #include "operators/OperatorService.h"
 #include "session/Rights.h"
 #include "support/TestDatabase.h"
@@ -161,6 +162,33 @@ TEST_F(AccountTypeServiceTest, OperatorOfAnotherTypeMayNotChangeTypes)
     EXPECT_FALSE(deleteAccountType(clerk, lb));
     EXPECT_EQ(m_prompt.texts(), QStringList(4, kNoRightMessage));
     EXPECT_EQ(ensureRights(clerk, addAccountType(*m_s, u"另一类"_s, 0)), 0);
+}
+
+// A database made before the audit log: its catalogue lacks "操作日志" (`mifrz`) and its account types have
+// no row for it. The upgrade adds the command, the rights grid lists it, and granting it works for a type
+// made before.
+TEST_F(AccountTypeServiceTest, ACommandNewerThanTheDatabaseCanBeGranted)
+{
+    const int lb = addAccountType(*m_s, u"仓管员"_s, 0);
+    ASSERT_GT(ensureRights(*m_s, lb), 0);
+    const int rz = idOf("mifrz");
+    ASSERT_GT(rz, 0);
+    m_db->exec(u"DELETE FROM stkz WHERE cdid = :id"_s, {{u"id"_s, rz}});
+    m_db->exec(u"DELETE FROM stcd WHERE id = :id"_s, {{u"id"_s, rz}});
+    m_db->exec(u"UPDATE clgl_version SET version = :v"_s, {{u"v"_s, currentSchemaVersion() - 1}});
+
+    upgradeSchema(*m_db);
+    EXPECT_EQ(storedSchemaVersion(*m_db), currentSchemaVersion());
+    EXPECT_EQ(idOf("mifrz"), rz);
+    bool listed = false;
+    for (const RightsGridRow& g : rightsGridRows(*m_db))
+        listed = listed || g.cd == u"mifrz"_s;
+    EXPECT_TRUE(listed);
+
+    EXPECT_EQ(ensureRights(*m_s, lb), 1); // the one row the older type lacked
+    EXPECT_EQ(ensureRights(*m_s, lb), 0);
+    ASSERT_TRUE(setCommandRights(*m_s, lb, rz, {.xs = true}));
+    EXPECT_EQ(shown(lb, "mifrz"), 1);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "RentalFixture.h"
 
+#include "audit/AuditTrail.h"
 #include "rental/RentalModification.h"
 #include "rental/RentalQueries.h"
+
+#include <QJsonArray>
 
 namespace clgl::test {
 
@@ -207,6 +210,59 @@ TEST_F(RentalModificationTest, ModificationNeedsTheProjectRight)
                                              u"没有操作权限,请联系管理员！"_s}));
     EXPECT_EQ(sysl(code), 10);
     EXPECT_EQ(leased(code, 1).value(u"zf"_s).toInt(), 0);
+}
+
+// "租赁单据修改" leaves its trail like any document change: the cells changed with before and after, and
+// the void; a refused change leaves none.
+TEST_F(RentalModificationTest, ChangesAndVoidsAreInTheAuditTrail)
+{
+    const QString code = saveLeased(kLeaseIn, {leaseLine(u"101"_s, u"10"_s), leaseLine(u"102"_s, u"5"_s)});
+    const QString back = returned(code, u"4"_s);
+    auto changes = [&](const QString& c, const QString& kind) {
+        QStringList out;
+        for (const AuditRecord& r : documentHistory(*m_s, c)) {
+            if (r.kind != kind)
+                continue;
+            out << r.detail.value(u"kind"_s).toString();
+            for (const QJsonValue& v : r.detail.value(u"changes"_s).toArray()) {
+                const QJsonObject o = v.toObject();
+                out << u"%1 %2: %3 -> %4"_s.arg(o.value(u"line"_s).toInt())
+                           .arg(o.value(u"column"_s).toString(), o.value(u"before"_s).toString(),
+                                o.value(u"after"_s).toString());
+            }
+        }
+        return out;
+    };
+
+    std::vector<LeaseLine> cells = leaseCells(code);
+    cells[0].zlsl = u"12"_s;
+    cells[0].zlje.clear();
+    cells.erase(cells.begin() + 1);
+    ASSERT_TRUE(modifyLease(*m_s, code, cells).saved()) << m_prompt.lastText().toStdString();
+    const QStringList lease = changes(code, u"修改单据"_s);
+    ASSERT_FALSE(lease.isEmpty());
+    EXPECT_EQ(lease.front(), u"材料租赁单"_s);
+    EXPECT_TRUE(lease.contains(u"1 zlsl: 10 -> 12"_s)) << lease.join(u" | "_s).toStdString();
+    EXPECT_TRUE(lease.contains(u"2 zlsl: 5 -> "_s)) << lease.join(u" | "_s).toStdString(); // the line taken away
+
+    std::vector<RentalReturnLine> ret = returnCells(back);
+    ret[0].ghsl = u"3"_s;
+    ASSERT_TRUE(modifyReturn(*m_s, back, ret).saved()) << m_prompt.lastText().toStdString();
+    const QStringList returned = changes(back, u"修改单据"_s);
+    ASSERT_FALSE(returned.isEmpty());
+    EXPECT_EQ(returned.front(), u"租赁归还单"_s);
+    EXPECT_TRUE(returned.contains(u"1 ghsl: 4 -> 3"_s)) << returned.join(u" | "_s).toStdString();
+
+    // Refused (more returned than leased): nothing more in the trail.
+    const size_t before = documentHistory(*m_s, back).size();
+    ret[0].ghsl = u"50"_s;
+    EXPECT_FALSE(modifyReturn(*m_s, back, ret).saved());
+    EXPECT_EQ(documentHistory(*m_s, back).size(), before);
+
+    m_prompt.setAnswers({true});
+    ASSERT_TRUE(voidRentalDocument(*m_s, back).saved());
+    EXPECT_EQ(changes(back, u"作废单据"_s), QStringList{u"租赁归还单"_s});
+    EXPECT_FALSE(checkAuditChain(*m_db).has_value());
 }
 
 } // namespace clgl::test

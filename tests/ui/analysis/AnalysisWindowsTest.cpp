@@ -169,7 +169,7 @@ TEST_F(AnalysisWindowsTest, StocktakingStoresTypedCountsOnlyWhenSaved)
     // Typed, the count shows its kind and difference and changes nothing yet.
     ASSERT_TRUE(m->setData(m->index(cement, StocktakingModel::Count), u"17.5"_s));
     EXPECT_EQ(m->index(cement, StocktakingModel::Kind).data().toString(), u"盘亏"_s);
-    EXPECT_EQ(m->index(cement, StocktakingModel::Difference).data().toString(), u"-2.50"_s);
+    EXPECT_EQ(m->index(cement, StocktakingModel::Difference).data().toString(), u"-2.5"_s);
     EXPECT_EQ(m->pendingCount(), 1);
     EXPECT_EQ(pdRows(), 0);
     EXPECT_DOUBLE_EQ(stock(), 20.0);
@@ -239,7 +239,7 @@ TEST_F(AnalysisWindowsTest, MonthlyUsageWithTotalRowAndDetail)
     EXPECT_EQ(m->data(m->index(3, 0)).toString(), u"合计"_s);
     EXPECT_EQ(m->data(m->index(3, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     EXPECT_EQ(m->data(m->index(3, 4)).toString(), u"￥1640.00"_s); // 20 + 90 + 810 + 720
-    EXPECT_EQ(m->data(m->index(3, 13)).toString(), u"51.00"_s);    // 20 + 20 + 11
+    EXPECT_EQ(m->data(m->index(3, 13)).toString(), u"51"_s);       // 20 + 20 + 11: a quantity, as quantities show
     w.showDetail(3);
     EXPECT_EQ(w.detail()->rowCount(), 0);
     int cement = 0;

@@ -1,11 +1,14 @@
 #include "core/projects/ProjectFixture.h"
 #include "projects/ProjectOpening.h"
+#include "session/SeatOptions.h"
 #include "session/SignIn.h"
+#include "ui/analysis/DashboardWindow.h"
 #include "ui/projects/ProjectOpener.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/MainWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -57,6 +60,55 @@ TEST_F(ProjectOpeningInAppTest, ClosesThePreviousProjectsWindowsAndAppliesTheRig
     const QStringList asked = prompt.texts();
     EXPECT_TRUE(asked.contains(u"确定要关闭当前的工程,打开另一个工程吗?"_s));
     EXPECT_TRUE(asked.contains(purchaseReminderText(u"钢筋"_s, u"00B1CG1"_s)));
+}
+
+} // namespace clgl::test
+
+namespace clgl::test {
+
+// "打开工程时显示工程概览", set on the overview itself and kept for the seat: opening a project opens the
+// overview too, but only for an operator who may open it.
+TEST_F(ProjectOpeningInAppTest, TheOverviewOpensWithTheProjectWhenTheSeatAsksForIt)
+{
+    const int ck = warehouse(u"一号仓库"_s);
+    const int p1 = project(u"甲工程"_s, u"A1"_s, ck);
+    struct Case {
+        const char* what;
+        bool on;
+        QStringList keys;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"off (as it starts)", false, {u"mifopen"_s, u"mifgl"_s}, false},
+        {"on", true, {u"mifopen"_s, u"mifgl"_s}, true},
+        {"on, without the right", true, {u"mifopen"_s}, false},
+    };
+    int lb = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++lb;
+        signInOperator(lb, c.keys, 0, u"keeper%1"_s.arg(lb));
+        ScriptedPrompter prompt(true);
+        Application app(m_tdb->home());
+        app.setPrompter(&prompt);
+        ASSERT_TRUE(app.connectdb());
+        Session& s = *app.session();
+        s.zhid = m_s->zhid;
+        s.zh = m_s->zh;
+        s.qslb = m_s->qslb;
+        if (c.on) {
+            // Ticked on the overview window of an earlier day.
+            DashboardWindow overview(s, [](const QString&) {});
+            auto* box = overview.findChild<QCheckBox*>(u"overviewAtOpening"_s);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->text(), u"打开工程时显示工程概览"_s);
+            box->setChecked(true);
+        }
+        EXPECT_EQ(overviewAtOpening(m_tdb->home()), c.on);
+        ASSERT_TRUE(openProjectInApp(app, p1));
+        EXPECT_EQ(app.findMdiChild(u"FrmGCGL"_s) != nullptr, c.opens);
+        setOverviewAtOpening(m_tdb->home(), false);
+    }
 }
 
 } // namespace clgl::test

@@ -1,6 +1,7 @@
 #include "rental/Lease.h"
 #include "rental/RentalReturn.h"
 #include "stock/Receipt.h"
+#include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/WindowInput.h"
 #include "ui/rental/LeaseWindow.h"
@@ -9,15 +10,20 @@
 #include "ui/rental/RentalReturnWindow.h"
 #include "ui/widgets/EditorGrid.h"
 #include "ui/widgets/MaterialPicker.h"
+#include "ui/widgets/MessageBoxPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -174,6 +180,63 @@ TEST_F(RentalWindowTest, LeaseTypedIntoTheWindowIsSaved)
     // A fresh document.
     EXPECT_EQ(w.codeLabel()->text(), u"0A01IO202608270002"_s);
     EXPECT_TRUE(g.text(0, u"name"_s).isEmpty());
+}
+
+namespace {
+QStringList g_warnings;
+void noteWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg && !text.contains(u"propagateSizeHints"_s) && !text.contains(u"raise()"_s))
+        g_warnings << text;
+}
+} // namespace
+
+// A method chosen in its own editor on a line whose return date is before its lease date: the message box
+// tells it, the method is emptied, the lease date is next, and the editor closes without a word in the log.
+TEST_F(RentalWindowTest, AReturnDateBeforeTheLeaseIsToldWithoutEditorWarnings)
+{
+    MessageBoxPrompter boxes;
+    Session s(*m_db, boxes, m_clock, m_tdb->home());
+    s.project = m_s->project;
+    s.zhid = m_s->zhid;
+    s.zh = m_s->zh;
+    s.qslb = m_s->qslb;
+    LeaseWindow w(s);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    pickByName({u"钢管"_s});
+    w.pickMaterials();
+    EditorGrid& g = *w.grid();
+    QStringList told;
+    ModalWatcher closer([&told](QWidget& box) {
+        if (auto* m = qobject_cast<QMessageBox*>(&box)) {
+            told << m->text();
+            m->accept();
+        }
+    });
+    type(g, 0, u"ghrq"_s, u"2026-8-5"_s);
+    type(g, 0, u"zlrq"_s, u"2026-8-10"_s);
+    told.clear();
+
+    // The method chosen in its drop-down editor, as a user does, after the dates.
+    const int jsfc = g.columnOf(u"jsfc"_s);
+    g.setCurrentCell(0, jsfc);
+    g.editItem(g.item(0, jsfc));
+    QPointer<QComboBox> editor = g.viewport()->findChild<QComboBox*>();
+    ASSERT_NE(editor, nullptr);
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(noteWarning);
+    editor->setCurrentText(u"计头不计尾"_s);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(told, QStringList{u"归还日期小于租赁日期"_s});
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(g.text(0, u"jsfc"_s).isEmpty());          // the method is emptied, as the rule says
+    EXPECT_EQ(g.currentColumn(), g.columnOf(u"zlrq"_s));  // the lease date is next
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible()); // the editor has closed
 }
 
 TEST_F(RentalWindowTest, LeaseOutBeyondTheStockKeepsTheGrid)

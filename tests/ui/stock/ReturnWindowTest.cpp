@@ -330,7 +330,7 @@ TEST_F(ReturnWindowTest, DocumentQueryListsAndOpensForModification)
     ASSERT_TRUE(w.runQuery());
     EXPECT_EQ(w.grid()->rowCount(), 2);
     EXPECT_EQ(w.grid()->horizontalHeaderItem(1)->text(), u"入库单号"_s);
-    EXPECT_EQ(w.totalQuantity()->text(), u"￥58.00"_s);
+    EXPECT_EQ(w.totalQuantity()->text(), u"58"_s);
     EXPECT_EQ(w.totalAmount()->text(), u"￥22024.00"_s);
     EXPECT_EQ(w.grid()->item(0, 7)->text(), u"420.00"_s);
     EXPECT_TRUE(w.wayButton(QueryBy::Supplier)->isEnabled());

@@ -43,7 +43,8 @@ TEST(QtTranslation, StandardButtonsOfMessageBoxesAreChinese)
     };
     const Case cases[] = {
         {"question", [&] { boxes.ask(u"确定要退出本系统吗?"_s); }, {u"是"_s, u"否"_s}},
-        {"ok/cancel", [&] { boxes.ask(u"确定要删除吗?"_s, {}, true); }, {u"确定"_s, u"取消"_s}},
+        // Every question the same pair, also one once asked with "确定"/"取消".
+        {"question asked as ok/cancel", [&] { boxes.ask(u"确定要删除吗?"_s, {}, true); }, {u"是"_s, u"否"_s}},
         {"information", [&] { boxes.info(u"保存成功"_s); }, {u"确定"_s}},
         {"warning", [&] { boxes.warn(u"库存不足"_s); }, {u"确定"_s}},
     };

@@ -3,6 +3,7 @@
 
 #include "parties/Payees.h"
 #include "plans/PurchasePlan.h"
+#include "rental/Lease.h"
 #include "support/TestDatabase.h"
 #include "support/WindowInput.h"
 #include "ui/analysis/StockQueryWindow.h"
@@ -13,6 +14,9 @@
 #include "ui/operators/PasswordWindow.h"
 #include "ui/plans/BudgetPlanWindow.h"
 #include "ui/projects/ProjectDetailsWindow.h"
+#include "ui/rental/RentalReturnWindow.h"
+#include "ui/shell/AboutWindow.h"
+#include "ui/shell/Application.h"
 #include "ui/stock/IssueWindow.h"
 #include "ui/stock/ReceiptWindow.h"
 #include "ui/widgets/EditorGrid.h"
@@ -20,11 +24,14 @@
 #include "ui/widgets/PayeeDialog.h"
 #include "ui/widgets/PickerModel.h"
 #include "ui/widgets/RefusedInput.h"
+#include "ui/widgets/WindowSizes.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTableView>
@@ -293,8 +300,9 @@ TEST_F(WindowHabitsTest, PicturesOfTheChangedWindows)
         EXPECT_LE(w.height(), 768) << file;
         const QPixmap shot = w.grab();
         EXPECT_FALSE(shot.isNull());
-        if (!dir.isEmpty())
+        if (!dir.isEmpty()) {
             EXPECT_TRUE(shot.save(QDir(dir).filePath(QString::fromLatin1(file))));
+        }
         w.hide();
     };
     PayeeDialog payee(*m_s, payee::kSupplier, PayeeMode::Add, u"添加供应商"_s);
@@ -308,6 +316,43 @@ TEST_F(WindowHabitsTest, PicturesOfTheChangedWindows)
 
     AccountTypeWindow types(*m_s);
     picture(types, "account-types-after.png");
+
+    // The rental return with a long-named line taken from the outstanding list above its grid.
+    m_db->exec(u"INSERT INTO materialx (id, pid, name, spec, unit, price, mbid) VALUES ('104', '7', '热轧带肋钢筋', "
+               "'HRB400E Φ12 抗震 9米定尺', '吨', 3700, 1)"_s);
+    Lease l;
+    l.lb = kLeaseIn;
+    l.lines = {{.name = u"热轧带肋钢筋"_s,
+                .spec = u"HRB400E Φ12 抗震 9米定尺"_s,
+                .zlsl = u"2.5"_s,
+                .dw = u"吨"_s,
+                .zldw = u"红星建筑设备租赁有限公司"_s,
+                .zlr = u"王五"_s,
+                .zlrq = u"2026-8-1"_s,
+                .ghrq = u"2026-8-20"_s,
+                .jsfc = u"计头不计尾"_s,
+                .cldj = u"12"_s,
+                .clid = u"104"_s}};
+    m_prompt.setAnswers({false});
+    ASSERT_TRUE(saveLease(*m_s, l).saved());
+    // As the program opens it: in the main window of a 1366×768 screen, at the size it opens at.
+    WindowSizes::install(m_tdb->home());
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1366, 768);
+    main.show();
+    auto* ret = new RentalReturnWindow(*m_s);
+    QMdiSubWindow* sub = area->addSubWindow(ret);
+    ret->takeLine(0);
+    type(*ret->grid(), 0, u"ghsl"_s, u"1.5"_s);
+    sub->show();
+    QApplication::processEvents();
+    picture(*sub, "rental-return-after.png");
+
+    Application app(m_tdb->home());
+    AboutWindow about(app);
+    picture(about, "about-after.png");
 }
 
 } // namespace clgl::test
