@@ -199,6 +199,7 @@ Database::Kept& Database::kept(const QString& sql)
 
 QSqlQuery& Database::prepared(const QString& sql)
 {
+    ++m_roundTrips; // the caller runs it once
     return *kept(sql).query;
 }
 
