@@ -143,6 +143,18 @@ struct BenchDb {
 
 std::unique_ptr<BenchDb> g_dbs[2];
 
+// Reports the statements the connection sent per iteration (each a round trip on the server).
+struct RoundTrips {
+    benchmark::State& state;
+    Database& db;
+    qint64 start = db.roundTrips();
+    ~RoundTrips()
+    {
+        if (state.iterations() > 0)
+            state.counters["round_trips"] = double(db.roundTrips() - start) / double(state.iterations());
+    }
+};
+
 BenchDb& bench(bool postgres)
 {
     auto& d = g_dbs[postgres ? 1 : 0];
@@ -161,6 +173,8 @@ void saveReceipt20(benchmark::State& state, bool postgres)
 {
     BenchDb& b = bench(postgres);
     const Receipt r = b.receipt();
+    saveReceipt(*b.s, r); // steady state: the statements are prepared
+    RoundTrips trips{state, *b.db};
     for (auto _ : state) {
         b.nextDocument();
         if (!saveReceipt(*b.s, r).saved())
@@ -192,6 +206,7 @@ void plainInsert20(benchmark::State& state, bool postgres)
     BenchDb& b = bench(postgres);
     const Receipt r = b.receipt();
     const QVariant day = b.db->dialect().dateValue(b.clock.today());
+    RoundTrips trips{state, *b.db};
     for (auto _ : state) {
         b.nextDocument();
         std::vector<QVariantMap> rows;
@@ -239,6 +254,8 @@ void saveIssue20(benchmark::State& state, bool postgres)
 {
     BenchDb& b = bench(postgres);
     const Issue d = b.issue();
+    saveIssue(*b.s, d);
+    RoundTrips trips{state, *b.db};
     for (auto _ : state) {
         b.nextDocument();
         if (!saveIssue(*b.s, d).saved())

@@ -7,6 +7,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace clgl {
@@ -68,7 +71,6 @@ Database::Database(const ConnectionParams& params)
 
 Database::~Database()
 {
-    dropPrepared(); // the statements go before their connection
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isValid() && db.isOpen()) {
@@ -79,11 +81,55 @@ Database::~Database()
             db.close();
         }
     }
+    // The connection and its driver go before the kept statements: the server forgets them with the
+    // session, and a statement without its driver is dropped without telling the server to release it
+    // (one round trip each).
     QSqlDatabase::removeDatabase(m_name);
+    m_spare.clear();
+    m_prepared.clear();
 }
+
+namespace {
+
+constexpr std::array<QLatin1StringView, 6> kSslModes{"disable"_L1, "allow"_L1,     "prefer"_L1,
+                                                     "require"_L1, "verify-ca"_L1, "verify-full"_L1};
+
+// A value of libpq's connection text: quoted, its quotes and backslashes escaped. The driver turns ';'
+// into the separator of its options, so a value holding one cannot be passed.
+QString conninfoValue(const QString& v)
+{
+    QString e = v;
+    e.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
+    return u'\'' + e + u'\'';
+}
+
+// libpq's options for a server connection: the time-out, TLS, and the session settings, so that they
+// travel with the connection instead of as statements of their own.
+QString serverOptions(const ConnectionParams& p)
+{
+    QStringList opts{u"connect_timeout=10"_s, u"options='-c client_min_messages=WARNING'"_s};
+    if (!p.sslMode.isEmpty()) {
+        if (std::ranges::find(kSslModes, p.sslMode) == kSslModes.end())
+            throw DbError(u"无法连接数据库。(加密连接方式 sslmode=%1 无效)"_s.arg(p.sslMode));
+        opts << u"sslmode="_s + p.sslMode;
+    }
+    for (const auto& [key, value] : {std::pair{u"sslrootcert"_s, p.sslRootCert}, std::pair{u"sslcert"_s, p.sslCert},
+                                     std::pair{u"sslkey"_s, p.sslKey}}) {
+        if (value.isEmpty())
+            continue;
+        if (value.contains(u';'))
+            throw DbError(u"无法连接数据库。(证书文件名不能含有分号: %1)"_s.arg(value));
+        opts << key + u'=' + conninfoValue(value);
+    }
+    return opts.join(u';');
+}
+
+} // namespace
 
 std::unique_ptr<Database> Database::open(const ConnectionParams& params)
 {
+    if (!params.settingsError.isEmpty())
+        throw DbError(u"无法连接数据库。("_s + params.settingsError + u")"_s);
     std::unique_ptr<Database> self(new Database(params));
     QSqlDatabase db;
     if (params.engine == Engine::Sqlite) {
@@ -98,7 +144,7 @@ std::unique_ptr<Database> Database::open(const ConnectionParams& params)
         db.setDatabaseName(params.database);
         db.setUserName(params.user);
         db.setPassword(params.password);
-        db.setConnectOptions(u"connect_timeout=10"_s);
+        db.setConnectOptions(serverOptions(params));
     }
     if (!db.open()) {
         const QSqlError e = db.lastError();
@@ -108,8 +154,6 @@ std::unique_ptr<Database> Database::open(const ConnectionParams& params)
         self->exec(u"PRAGMA foreign_keys = OFF"_s);
         self->exec(u"PRAGMA journal_mode = WAL"_s);
         self->exec(u"PRAGMA synchronous = NORMAL"_s);
-    } else {
-        self->exec(u"SET client_min_messages TO WARNING"_s);
     }
     return self;
 }
@@ -138,22 +182,24 @@ Database::Kept& Database::kept(const QString& sql)
         return it->second;
     auto q = std::make_unique<QSqlQuery>(handle());
     q->setForwardOnly(true);
+    ++m_roundTrips;
     if (!q->prepare(sql))
         throw driverError(q->lastError(), sql);
     if (it != m_prepared.end()) {
         // The kept one is being read (a caller walking its rows runs the same text again): this call
         // gets a statement of its own, released with the next spare.
-        std::erase_if(m_spare, [](const Kept& k) { return !inUse(*k.query); });
+        m_roundTrips += std::erase_if(m_spare, [](const Kept& k) { return !inUse(*k.query); });
         m_spare.push_back({std::move(q), {}});
         return m_spare.back();
     }
     if (m_prepared.size() >= kMaxPrepared)
-        std::erase_if(m_prepared, [](const auto& k) { return !inUse(*k.second.query); });
+        m_roundTrips += std::erase_if(m_prepared, [](const auto& k) { return !inUse(*k.second.query); });
     return m_prepared.emplace(sql, Kept{std::move(q), {}}).first->second;
 }
 
 QSqlQuery& Database::prepared(const QString& sql)
 {
+    ++m_roundTrips; // the caller runs it once
     return *kept(sql).query;
 }
 
@@ -165,6 +211,7 @@ void Database::finishPrepared(const QString& sql)
 
 void Database::dropPrepared()
 {
+    m_roundTrips += qint64(m_spare.size() + m_prepared.size());
     m_spare.clear();
     m_prepared.clear();
 }
@@ -184,6 +231,7 @@ QSqlQuery& Database::execPrepared(const QString& sql, const QVariantMap& binds)
         if (!k.names.contains(name))
             k.names << name;
     }
+    ++m_roundTrips;
     if (!q.exec()) {
         const DbError e = driverError(q.lastError(), sql);
         q.finish();
@@ -197,6 +245,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantMap& binds)
     if (binds.isEmpty()) {
         QSqlQuery q(handle());
         q.setForwardOnly(true);
+        ++m_roundTrips;
         if (!q.exec(sql))
             throw driverError(q.lastError(), sql);
         return q;
@@ -204,7 +253,9 @@ QSqlQuery Database::exec(const QString& sql, const QVariantMap& binds)
     QSqlQuery& q = execPrepared(sql, binds);
     QSqlQuery out = q;
     if (out.isSelect()) {
-        // The caller reads the rows at its own pace: the statement is the caller's now.
+        // The caller reads the rows at its own pace: the statement is the caller's now (and released
+        // when the caller is done with it).
+        ++m_roundTrips;
         if (auto it = m_prepared.find(sql); it != m_prepared.end() && it->second.query.get() == &q)
             m_prepared.erase(it);
         else
@@ -295,6 +346,16 @@ void Database::execScript(const QStringList& statements)
     }
 }
 
+QVariant Database::scalarAfter(const QStringList& statements)
+{
+    const QString sql = statements.join(u";\n"_s);
+    QSqlQuery q(handle());
+    ++m_roundTrips;
+    if (!q.exec(sql))
+        throw driverError(q.lastError(), sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
 bool Database::tableExists(const QString& table)
 {
     if (engine() == Engine::Sqlite) {
@@ -310,6 +371,7 @@ bool Database::tableExists(const QString& table)
 QStringList Database::columns(const QString& table)
 {
     QStringList out;
+    ++m_roundTrips;
     const QSqlRecord rec = handle().record(table);
     for (int i = 0; i < rec.count(); ++i)
         out << rec.fieldName(i).toLower();
@@ -345,6 +407,7 @@ void Database::rollback()
         return;
     if (m_depth == 1) {
         QSqlQuery q(handle());
+        ++m_roundTrips;
         q.exec(u"ROLLBACK"_s);
         m_rollbackOnly = false;
     } else {

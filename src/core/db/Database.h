@@ -39,6 +39,14 @@ struct ConnectionParams {
     QString database; // PostgreSQL database name
     QString user;
     QString password;
+    // PostgreSQL over TLS: libpq's sslmode ("verify-full" checks the server's certificate and name against
+    // sslRootCert) and the certificate files; an empty mode leaves the library's default.
+    QString sslMode;
+    QString sslRootCert;
+    QString sslCert;
+    QString sslKey;
+    // Why the settings these parameters came from cannot be used; open() refuses with it.
+    QString settingsError;
 
     static ConnectionParams sqlite(const QString& path)
     {
@@ -77,6 +85,9 @@ public:
     std::optional<Row> row(const QString& sql, const QVariantMap& binds = {});
     // Statements without bound values, separated by ';' in a list.
     void execScript(const QStringList& statements);
+    // Statements without bound values sent as one text (one round trip; only where the dialect runs
+    // statement lists): the first column of the first statement's first row. Throws DbError on failure.
+    QVariant scalarAfter(const QStringList& statements);
 
     bool tableExists(const QString& table);
     QStringList columns(const QString& table);
@@ -86,6 +97,10 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+
+    // Statements sent to the engine on this connection: runs, prepares and releases of prepared
+    // statements, each a round trip to a server.
+    qint64 roundTrips() const { return m_roundTrips; }
 
     // Deterministic identifier for a temporary file name or similar.
     static QString newConnectionName();
@@ -110,6 +125,7 @@ private:
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     int m_depth = 0;
+    qint64 m_roundTrips = 0;
     bool m_rollbackOnly = false;
     // A kept statement and the names its callers have bound (a name left out of a later run is NULL).
     struct Kept {

@@ -47,6 +47,8 @@ public:
     // Refreshes the planner's statistics of a table after a bulk load (outside a transaction); on the
     // server it also marks the pages visible, so covering indexes are read without the table.
     virtual QString analyze(const QString& table) const = 0;
+    // Several statements without bound values may travel as one text (one round trip to a server).
+    virtual bool runsStatementLists() const = 0;
 };
 
 class SqliteDialect final : public Dialect {
@@ -64,6 +66,7 @@ public:
     QString roundTo(const QString& expr, int decimals) const override;
     QString ilike() const override { return u"LIKE"_s; }
     QString analyze(const QString& table) const override { return u"ANALYZE "_s + table; }
+    bool runsStatementLists() const override { return false; }
 };
 
 class PostgresDialect final : public Dialect {
@@ -84,6 +87,7 @@ public:
     QString roundTo(const QString& expr, int decimals) const override;
     QString ilike() const override { return u"ILIKE"_s; }
     QString analyze(const QString& table) const override { return u"VACUUM ANALYZE "_s + table; }
+    bool runsStatementLists() const override { return true; }
 };
 
 } // namespace clgl

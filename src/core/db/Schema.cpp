@@ -220,9 +220,33 @@ int storedSchemaVersion(Database& db)
     return db.scalar(u"SELECT max(version) FROM %1"_s.arg(kVersionTable)).toInt();
 }
 
-void upgradeSchema(Database& db)
+int openConnectionSchema(Database& db)
 {
-    int version = storedSchemaVersion(db);
+    if (!db.dialect().runsStatementLists()) {
+        createWorkTables(db);
+        return storedSchemaVersion(db);
+    }
+    // The version first: the driver hands back the rows of the text's first statement.
+    QStringList statements{u"SELECT max(version) FROM %1"_s.arg(kVersionTable)};
+    for (const auto& t : schemaTables()) {
+        if (t.workTable)
+            statements << createStatements(db.dialect(), t);
+    }
+    try {
+        return db.scalarAfter(statements).toInt();
+    } catch (const DbError&) {
+        // A database without the system's tables (the version table is the one missing); anything else
+        // is the failure it was.
+        if (db.tableExists(kVersionTable))
+            throw;
+        return 0;
+    }
+}
+
+void upgradeSchema(Database& db, int version)
+{
+    if (version < 0)
+        version = storedSchemaVersion(db);
     const auto& steps = upgradeSteps();
     while (version > 0 && version < currentSchemaVersion()) {
         Transaction tx(db);

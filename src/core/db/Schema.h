@@ -51,8 +51,12 @@ void createSchema(Database& db);
 void createWorkTables(Database& db);
 // Version stored in the database; 0 when the system's tables are missing.
 int storedSchemaVersion(Database& db);
-// Brings an older database up to the current version, one step per transaction.
-void upgradeSchema(Database& db);
+// A fresh connection's first work: creates its work tables and reads the stored version (0 when the
+// system's tables are missing), in one round trip on a server.
+int openConnectionSchema(Database& db);
+// Brings an older database up to the current version, one step per transaction; `version` is the stored
+// one when the caller has read it (-1: read it here).
+void upgradeSchema(Database& db, int version = -1);
 // Fills, inside the caller's transaction, the columns that the upgrades from `fromVersion` on work out from
 // the rows; for the rows of an older backup restored into the current schema.
 void fillUpgradedColumns(Database& db, int fromVersion);

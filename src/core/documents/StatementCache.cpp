@@ -4,6 +4,8 @@
 
 #include <QSqlError>
 
+#include <bit>
+
 using namespace Qt::StringLiterals;
 
 namespace clgl {
@@ -65,8 +67,9 @@ void insertRows(StatementCache& sql, const QString& table, const QStringList& co
     for (int c = 0; c < columns.size(); ++c)
         marks << u"?"_s;
     const QString tuple = u'(' + marks.join(u',') + u')';
-    for (size_t from = 0; from < rows.size(); from += kRowsPerStatement) {
-        const size_t to = std::min(rows.size(), from + kRowsPerStatement);
+    for (size_t from = 0, run = 0; from < rows.size(); from += run) {
+        run = std::bit_floor(std::min(rows.size() - from, kRowsPerStatement));
+        const size_t to = from + run;
         QStringList tuples;
         QVariantList values;
         for (size_t r = from; r < to; ++r) {

@@ -37,8 +37,8 @@ QString bindList(const QString& prefix, const QStringList& values, QVariantMap& 
 void insertRows(StatementCache& sql, const QString& table, const QStringList& columns,
                 const std::vector<QVariantList>& rows);
 
-// How many rows one statement writes: enough to save most round trips to a server, few enough that
-// binding stays cheap.
-inline constexpr size_t kRowsPerStatement = 5;
+// The most rows one statement writes. The rows go in runs of powers of two (20 rows: 16 and 4), so a
+// document costs few round trips to a server while a table keeps only a handful of statement texts.
+inline constexpr size_t kRowsPerStatement = 32;
 
 } // namespace clgl

@@ -49,6 +49,13 @@ PgProcess::Result PgProcess::run(const QString& tool, const QStringList& args, c
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"PGPASSWORD"_s, params.password);
     env.insert(u"PGCONNECT_TIMEOUT"_s, u"10"_s);
+    // The link is protected as the program's own connections are (tls.ini).
+    for (const auto& [name, value] :
+         {std::pair{u"PGSSLMODE"_s, params.sslMode}, std::pair{u"PGSSLROOTCERT"_s, params.sslRootCert},
+          std::pair{u"PGSSLCERT"_s, params.sslCert}, std::pair{u"PGSSLKEY"_s, params.sslKey}}) {
+        if (!value.isEmpty())
+            env.insert(name, value);
+    }
     env.remove(u"PGPASSFILE"_s);
     env.insert(u"LC_MESSAGES"_s, u"C"_s);
     p.setProcessEnvironment(env);

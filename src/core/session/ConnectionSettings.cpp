@@ -148,6 +148,44 @@ bool writeSetIni(const QString& home, const ConnectionSettings& s)
     return true;
 }
 
+QString tlsIniPath(const QString& home)
+{
+    return QDir(home).filePath(u"tls.ini"_s);
+}
+
+void applyTlsIni(ConnectionParams& p, const QString& home)
+{
+    QFile f(tlsIniPath(home));
+    if (!f.exists())
+        return;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        p.settingsError = u"无法读取加密连接设置 tls.ini"_s;
+        return;
+    }
+    const QDir dir(home);
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].section(u'#', 0, 0).trimmed();
+        if (line.isEmpty())
+            continue;
+        const QString key = line.section(u'=', 0, 0).trimmed().toLower();
+        const QString value = line.section(u'=', 1).trimmed();
+        if (key == u"sslmode"_s)
+            p.sslMode = value.toLower();
+        else if (key == u"sslrootcert"_s)
+            p.sslRootCert = dir.absoluteFilePath(value);
+        else if (key == u"sslcert"_s)
+            p.sslCert = dir.absoluteFilePath(value);
+        else if (key == u"sslkey"_s)
+            p.sslKey = dir.absoluteFilePath(value);
+        else {
+            // A misspelt key must not quietly leave the link unchecked.
+            p.settingsError = u"加密连接设置 tls.ini 第%1行无法识别: %2"_s.arg(i + 1).arg(line);
+            return;
+        }
+    }
+}
+
 ConnectionParams connectionParams(const ConnectionSettings& s, const QString& home)
 {
     ConnectionParams p;
@@ -172,20 +210,20 @@ ConnectionParams connectionParams(const ConnectionSettings& s, const QString& ho
     p.user = s.login;
     p.password = s.password;
     p.database = s.database;
+    applyTlsIni(p, home);
     return p;
 }
 
 void prepareConnection(Database& db)
 {
-    const int version = storedSchemaVersion(db);
+    const int version = openConnectionSchema(db);
     if (version == 0) {
         throw DbError(u"数据库中没有本系统的数据表,请先用 clgl-admin init 创建数据库"_s);
     }
     if (version > currentSchemaVersion()) {
         throw DbError(u"数据库版本(%1)高于本程序支持的版本(%2),请升级程序"_s.arg(version).arg(currentSchemaVersion()));
     }
-    upgradeSchema(db);
-    createWorkTables(db);
+    upgradeSchema(db, version);
 }
 
 std::unique_ptr<Database> connectdb(const QString& home, Prompter& prompt)

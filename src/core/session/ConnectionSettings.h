@@ -39,7 +39,15 @@ std::optional<QStringList> readSetIniLines(const QString& home);
 // Writes set.ini anew, readable by its owner only. False when the file cannot be written.
 bool writeSetIni(const QString& home, const ConnectionSettings& s);
 
-// What the settings name, as connection parameters.
+// The server link's TLS settings, kept in tls.ini beside set.ini (whose two lines stay as they are): lines
+// "key=value" with the keys sslmode, sslrootcert, sslcert and sslkey of libpq, file names relative to the
+// program folder; "#" starts a comment. No file: the library's default.
+QString tlsIniPath(const QString& home);
+// Puts the TLS settings of the program folder into server parameters; a file that cannot be read or holds
+// an unknown key leaves the parameters refusing to connect (ConnectionParams::settingsError).
+void applyTlsIni(ConnectionParams& p, const QString& home);
+
+// What the settings name, as connection parameters (the network kind with the TLS settings of tls.ini).
 ConnectionParams connectionParams(const ConnectionSettings& s, const QString& home);
 
 // Opens the shared connection from set.ini, telling the operator what went wrong.

@@ -12,15 +12,15 @@ int rightValue(Session& s, const QString& commandKey, const QString& right)
     static const QStringList rights = {u"new"_s, u"edit"_s, u"zf"_s, u"del"_s, u"xs"_s};
     if (s.qslb < 0 || commandKey.trimmed().isEmpty() || !rights.contains(right))
         return 0;
-    const QVariantMap binds{{u"cd"_s, commandKey.trimmed()}, {u"lb"_s, s.qslb}};
-    if (s.qslb == 0) {
-        // The built-in system administrator is never given rows in the rights grid: it holds every
-        // right on a command for which no row of its own says otherwise.
-        const QVariant rows = s.db.scalar(u"SELECT count(*) FROM stkz WHERE cd = :cd AND qslb = :lb"_s, binds);
-        if (rows.toInt() == 0)
-            return 1;
-    }
-    const QVariant v = s.db.scalar(u"SELECT %1 FROM stkz WHERE xs = 1 AND cd = :cd AND qslb = :lb"_s.arg(right), binds);
+    // One statement: whether the account type has rows for the command at all, and the right's value.
+    const auto r = s.db.row(u"SELECT count(*) AS n, max(CASE WHEN xs = 1 THEN %1 END) AS v FROM stkz "
+                            "WHERE cd = :cd AND qslb = :lb"_s.arg(right),
+                            {{u"cd"_s, commandKey.trimmed()}, {u"lb"_s, s.qslb}});
+    // The built-in system administrator is never given rows in the rights grid: it holds every right on
+    // a command for which no row of its own says otherwise.
+    if (s.qslb == 0 && r && r->value(u"n"_s).toInt() == 0)
+        return 1;
+    const QVariant v = r ? r->value(u"v"_s) : QVariant();
     return v.isNull() ? 0 : v.toInt();
 }
 

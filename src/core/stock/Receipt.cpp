@@ -105,9 +105,16 @@ QHash<QString, QVariant> catalogueprices(Session& s, const QStringList& clids)
     return out;
 }
 
+// What the catalogue and the budget hold for the lines' materials, read before the save's transaction.
+struct CatalogueFacts {
+    QHash<QString, BudgetLine> budget;
+    QHash<QString, QVariant> prices;
+};
+
 // A line that names its material must name one of the project's template; its empty name, spec, unit and
-// category are taken from the catalogue. The refusal text, or empty.
-QString fillFromCatalogue(Session& s, std::vector<PreparedLine>& lines)
+// category are taken from the catalogue, with the material's price and first budget line in the same read.
+// The refusal text, or empty.
+QString fillFromCatalogue(Session& s, std::vector<PreparedLine>& lines, CatalogueFacts& facts)
 {
     QStringList clids;
     for (const PreparedLine& l : lines) {
@@ -117,12 +124,23 @@ QString fillFromCatalogue(Session& s, std::vector<PreparedLine>& lines)
     if (clids.isEmpty())
         return {};
     QHash<QString, Row> known;
+    const QString firstBudget = u"(SELECT y.%1 FROM materys y WHERE y.ssgc = :g AND y.ssck = :k AND y.clid = m.id "
+                                "ORDER BY y.code, y.ysh LIMIT 1)"_s;
     for (int from = 0; from < clids.size(); from += 100) {
-        QVariantMap b{{u"mb"_s, s.project.mbid}};
+        QVariantMap b{{u"mb"_s, s.project.mbid}, {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
         const QString list = bindList(u"c"_s, clids.mid(from, 100), b);
-        for (const Row& r : s.db.rows(
-                 u"SELECT id, name, spec, unit, pid FROM materialx WHERE mbid = :mb AND id IN (%1)"_s.arg(list), b))
-            known.insert(r.value(u"id"_s).toString(), r);
+        for (const Row& r : s.db.rows(u"SELECT m.id, m.name, m.spec, m.unit, m.pid, m.price, %1 AS ycode, "
+                                      "%2 AS yysh FROM materialx m WHERE m.mbid = :mb AND m.id IN (%3)"_s.arg(
+                                          firstBudget.arg(u"code"_s), firstBudget.arg(u"ysh"_s), list),
+                                      b)) {
+            const QString id = r.value(u"id"_s).toString();
+            known.insert(id, r);
+            facts.prices.insert(id, r.value(u"price"_s));
+            if (const QVariant code = r.value(u"ycode"_s); !code.isNull()) {
+                const QVariant ysh = r.value(u"yysh"_s);
+                facts.budget.insert(id, {code.toString(), ysh.isNull() ? -1 : ysh.toInt()});
+            }
+        }
     }
     for (PreparedLine& l : lines) {
         ReceiptLine& c = l.cells;
@@ -246,7 +264,8 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
         totals.yfje = totals.zje;
         totals.qkje = 0;
     }
-    if (const QString unknown = fillFromCatalogue(s, lines); !unknown.isEmpty())
+    CatalogueFacts facts;
+    if (const QString unknown = fillFromCatalogue(s, lines, facts); !unknown.isEmpty())
         return refuseSave(s, unknown);
 
     w.setDate(h.ondate);
@@ -271,8 +290,13 @@ SaveOutcome saveReceipt(Session& s, const Receipt& r)
     for (const PreparedLine& l : lines)
         clids << l.cells.clid;
     w.stock().lock(clids);
-    const QHash<QString, BudgetLine> budget = budgetLines(s, clids);
-    QHash<QString, QVariant> prices = catalogueprices(s, clids);
+    if (handTyped) {
+        // Lines typed by hand name their materials only now.
+        facts.budget = budgetLines(s, clids);
+        facts.prices = catalogueprices(s, clids);
+    }
+    const QHash<QString, BudgetLine>& budget = facts.budget;
+    QHash<QString, QVariant>& prices = facts.prices;
     const Dialect& dl = s.db.dialect();
     for (const PreparedLine& l : lines) {
         const ReceiptLine& c = l.cells;

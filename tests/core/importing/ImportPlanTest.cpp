@@ -309,7 +309,7 @@ TEST_F(ImportTest, UpgradeAddsTheReceiptKind)
     m_db->exec(u"ALTER TABLE materin DROP COLUMN rklx"_s);
     m_db->exec(u"UPDATE clgl_version SET version = 6"_s);
     upgradeSchema(*m_db);
-    EXPECT_EQ(storedSchemaVersion(*m_db), 7);
+    EXPECT_EQ(storedSchemaVersion(*m_db), currentSchemaVersion());
     EXPECT_EQ(column(u"SELECT COALESCE(rklx, '-') FROM materin"_s), QStringList{u"-"_s});
 }
 
