@@ -55,26 +55,9 @@ void dashboardPlainSql(benchmark::State& state, bool postgres)
     state.counters["rows"] = double(rows);
 }
 
-using Fn = void (*)(benchmark::State&, bool);
-
-const bool registered = [] {
-    const std::pair<const char*, Fn> benches[] = {
-        {"BM_Dashboard", dashboardService},
-        {"BM_DashboardPlainSql", dashboardPlainSql},
-    };
-    const bool pg = !qEnvironmentVariableIsEmpty("CLGL_BENCH_PG");
-    for (const bool postgres : {false, true}) {
-        if (postgres && !pg)
-            continue;
-        for (const auto& [name, fn] : benches) {
-            const std::string full = std::string(name) + (postgres ? "/postgres" : "/sqlite");
-            benchmark::RegisterBenchmark(full.c_str(), fn, postgres)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5)
-                ->UseRealTime();
-        }
-    }
-    return true;
-}();
+const bool registered = registerOnEngines({
+    {"BM_Dashboard", dashboardService},
+    {"BM_DashboardPlainSql", dashboardPlainSql},
+});
 
 } // namespace

@@ -156,4 +156,23 @@ inline void run(QSqlQuery& q)
         throw DbError(u"exec failed"_s, q.lastQuery());
 }
 
+// Registers each benchmark on SQLite and, with CLGL_BENCH_PG, on PostgreSQL ("name/sqlite", "name/postgres").
+using EngineBench = void (*)(benchmark::State&, bool postgres);
+inline bool registerOnEngines(std::initializer_list<std::pair<const char*, EngineBench>> benches)
+{
+    const bool pg = !qEnvironmentVariableIsEmpty("CLGL_BENCH_PG");
+    for (const bool postgres : {false, true}) {
+        if (postgres && !pg)
+            continue;
+        for (const auto& [name, fn] : benches) {
+            const std::string full = std::string(name) + (postgres ? "/postgres" : "/sqlite");
+            benchmark::RegisterBenchmark(full.c_str(), fn, postgres)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5)
+                ->UseRealTime();
+        }
+    }
+    return true;
+}
+
 } // namespace clgl::bench

@@ -42,23 +42,9 @@ void initDatabase(Database& db, const InitOptions& o)
     Transaction tx(db);
     createSchema(db);
 
-    std::vector<QVariantMap> rows;
-    for (const CommandRow& c : commandCatalogue()) {
-        rows.push_back({{u"id"_s, c.id},
-                        {u"id1"_s, c.id1},
-                        {u"mc"_s, c.mc},
-                        {u"cd"_s, c.cd},
-                        {u"note"_s, c.note},
-                        {u"zt"_s, c.zt},
-                        {u"fl"_s, c.fl},
-                        {u"stlb"_s, c.stlb},
-                        {u"sortid"_s, c.sortid}});
-    }
-    db.execMany(u"INSERT INTO stcd (id, id1, mc, cd, note, zt, fl, stlb, sortid) "
-                "VALUES (:id, :id1, :mc, :cd, :note, :zt, :fl, :stlb, :sortid)"_s,
-                rows);
+    insertCommandRows(db, false);
 
-    rows.clear();
+    std::vector<QVariantMap> rows;
     for (const ReportRow& r : reportCatalogue()) {
         rows.push_back({{u"bbid"_s, r.bbid}, {u"bbmc"_s, r.bbmc}, {u"bbtype"_s, r.bbtype}, {u"bbsort"_s, r.bbsort}});
     }

@@ -712,4 +712,25 @@ void writeStarterCatalogue(Database& db, int mbid)
     tx.commit();
 }
 
+void insertCommandRows(Database& db, bool onlyMissing)
+{
+    std::vector<QVariantMap> rows;
+    for (const CommandRow& c : commandCatalogue()) {
+        if (onlyMissing && db.row(u"SELECT id FROM stcd WHERE id = :id"_s, {{u"id"_s, c.id}}))
+            continue;
+        rows.push_back({{u"id"_s, c.id},
+                        {u"id1"_s, c.id1},
+                        {u"mc"_s, c.mc},
+                        {u"cd"_s, c.cd},
+                        {u"note"_s, c.note},
+                        {u"zt"_s, c.zt},
+                        {u"fl"_s, c.fl},
+                        {u"stlb"_s, c.stlb},
+                        {u"sortid"_s, c.sortid}});
+    }
+    db.execMany(u"INSERT INTO stcd (id, id1, mc, cd, note, zt, fl, stlb, sortid) "
+                "VALUES (:id, :id1, :mc, :cd, :note, :zt, :fl, :stlb, :sortid)"_s,
+                rows);
+}
+
 } // namespace clgl

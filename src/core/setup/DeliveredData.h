@@ -39,6 +39,8 @@ constexpr int kCommandNeverOffered = -1;
 
 // The commands of the main window's menu bar, menus and tool bar, in rights-grid order.
 std::vector<CommandRow> commandCatalogue();
+// Writes the command list into stcd; with onlyMissing, only the commands it does not hold yet.
+void insertCommandRows(Database& db, bool onlyMissing);
 // Every report a window asks for by name, then the reports of the report menu.
 std::vector<ReportRow> reportCatalogue();
 
