@@ -341,7 +341,7 @@ TEST_F(PrintedForms, QuantitiesAreTotalledOnlyOverOneUnit)
     }
 }
 
-TEST_F(PrintedForms, SpecificationsSortWithTheirNumbersAsNumbers)
+TEST_F(PrintedForms, SizesSortWithTheirNumbersAsNumbers)
 {
     std::vector<Row> rows;
     for (const QString& spec : {u"Φ10"_s, u"20-40mm"_s, u"Φ6"_s, u"5-10mm"_s, u"Φ8"_s, u"Φ6"_s})
