@@ -2,17 +2,10 @@
 // transfers behind the average prices): the whole form written to PDF, and the preview's first page
 // (lines read, laid out, page 1 painted), each next to the plain read of the same rows by the form's own
 // query in the same run. CLGL_BENCH_SCALE (e.g. 0.05) shrinks the project; CLGL_BENCH_PG adds PostgreSQL.
-#include "BenchServer.h"
-#include "db/Database.h"
+#include "GeneratedBench.h"
 #include "reports/Report.h"
 #include "reports/ReportQuery.h"
 #include "reports/ReportRenderer.h"
-#include "session/Clock.h"
-#include "session/ConnectionSettings.h"
-#include "session/Prompter.h"
-#include "session/Session.h"
-#include "setup/DatabaseSetup.h"
-#include "setup/ProjectGenerator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,79 +25,16 @@ using namespace clgl;
 
 namespace {
 
-double scale()
-{
-    bool ok = false;
-    const double v = qEnvironmentVariable("CLGL_BENCH_SCALE").toDouble(&ok);
-    return ok && v > 0 && v <= 1 ? v : 1.0;
-}
-
-struct ReportDb {
-    QTemporaryDir home;
-    ConnectionParams params;
-    std::unique_ptr<Database> admin;
-    std::unique_ptr<Database> db;
-    FixedClock clock{QDate(2026, 12, 31)};
-    ScriptedPrompter prompt{false};
-    std::unique_ptr<Session> s;
-    GeneratedProject project;
-
-    explicit ReportDb(bool postgres)
-    {
-        if (!postgres) {
-            params = ConnectionParams::sqlite(QDir(home.path()).filePath(u"report.db"_s));
-        } else {
-            params = *bench::benchServer();
-            admin = Database::open(params);
-            params.database = u"clgl_bench_report_%1"_s.arg(QCoreApplication::applicationPid());
-            admin->exec(u"DROP DATABASE IF EXISTS "_s + params.database);
-            admin->exec(u"CREATE DATABASE "_s + params.database);
-        }
-        db = Database::open(params);
-        initDatabase(*db, {home.path(), u"admin"_s, u"bench-pass"_s});
-        prepareConnection(*db);
-        GenerateOptions o;
-        o.materials = std::max(1, int(50000 * scale()));
-        o.receipts = int(1000000 * scale());
-        o.issues = int(500000 * scale());
-        project = generateProject(*db, o);
-        s = std::make_unique<Session>(*db, prompt, clock, home.path());
-        s->zhid = u"1"_s;
-        s->zh = u"admin"_s;
-        s->qslb = 0;
-        s->project.ssgc = project.xmid;
-        s->project.ssck = project.ckid;
-        s->project.djsb = project.djsb;
-        s->project.mbid = project.mbid;
-        s->project.name = project.name;
-    }
-    ~ReportDb()
-    {
-        s.reset();
-        db.reset();
-        if (admin)
-            admin->exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(params.database));
-    }
-};
-
-std::unique_ptr<ReportDb> g_dbs[2];
-
-ReportDb* fixture(benchmark::State& state)
+// The generated project the analysis benchmarks share (GeneratedBench.h), or nothing on PostgreSQL without
+// CLGL_BENCH_PG.
+bench::AnalysisDb* fixture(benchmark::State& state)
 {
     const bool postgres = state.range(0) == 1;
     if (postgres && !bench::benchServer()) {
         state.SkipWithError("CLGL_BENCH_PG not set");
         return nullptr;
     }
-    auto& d = g_dbs[postgres ? 1 : 0];
-    if (!d) {
-        d = std::make_unique<ReportDb>(postgres);
-        qAddPostRoutine([] {
-            g_dbs[0].reset();
-            g_dbs[1].reset();
-        });
-    }
-    return d.get();
+    return &bench::fixture(postgres);
 }
 
 const ReportRequest kStockForm{u"库存表"_s};
@@ -112,7 +42,7 @@ const ReportRequest kStockForm{u"库存表"_s};
 // The reference: the form's own query, bound as the report binds it, every value of every row read.
 void BM_StockFormRowsRead(benchmark::State& state)
 {
-    ReportDb* b = fixture(state);
+    bench::AnalysisDb* b = fixture(state);
     if (!b)
         return;
     PreparedReport r = loadReport(*b->s, kStockForm.key);
@@ -141,7 +71,7 @@ void BM_StockFormRowsRead(benchmark::State& state)
 // The whole form: lines read (read-only), formatted, measured, laid out and every page written to PDF.
 void BM_StockFormPdf(benchmark::State& state)
 {
-    ReportDb* b = fixture(state);
+    bench::AnalysisDb* b = fixture(state);
     if (!b)
         return;
     const QString file = QDir(b->home.path()).filePath(u"stock.pdf"_s);
@@ -160,7 +90,7 @@ void BM_StockFormPdf(benchmark::State& state)
 // resolution (the preview paints the other pages when they are shown).
 void BM_StockFormFirstPage(benchmark::State& state)
 {
-    ReportDb* b = fixture(state);
+    bench::AnalysisDb* b = fixture(state);
     if (!b)
         return;
     int pages = 0;

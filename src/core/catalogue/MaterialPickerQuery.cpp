@@ -159,7 +159,7 @@ std::vector<PickerRow> pickerSearch(Session& s, PickMode mode, const QString& na
 {
     if (nameText.trimmed().isEmpty())
         return {};
-    // The name or the 规格 (spec): a grade such as "HRB400" is often written in the spec.
+    // The name or the 规格: a grade such as "HRB400" is often written in the 规格 column.
     const QString pattern = containsPattern(nameText.trimmed());
     return materials(s, mode, u"(m.name LIKE :pat ESCAPE '!' OR m.spec LIKE :spat ESCAPE '!')"_s,
                      {{u"pat"_s, pattern}, {u"spat"_s, pattern}});
