@@ -190,24 +190,17 @@ void usagePlainSql(benchmark::State& state, bool postgres)
         " UNION ALL SELECT clid, MAX(name), MAX(spec), MAX(dw), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, SUM(sl) "
         "FROM materth"_s +
         here + live;
-    const QString fill =
-        u"INSERT INTO clmx (clid, clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, dykc) "
-        "SELECT clid, name, spec, dw, rksl, rkje, CASE WHEN rksl <> 0 AND rkje <> 0 THEN rkje / rksl ELSE 0 END, "
-        "cksl, fksl, drsl, dcsl, pysl, pksl, thsl, rksl - cksl + fksl + drsl - dcsl + pysl + pksl - thsl FROM "
+    const QString read =
+        u"SELECT name, spec, dw, rksl, rkje, CASE WHEN rksl <> 0 AND rkje <> 0 THEN rkje / rksl ELSE 0 END, "
+        "cksl, fksl, drsl, dcsl, pysl, pksl, thsl, rksl - cksl + fksl + drsl - dcsl + pysl + pksl - thsl, clid FROM "
         "(SELECT clid, MAX(name) AS name, MAX(spec) AS spec, MAX(dw) AS dw, SUM(rksl) AS rksl, SUM(rkje) AS rkje, "
         "SUM(cksl) AS cksl, SUM(fksl) AS fksl, SUM(drsl) AS drsl, SUM(dcsl) AS dcsl, SUM(pysl) AS pysl, "
         "SUM(pksl) AS pksl, SUM(thsl) AS thsl FROM ("_s +
-        sums + u") u GROUP BY clid) t"_s;
+        sums + u") u GROUP BY clid) t ORDER BY name, spec, clid"_s;
     const QVariantMap binds = yearBinds(b);
     qint64 rows = 0;
     for (auto _ : state) {
-        {
-            Transaction tx(*b.db);
-            b.db->exec(b.db->dialect().emptyTable(u"clmx"_s));
-            b.db->exec(fill, binds);
-            tx.commit();
-        }
-        QSqlQuery q = b.db->exec(kUsageRead);
+        QSqlQuery q = b.db->exec(read, binds);
         rows = readAll(q);
     }
     describe(state, b);

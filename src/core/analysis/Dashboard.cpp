@@ -9,7 +9,6 @@
 #include "session/Session.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 
@@ -134,17 +133,11 @@ void readOwed(Session& s, Dashboard& d)
 {
     if (!mayOpen(s, keys::kDebts))
         return;
+    // The debt list has one row per document.
     const ResultTable t = debtList(s, {});
-    // The list may repeat a document's totals on each of its lines: each document counts once.
-    QSet<QString> seen;
     QHash<QString, double> bySupplier;
-    for (int i = 0; i < t.size(); ++i) {
-        const QString code = t.value(i, u"code"_s).toString().trimmed();
-        if (seen.contains(code))
-            continue;
-        seen.insert(code);
+    for (int i = 0; i < t.size(); ++i)
         bySupplier[t.value(i, u"supp"_s).toString().trimmed()] += t.value(i, u"qkje"_s).toDouble();
-    }
     d.owed = largest(bySupplier, kDashboardTop, false);
 }
 

@@ -1,4 +1,4 @@
-// The material ledger: every movement of one material gathered into clls by one statement.
+// The material ledger: every movement of one material read by one statement.
 #include "analysis/MaterialLedger.h"
 
 #include "analysis/AnalysisAccess.h"
@@ -21,10 +21,11 @@ MaterialLedger::MaterialLedger(Session& s, QString clid)
 {
 }
 
-bool MaterialLedger::open()
+namespace {
+
+// Every movement of the material as one statement: its columns are clls's.
+QString movementsSql()
 {
-    if (m_clid.isEmpty() || !mayQuery(m_s, keys::kStockQuery))
-        return false;
     const QString live = u"clid = :c AND COALESCE(zf, 0) <> 1"_s;
     const QString here = u"ssgc = :g AND ssck = :k AND "_s + live;
     // code, ondate, name, spec, dw, sl, writer, clid, lb, supp, llr, llbm, flr, flbm, drckmc, drgcmc, ssgc, thyy, gysid
@@ -32,27 +33,59 @@ bool MaterialLedger::open()
     const QString n = u"CAST(NULL AS TEXT)"_s;
     const QString i = u"CAST(NULL AS INTEGER)"_s;
     auto part = [&](const QString& lb, const QString& own, const QString& from) {
-        return u"SELECT code, ondate, name, spec, dw, sl, writer, clid, '%1', %2 FROM %3"_s.arg(lb, own, from);
+        return u"SELECT code, ondate, name, spec, dw, sl, writer, clid, '%1' AS lb, %2 FROM %3"_s.arg(lb, own, from);
+    };
+    const QString named = u"supp, llr, llbm, flr, flbm, drckmc, drgcmc, ssgc, thyy, gysid"_s;
+    auto as = [&](const QString& cols) {
+        const QStringList c = cols.split(u", "_s), names = named.split(u", "_s);
+        QStringList out;
+        for (int x = 0; x < names.size(); ++x)
+            out << c.value(x) + u" AS "_s + names[x];
+        return out.join(u", "_s);
     };
     const QStringList parts = {
-        part(u"进仓"_s, u"supp, %1, %1, %1, %1, %1, %1, %2, %1, %2"_s.arg(n, i), u"materin WHERE "_s + here),
-        part(u"出仓"_s, u"%1, llr, llbm, %1, %1, %1, %1, %2, %1, %2"_s.arg(n, i), u"materout WHERE "_s + here),
-        part(u"返仓"_s, u"%1, %1, %1, flr, flbm, %1, %1, %2, %1, %2"_s.arg(n, i), u"materre WHERE "_s + here),
-        part(u"调拨出库"_s, u"%1, %1, %1, %1, %1, drckmc, drgcmc, ssgc, %1, %2"_s.arg(n, i),
+        part(u"进仓"_s, as(u"supp, %1, %1, %1, %1, %1, %1, %2, %1, %2"_s.arg(n, i)), u"materin WHERE "_s + here),
+        part(u"出仓"_s, as(u"%1, llr, llbm, %1, %1, %1, %1, %2, %1, %2"_s.arg(n, i)), u"materout WHERE "_s + here),
+        part(u"返仓"_s, as(u"%1, %1, %1, flr, flbm, %1, %1, %2, %1, %2"_s.arg(n, i)), u"materre WHERE "_s + here),
+        part(u"调拨出库"_s, as(u"%1, %1, %1, %1, %1, drckmc, drgcmc, ssgc, %1, %2"_s.arg(n, i)),
              u"materall WHERE zt = 1 AND "_s + here),
-        part(u"调拨入库"_s, u"%1, %1, %1, %1, %1, drckmc, drgcmc, ssgc, %1, %2"_s.arg(n, i),
+        part(u"调拨入库"_s, as(u"%1, %1, %1, %1, %1, drckmc, drgcmc, ssgc, %1, %2"_s.arg(n, i)),
              u"materall WHERE zt = 1 AND drgc = :g AND drck = :k AND "_s + live),
-        part(u"退货"_s, u"supp, %1, %1, %1, %1, %1, %1, %2, thyy, gysid"_s.arg(n, i), u"materth WHERE "_s + here),
+        part(u"退货"_s, as(u"supp, %1, %1, %1, %1, %1, %1, %2, thyy, gysid"_s.arg(n, i)), u"materth WHERE "_s + here),
         // Counts change stock too: the surplus or (negative) shortage of each stored count.
         u"SELECT %1, ondate, clmc, spec, dw, COALESCE(pysl, 0) + COALESCE(pksl, 0), writer, clid, '%3', %1, %1, %1, "
         "%1, %1, %1, %1, %2, %1, %2 FROM pd WHERE ssgc = :g AND ssck = :k AND clid = :c AND phkc IS NOT NULL"_s.arg(
             n, i, kCountKind),
     };
+    return parts.join(u" UNION ALL "_s);
+}
+
+const QString kColumns =
+    u"code, ondate, name, spec, dw, sl, writer, clid, lb, supp, llr, llbm, flr, flbm, drckmc, drgcmc, ssgc, thyy, gysid"_s;
+
+} // namespace
+
+bool MaterialLedger::open()
+{
+    if (m_clid.isEmpty() || !mayQuery(m_s, keys::kStockQuery))
+        return false;
+    // In date order; on one day what came in before what went out, a count last.
+    const QString kindOrder =
+        u"CASE lb WHEN '进仓' THEN 0 WHEN '调拨入库' THEN 1 WHEN '返仓' THEN 2 WHEN '出仓' THEN 3 "
+        "WHEN '调拨出库' THEN 4 WHEN '退货' THEN 5 ELSE 6 END"_s;
+    m_moves =
+        readTable(m_s.db, u"SELECT %1 FROM (%2) u ORDER BY ondate, %3, code"_s.arg(kColumns, movementsSql(), kindOrder),
+                  {{u"c"_s, m_clid}, {u"g"_s, m_s.project.ssgc}, {u"k"_s, m_s.project.ssck}});
+    return true;
+}
+
+bool MaterialLedger::fillReportTable()
+{
+    if (m_clid.isEmpty() || !mayQuery(m_s, keys::kStockQuery))
+        return false;
     Transaction tx(m_s.db);
     m_s.db.exec(m_s.db.dialect().emptyTable(u"clls"_s));
-    m_s.db.exec(u"INSERT INTO clls (code, ondate, name, spec, dw, sl, writer, clid, lb, supp, llr, llbm, flr, flbm, "
-                "drckmc, drgcmc, ssgc, thyy, gysid) "_s +
-                    parts.join(u" UNION ALL "_s),
+    m_s.db.exec(u"INSERT INTO clls (%1) SELECT %1 FROM (%2) u"_s.arg(kColumns, movementsSql()),
                 {{u"c"_s, m_clid}, {u"g"_s, m_s.project.ssgc}, {u"k"_s, m_s.project.ssck}});
     tx.commit();
     return true;
@@ -118,39 +151,44 @@ QString MaterialLedger::reportName(bool withPeriod)
 
 ResultTable MaterialLedger::movements(LedgerFilter f, std::optional<std::pair<QDate, QDate>> period) const
 {
-    QVariantMap b{{u"c"_s, m_clid}};
-    QString cond = u"clid = :c"_s;
-    switch (f) {
-    case LedgerFilter::All:
-        break;
-    case LedgerFilter::Receipts:
-        cond += u" AND lb = '进仓'"_s;
-        break;
-    case LedgerFilter::Issues:
-        cond += u" AND lb = '出仓'"_s;
-        break;
-    case LedgerFilter::Returns:
-        cond += u" AND lb = '返仓'"_s;
-        break;
-    case LedgerFilter::Transfers:
-        cond += u" AND COALESCE(ssgc, 0) <> 0"_s;
-        break;
-    case LedgerFilter::SupplierReturns:
-        cond += u" AND lb = '退货'"_s;
-        break;
+    const int lb = m_moves.fields.indexOf(u"lb"_s), ondate = m_moves.fields.indexOf(u"ondate"_s),
+              ssgc = m_moves.fields.indexOf(u"ssgc"_s);
+    // The kind a filter keeps; empty for all, and for transfers, which are the rows naming a project.
+    const QString kind = [f] {
+        switch (f) {
+        case LedgerFilter::Receipts:
+            return u"进仓"_s;
+        case LedgerFilter::Issues:
+            return u"出仓"_s;
+        case LedgerFilter::Returns:
+            return u"返仓"_s;
+        case LedgerFilter::SupplierReturns:
+            return u"退货"_s;
+        default:
+            return QString();
+        }
+    }();
+    ResultTable out;
+    out.fields = fields(f);
+    QList<int> columns;
+    for (const QString& field : out.fields)
+        columns << m_moves.fields.indexOf(field);
+    for (const QVariantList& r : m_moves.rows) {
+        if (f == LedgerFilter::Transfers ? r.value(ssgc).toInt() == 0
+                                         : !kind.isEmpty() && r.value(lb).toString() != kind)
+            continue;
+        if (period) {
+            const QDate on = r.value(ondate).toDate();
+            if (on < period->first || on > period->second)
+                continue;
+        }
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int c : columns)
+            row << r.value(c);
+        out.rows.push_back(std::move(row));
     }
-    if (period) {
-        cond += u" AND ondate BETWEEN :a AND :b"_s;
-        b.insert(u"a"_s, m_s.db.dialect().dateValue(period->first));
-        b.insert(u"b"_s, m_s.db.dialect().dateValue(period->second));
-    }
-    // In date order; on one day what came in before what went out, a count last.
-    const QString kindOrder =
-        u"CASE lb WHEN '进仓' THEN 0 WHEN '调拨入库' THEN 1 WHEN '返仓' THEN 2 WHEN '出仓' THEN 3 "
-        "WHEN '调拨出库' THEN 4 WHEN '退货' THEN 5 ELSE 6 END"_s;
-    return readTable(
-        m_s.db,
-        u"SELECT %1 FROM clls WHERE %2 ORDER BY ondate, %3, code"_s.arg(fields(f).join(u", "_s), cond, kindOrder), b);
+    return out;
 }
 
 } // namespace clgl

@@ -14,16 +14,18 @@ struct Session;
 // Which movements of the ledger are listed.
 enum class LedgerFilter { All, Receipts, Issues, Returns, Transfers, SupplierReturns };
 
-// The ledger of one material in the open project and warehouse: open() refills clls on this connection
-// with every movement that is not voided (confirmed transfers only) and every stored count ("盘点", its
-// surplus or shortage as a signed quantity), each with its kind in lb. Taken with their direction, the
-// movements add up to the stock.
+// The ledger of one material in the open project and warehouse: open() reads every movement that is not
+// voided (confirmed transfers only) and every stored count ("盘点", its surplus or shortage as a signed
+// quantity), each with its kind in lb. Taken with their direction, the movements add up to the stock.
 class MaterialLedger {
 public:
     MaterialLedger(Session& s, QString clid);
 
-    // Fills clls; false when refused (no right or no material).
+    // Reads the movements; false when refused (no right or no material).
     bool open();
+    // The work table of the printed ledger ("材料流水表"): clls refilled on this connection with the
+    // material's movements. False when refused.
+    bool fillReportTable();
     // The material's stock row: clmc, dj, dw, gg, jcsl, ccsl, fcsl, dbrc, dbck, thsl, kcsl, kcje.
     ResultTable summary() const;
     // The movements in date order, narrowed to a kind and, when given, to a period (both ends included).
@@ -41,6 +43,7 @@ public:
 private:
     Session& m_s;
     QString m_clid;
+    ResultTable m_moves; // every movement, in the ledger's order
 };
 
 } // namespace clgl

@@ -57,7 +57,16 @@ QStringList usageCaptions()
             u"盘赢数量"_s, u"盘亏数量"_s, u"退货数量"_s, u"当月库存"_s, u"CLID"_s};
 }
 
-std::optional<UsageResult> monthlyUsage(Session& s, const UsageQuery& q)
+namespace {
+
+// The summary of a query as one statement (its rows named as clmx's columns) with its bound values. Refused
+// (std::nullopt) after its message.
+struct UsageStatement {
+    QString select;
+    QVariantMap binds;
+};
+
+std::optional<UsageStatement> usageStatement(Session& s, const UsageQuery& q)
 {
     if (!mayQuery(s, keys::kUsage))
         return std::nullopt;
@@ -100,22 +109,27 @@ std::optional<UsageResult> monthlyUsage(Session& s, const UsageQuery& q)
                      kSums, movements(), which);
     }
     const QString z = u"COALESCE(%1, 0)"_s;
-    const QString sql =
-        u"INSERT INTO clmx (clid, clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, dykc) "
-        "SELECT clid, name, spec, dw, %1, %2, CASE WHEN %1 <> 0 AND %2 <> 0 THEN %2 / %1 ELSE 0 END, %3, %4, %5, %6, "
-        "%7, %8, %9, %1 - %3 + %4 + %5 - %6 + %7 + %8 - %9 FROM (%10) t"_s.arg(
+    return UsageStatement{
+        u"SELECT clid, name AS clmc, spec, dw, %1 AS rksl, %2 AS rkje, CASE WHEN %1 <> 0 AND %2 <> 0 THEN %2 / %1 "
+        "ELSE 0 END AS pjdj, %3 AS cksl, %4 AS fksl, %5 AS drsl, %6 AS dcsl, %7 AS pysl, %8 AS pksl, %9 AS thsl, "
+        "%1 - %3 + %4 + %5 - %6 + %7 + %8 - %9 AS dykc FROM (%10) t"_s.arg(
             z.arg(u"rksl"_s), z.arg(u"rkje"_s), z.arg(u"cksl"_s), z.arg(u"fksl"_s), z.arg(u"drsl"_s), z.arg(u"dcsl"_s),
-            z.arg(u"pysl"_s), z.arg(u"pksl"_s), z.arg(u"thsl"_s), summed);
-    {
-        Transaction tx(s.db);
-        s.db.exec(dl.emptyTable(u"clmx"_s));
-        s.db.exec(sql, b);
-        tx.commit();
-    }
+            z.arg(u"pysl"_s), z.arg(u"pksl"_s), z.arg(u"thsl"_s), summed),
+        b};
+}
 
+} // namespace
+
+std::optional<UsageResult> monthlyUsage(Session& s, const UsageQuery& q)
+{
+    const std::optional<UsageStatement> st = usageStatement(s, q);
+    if (!st)
+        return std::nullopt;
     UsageResult out;
-    out.table = readTable(s.db, u"SELECT clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, "
-                                "dykc, clid FROM clmx ORDER BY clmc, spec, clid"_s);
+    out.table = readTable(s.db,
+                          u"SELECT clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, dykc, "
+                          "clid FROM (%1) u ORDER BY clmc, spec, clid"_s.arg(st->select),
+                          st->binds);
     if (out.table.empty())
         return out;
     out.total = QVariantList(out.table.fields.size());
@@ -131,6 +145,21 @@ std::optional<UsageResult> monthlyUsage(Session& s, const UsageQuery& q)
         out.total[c] = sum;
     }
     return out;
+}
+
+bool fillUsageTable(Session& s, const UsageQuery& q)
+{
+    const std::optional<UsageStatement> st = usageStatement(s, q);
+    if (!st)
+        return false;
+    Transaction tx(s.db);
+    s.db.exec(s.db.dialect().emptyTable(u"clmx"_s));
+    s.db.exec(u"INSERT INTO clmx (clid, clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, "
+              "dykc) SELECT clid, clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, dykc "
+              "FROM (%1) u"_s.arg(st->select),
+              st->binds);
+    tx.commit();
+    return true;
 }
 
 QString usageKindName(UsageKind k)

@@ -19,14 +19,17 @@ struct UsageQuery {
     QString clid;            // Material
 };
 
-// The usage summary: clmx refilled on this connection, then read back. The total row sums the
-// quantities and amounts; its average price stays empty. Refused (std::nullopt) after its message; clmx is left as it
-// was then.
+// The usage summary: every material's movements in the period summed by one statement, in name order. The
+// total row sums the quantities and amounts; its average price stays empty. Refused (std::nullopt) after its
+// message.
 struct UsageResult {
     ResultTable table;  // clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, dykc, clid
     QVariantList total; // the "合计" row, one value per field (clmc "合计", text fields empty)
 };
 std::optional<UsageResult> monthlyUsage(Session& s, const UsageQuery& q);
+// The summary's work table for its printing ("明细单"): clmx refilled on this connection with the rows of the
+// query. False when refused, after its message; clmx is then left as it was.
+bool fillUsageTable(Session& s, const UsageQuery& q);
 
 // The seven movement kinds of the detail view.
 enum class UsageKind { Receipts, Issues, Returns, SupplierReturns, TransfersOut, TransfersIn, Counts };

@@ -13,7 +13,16 @@ using namespace Qt::StringLiterals;
 
 namespace clgl {
 
-std::optional<SupplyResult> supplyDetails(Session& s, const SupplyQuery& q)
+namespace {
+
+// The documents a query finds: receipts and returns to the supplier with a matching line, each with its first
+// line (and a return with its whole credit). Refused (std::nullopt) after its message.
+struct SupplyDocuments {
+    QString receipts, returns;
+    QVariantMap binds;
+};
+
+std::optional<SupplyDocuments> supplyDocuments(Session& s, const SupplyQuery& q)
 {
     if (!mayQuery(s, keys::kSupplyDetails))
         return std::nullopt;
@@ -31,60 +40,81 @@ std::optional<SupplyResult> supplyDetails(Session& s, const SupplyQuery& q)
     }
 
     const Dialect& dl = s.db.dialect();
-    QVariantMap b{{u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}};
+    SupplyDocuments d;
+    d.binds = {
+        {u"g"_s, s.project.ssgc}, {u"k"_s, s.project.ssck}, {u"g2"_s, s.project.ssgc}, {u"k2"_s, s.project.ssck}};
     QStringList match;
     if (q.supplierChosen) {
         match << u"gysid = :s"_s;
-        b.insert(u"s"_s, *q.gysid);
+        d.binds.insert(u"s"_s, *q.gysid);
     }
     if (q.materialChosen) {
         match << u"clid = :c"_s;
-        b.insert(u"c"_s, q.clid.trimmed());
+        d.binds.insert(u"c"_s, q.clid.trimmed());
     }
     if (q.period) {
         match << u"ondate BETWEEN :a AND :b"_s;
-        b.insert(u"a"_s, dl.dateValue(q.period->first));
-        b.insert(u"b"_s, dl.dateValue(q.period->second));
+        d.binds.insert(u"a"_s, dl.dateValue(q.period->first));
+        d.binds.insert(u"b"_s, dl.dateValue(q.period->second));
     }
     const QString matching = match.isEmpty() ? u"1"_s : u"CASE WHEN %1 THEN 1 ELSE 0 END"_s.arg(match.join(u" AND "_s));
     // The supplier's returns are credit lines: each return document with a matching line, its lines at
     // their negative amounts, the document's whole credit owed back on its first line.
-    const QString returns =
-        u"SELECT code, MIN(id) AS first, SUM(COALESCE(thje, 0)) AS credit FROM materth WHERE "
-        "ssgc = :g AND ssck = :k AND COALESCE(zf, 0) <> 1 GROUP BY code HAVING SUM(%1) > 0"_s.arg(matching);
-    // The documents with a matching line, each with its first line.
-    const QString docs = u"SELECT code, MIN(id) AS first FROM materin WHERE ssgc = :g AND ssck = :k AND "
-                         "COALESCE(zf, 0) <> 1 GROUP BY code HAVING SUM(%1) > 0"_s.arg(matching);
-    {
-        Transaction tx(s.db);
-        s.db.exec(dl.emptyTable(u"dz"_s));
-        s.db.exec(u"INSERT INTO dz (gys, clmc, gg, dw, sl, dj, je, yfje, qkje, note, ondate, czy, code) "
-                  "SELECT m.supp, m.name, m.spec, m.dw, m.sl, m.sum1, m.sum2, "
-                  "CASE WHEN m.id = f.first THEN COALESCE(m.yfje, 0) ELSE 0 END, "
-                  "CASE WHEN m.id = f.first THEN COALESCE(m.qkje, 0) ELSE 0 END, m.ysdh, m.ondate, m.writer, m.code "
-                  "FROM materin m JOIN (%1) f ON f.code = m.code WHERE m.ssgc = :g2 AND m.ssck = :k2 AND "
-                  "COALESCE(m.zf, 0) <> 1 UNION ALL "
-                  "SELECT m.supp, m.name, m.spec, m.dw, -m.sl, m.thdj, -COALESCE(m.thje, 0), 0, "
-                  "CASE WHEN m.id = f.first THEN -f.credit ELSE 0 END, m.thyy, m.ondate, m.writer, m.code "
-                  "FROM materth m JOIN (%2) f ON f.code = m.code WHERE m.ssgc = :g2 AND m.ssck = :k2 AND "
-                  "COALESCE(m.zf, 0) <> 1"_s.arg(docs, returns),
-                  [&] {
-                      QVariantMap all = b;
-                      all.insert(u"g2"_s, s.project.ssgc);
-                      all.insert(u"k2"_s, s.project.ssck);
-                      return all;
-                  }());
-        tx.commit();
-    }
+    d.returns = u"SELECT code, MIN(id) AS first, SUM(COALESCE(thje, 0)) AS credit FROM materth WHERE "
+                "ssgc = :g AND ssck = :k AND COALESCE(zf, 0) <> 1 GROUP BY code HAVING SUM(%1) > 0"_s.arg(matching);
+    d.receipts = u"SELECT code, MIN(id) AS first FROM materin WHERE ssgc = :g AND ssck = :k AND "
+                 "COALESCE(zf, 0) <> 1 GROUP BY code HAVING SUM(%1) > 0"_s.arg(matching);
+    return d;
+}
+
+} // namespace
+
+std::optional<SupplyResult> supplyDetails(Session& s, const SupplyQuery& q)
+{
+    const std::optional<SupplyDocuments> d = supplyDocuments(s, q);
+    if (!d)
+        return std::nullopt;
+    // One row per document, from its first line: what the statement's work table shows once its other lines,
+    // which carry no amounts, are hidden.
     SupplyResult out;
-    out.table = readTable(s.db, u"SELECT gys, ondate, yfje + qkje AS zje, yfje, qkje, czy, code FROM dz "
-                                "WHERE yfje + qkje <> 0 ORDER BY ondate, code"_s);
+    out.table =
+        readTable(s.db,
+                  u"SELECT gys, ondate, zje, yfje, qkje, czy, code FROM ("
+                  "SELECT m.supp AS gys, m.ondate, COALESCE(m.yfje, 0) + COALESCE(m.qkje, 0) AS zje, COALESCE(m.yfje, "
+                  "0) AS yfje, "
+                  "COALESCE(m.qkje, 0) AS qkje, m.writer AS czy, m.code FROM materin m JOIN (%1) f ON m.id = f.first "
+                  "WHERE m.ssgc = :g2 AND m.ssck = :k2 UNION ALL "
+                  "SELECT m.supp, m.ondate, -f.credit, 0, -f.credit, m.writer, m.code FROM materth m JOIN (%2) f "
+                  "ON m.id = f.first) x WHERE zje <> 0 ORDER BY ondate, code"_s.arg(d->receipts, d->returns),
+                  d->binds);
     for (const QVariantList& r : out.table.rows) {
         out.zje += r.value(2).toDouble();
         out.yfje += r.value(3).toDouble();
         out.qkje += r.value(4).toDouble();
     }
     return out;
+}
+
+bool fillSupplyStatement(Session& s, const SupplyQuery& q)
+{
+    const std::optional<SupplyDocuments> d = supplyDocuments(s, q);
+    if (!d)
+        return false;
+    Transaction tx(s.db);
+    s.db.exec(s.db.dialect().emptyTable(u"dz"_s));
+    s.db.exec(u"INSERT INTO dz (gys, clmc, gg, dw, sl, dj, je, yfje, qkje, note, ondate, czy, code) "
+              "SELECT m.supp, m.name, m.spec, m.dw, m.sl, m.sum1, m.sum2, "
+              "CASE WHEN m.id = f.first THEN COALESCE(m.yfje, 0) ELSE 0 END, "
+              "CASE WHEN m.id = f.first THEN COALESCE(m.qkje, 0) ELSE 0 END, m.ysdh, m.ondate, m.writer, m.code "
+              "FROM materin m JOIN (%1) f ON f.code = m.code WHERE m.ssgc = :g2 AND m.ssck = :k2 AND "
+              "COALESCE(m.zf, 0) <> 1 UNION ALL "
+              "SELECT m.supp, m.name, m.spec, m.dw, -m.sl, m.thdj, -COALESCE(m.thje, 0), 0, "
+              "CASE WHEN m.id = f.first THEN -f.credit ELSE 0 END, m.thyy, m.ondate, m.writer, m.code "
+              "FROM materth m JOIN (%2) f ON f.code = m.code WHERE m.ssgc = :g2 AND m.ssck = :k2 AND "
+              "COALESCE(m.zf, 0) <> 1"_s.arg(d->receipts, d->returns),
+              d->binds);
+    tx.commit();
+    return true;
 }
 
 void clearSupplyDetails(Session& s)
@@ -136,11 +166,22 @@ ResultTable debtList(Session& s, const DebtQuery& q)
         break;
     }
     }
+    // A document's date, supplier, amounts and numbers stand on every one of its lines: one row per document,
+    // with the first remark among its lines.
     return readTable(
         s.db,
-        u"SELECT ondate, supp, code, zje, yfje, qkje, ysdh, note, gysid FROM materin WHERE ssgc = :g "
-        "AND ssck = :k AND COALESCE(zf, 0) <> 1 AND COALESCE(qkje, 0) <> 0%1 ORDER BY ondate, code, clh"_s.arg(cond),
-        b);
+        u"SELECT d.ondate, d.supp, d.code, d.zje, d.yfje, d.qkje, d.ysdh, (SELECT n.note FROM materin n WHERE "
+        "n.ssgc = :g2 AND n.ssck = :k2 AND n.code = d.code AND COALESCE(n.zf, 0) <> 1 AND COALESCE(n.note, '') <> '' "
+        "ORDER BY n.clh LIMIT 1) AS note, "
+        "d.gysid FROM (SELECT MIN(ondate) AS ondate, MIN(supp) AS supp, code, MAX(zje) AS zje, MAX(yfje) AS yfje, "
+        "MAX(qkje) AS qkje, MIN(ysdh) AS ysdh, MIN(gysid) AS gysid FROM materin WHERE ssgc = :g AND ssck = :k AND "
+        "COALESCE(zf, 0) <> 1 AND COALESCE(qkje, 0) <> 0%1 GROUP BY code) d ORDER BY d.ondate, d.code"_s.arg(cond),
+        [&] {
+            QVariantMap all = b;
+            all.insert(u"g2"_s, s.project.ssgc);
+            all.insert(u"k2"_s, s.project.ssck);
+            return all;
+        }());
 }
 
 double remainingDebt(double owed, double payment)

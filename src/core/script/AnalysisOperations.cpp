@@ -158,8 +158,9 @@ OpOutcome usageOp(Session& s, const QJsonObject& args)
     q.to = dateArg(args, u"to"_s, s.clock.today());
     q.flbh = optionalId(s, args, u"flbh"_s, IdKind::Category);
     q.clid = materialArg(s, args);
+    // A following report.pdf "明细单" prints these rows.
     const auto r = monthlyUsage(s, q);
-    if (!r)
+    if (!r || !fillUsageTable(s, q))
         return {false, QJsonValue::Null};
     return {true, jsonRows(r->table)};
 }
@@ -176,8 +177,9 @@ OpOutcome ledgerOp(Session& s, const QJsonObject& args)
                                                          {u"supplierReturn"_s, LedgerFilter::SupplierReturns}};
     const QString filter = argChoice(
         args, u"filter"_s, {u"all"_s, u"in"_s, u"out"_s, u"return"_s, u"transfer"_s, u"supplierReturn"_s}, u"all"_s);
+    // A following report.pdf "材料流水表" prints these movements.
     MaterialLedger l(s, materialArg(s, args, true));
-    if (!l.open())
+    if (!l.open() || !l.fillReportTable())
         return {false, QJsonValue::Null};
     std::optional<std::pair<QDate, QDate>> period;
     if (args.contains(u"from"_s) || args.contains(u"to"_s))
@@ -197,8 +199,9 @@ OpOutcome supplyOp(Session& s, const QJsonObject& args)
     q.clid = materialArg(s, args);
     if (args.contains(u"from"_s) || args.contains(u"to"_s))
         q.period = std::pair{dateArg(args, u"from"_s, s.clock.today()), dateArg(args, u"to"_s, s.clock.today())};
+    // A following report.pdf "对帐单" prints the statement of these documents.
     const auto r = supplyDetails(s, q);
-    if (!r)
+    if (!r || !fillSupplyStatement(s, q))
         return {false, QJsonValue::Null};
     return {true, QJsonObject{
                       {u"rows"_s, jsonRows(r->table)}, {u"zje"_s, r->zje}, {u"yfje"_s, r->yfje}, {u"qkje"_s, r->qkje}}};

@@ -171,6 +171,8 @@ void LedgerDialog::refresh()
 
 void LedgerDialog::print()
 {
+    if (!m_opened || !m_ledger.fillReportTable())
+        return;
     ReportRequest r;
     const bool period = m_byPeriod->isChecked();
     r.key = MaterialLedger::reportName(period);

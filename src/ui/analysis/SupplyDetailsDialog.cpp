@@ -183,9 +183,11 @@ SupplyQuery SupplyDetailsDialog::request() const
 
 bool SupplyDetailsDialog::query()
 {
-    const auto r = supplyDetails(m_s, request());
+    const SupplyQuery q = request();
+    const auto r = supplyDetails(m_s, q);
     if (!r)
         return false;
+    m_shown = q;
     m_model->setTable(r->table);
     m_zje->setText(numfmt::total(r->zje));
     m_yfje->setText(numfmt::total(r->yfje));
@@ -197,11 +199,14 @@ void SupplyDetailsDialog::print()
 {
     if (m_model->table().empty())
         return;
-    const SupplyQuery q = request();
-    if (q.supplierChosen && !q.gysid) {
+    if (const SupplyQuery boxes = request(); boxes.supplierChosen && !boxes.gysid) {
         m_s.prompt.info(u"请先选择指定查询的供应商"_s);
         return;
     }
+    // The statement of the documents listed, whatever the boxes say since.
+    const SupplyQuery q = m_shown;
+    if (!fillSupplyStatement(m_s, q))
+        return;
     ReportRequest r(supplyReportName(q));
     r.date1 = m_from->date();
     r.date2 = m_to->date();

@@ -47,6 +47,7 @@ private:
     QLineEdit* m_supplier = nullptr;
     QPushButton* m_supplierButton = nullptr;
     int m_gysid = 0;
+    SupplyQuery m_shown; // the query of the documents listed
     QCheckBox* m_allMaterials = nullptr;
     QCheckBox* m_oneMaterial = nullptr;
     QLineEdit* m_materialEdit = nullptr;

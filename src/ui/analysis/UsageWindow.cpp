@@ -182,6 +182,7 @@ bool UsageWindow::query()
     const auto r = monthlyUsage(m_s, q);
     if (!r)
         return false;
+    m_shown = q;
     m_queriedFrom = q.from;
     m_queriedTo = q.to;
     m_detailRow = -1;
@@ -227,6 +228,9 @@ void UsageWindow::exportExcel()
 
 void UsageWindow::print()
 {
+    // The summary listed, whatever the boxes say since.
+    if (m_shown && !fillUsageTable(m_s, *m_shown))
+        return;
     ReportRequest r(u"明细单"_s);
     r.date1 = m_from->date();
     r.date2 = m_to->date();

@@ -61,6 +61,7 @@ private:
     QTableView* m_summaryView = nullptr;
     int m_detailRow = -1;
     QDate m_queriedFrom, m_queriedTo;
+    std::optional<UsageQuery> m_shown; // the query of the summary listed
 };
 
 } // namespace clgl

@@ -26,6 +26,8 @@ protected:
         r.header.gysid = gysid;
         r.header.yfje = u"400"_s;
         r.header.ysdh = u"QS-88"_s;
+        r.lines[1].note = u"首批"_s; // the remark of the first line with one, not of the first line
+        r.lines[2].note = u"补货"_s;
         m_prompt.setAnswers({false});
         const SaveOutcome o = saveReceipt(*m_s, r);
         EXPECT_TRUE(o.saved());
@@ -64,7 +66,12 @@ TEST_F(DebtTest, APaymentLowersTheDebtOnEveryLineAndIsRecorded)
         EXPECT_DOUBLE_EQ(z->value(QString::fromLatin1(col)).toDouble(), v) << col;
 
     // Paying exactly the rest settles it, and the document leaves the debt list.
-    EXPECT_EQ(debtList(*m_s, {}).size(), 3);
+    const ResultTable owing = debtList(*m_s, {});
+    ASSERT_EQ(owing.size(), 1); // one row for the document of three lines, with its amounts after the payment
+    EXPECT_EQ(owing.value(0, u"code"_s).toString(), code);
+    EXPECT_DOUBLE_EQ(owing.value(0, u"zje"_s).toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(owing.value(0, u"yfje"_s).toDouble(), 650);
+    EXPECT_DOUBLE_EQ(owing.value(0, u"qkje"_s).toDouble(), 350);
     ASSERT_TRUE(payDebt(*m_s, code, u"350"_s, day(27)).paid);
     for (const Row& l : lines(code))
         EXPECT_DOUBLE_EQ(l.value(u"qkje"_s).toDouble(), 0);
@@ -104,15 +111,18 @@ TEST_F(DebtTest, DebtListConditions)
         int rows;
     };
     const std::vector<Case> cases = {
-        {{DebtQuery::By::All, {}, 0, {}}, 6},        {{DebtQuery::By::Supplier, {}, 6, {}}, 3},
-        {{DebtQuery::By::Code, a, 0, {}}, 3},        {{DebtQuery::By::SupplierCode, u"QS-88"_s, 0, {}}, 6},
-        {{DebtQuery::By::Date, {}, 0, day(28)}, 3},  {{DebtQuery::By::Owed, u"600"_s, 0, {}}, 6},
-        {{DebtQuery::By::Paid, u"400"_s, 0, {}}, 6}, {{DebtQuery::By::Paid, u"四百"_s, 0, {}}, 0},
+        {{DebtQuery::By::All, {}, 0, {}}, 2},        {{DebtQuery::By::Supplier, {}, 6, {}}, 1},
+        {{DebtQuery::By::Code, a, 0, {}}, 1},        {{DebtQuery::By::SupplierCode, u"QS-88"_s, 0, {}}, 2},
+        {{DebtQuery::By::Date, {}, 0, day(28)}, 1},  {{DebtQuery::By::Owed, u"600"_s, 0, {}}, 2},
+        {{DebtQuery::By::Paid, u"400"_s, 0, {}}, 2}, {{DebtQuery::By::Paid, u"四百"_s, 0, {}}, 0},
         {{DebtQuery::By::Code, u""_s, 0, {}}, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(debtList(*m_s, c.q).size(), c.rows) << int(c.q.by) << " " << c.q.text.toStdString();
-    EXPECT_EQ(debtList(*m_s, {DebtQuery::By::Code, b, 0, {}}).value(0, u"supp"_s).toString(), u"红星钢材"_s);
+    const ResultTable one = debtList(*m_s, {DebtQuery::By::Code, b, 0, {}});
+    EXPECT_EQ(one.value(0, u"supp"_s).toString(), u"红星钢材"_s);
+    EXPECT_EQ(one.value(0, u"note"_s).toString(), u"首批"_s);
+    EXPECT_EQ(one.value(0, u"ysdh"_s).toString(), u"QS-88"_s);
 }
 
 TEST_F(DebtTest, SupplyDetailsListEachDocumentOnceWithItsFullAmounts)
@@ -136,6 +146,8 @@ TEST_F(DebtTest, SupplyDetailsListEachDocumentOnceWithItsFullAmounts)
     EXPECT_DOUBLE_EQ(r->zje, 1000);
     EXPECT_DOUBLE_EQ(r->yfje, 400);
     EXPECT_DOUBLE_EQ(r->qkje, 600);
+    EXPECT_EQ(count(u"dz"_s), 0); // the statement's work table is filled only to print it
+    ASSERT_TRUE(fillSupplyStatement(*m_s, q));
     EXPECT_EQ(count(u"dz"_s), 3); // every line of the document
     EXPECT_EQ(supplyReportName(q), u"对帐单副"_s);
 
@@ -156,6 +168,9 @@ TEST_F(DebtTest, SupplyDetailsListEachDocumentOnceWithItsFullAmounts)
     bad = {};
     bad.period = std::pair{day(28), day(27)};
     EXPECT_FALSE(supplyDetails(*m_s, bad));
+    EXPECT_EQ(m_prompt.lastText(), u"请指定正确的查询时间区间."_s);
+    m_prompt.clear();
+    EXPECT_FALSE(fillSupplyStatement(*m_s, bad));
     EXPECT_EQ(m_prompt.lastText(), u"请指定正确的查询时间区间."_s);
     EXPECT_EQ(count(u"dz"_s), before);
 }

@@ -114,7 +114,9 @@ TEST_F(ReportsAddUpTest, TheSupplierStatementNetsItsReturns)
     EXPECT_DOUBLE_EQ(r->zje, 7560);
     EXPECT_DOUBLE_EQ(r->qkje, 7560);
     EXPECT_DOUBLE_EQ(r->yfje, 0);
+    ASSERT_TRUE(fillSupplyStatement(*m_s, {}));
     EXPECT_DOUBLE_EQ(m_db->scalar(u"SELECT SUM(je) FROM dz"_s).toDouble(), 7560);
+    EXPECT_DOUBLE_EQ(m_db->scalar(u"SELECT SUM(qkje) FROM dz"_s).toDouble(), 7560);
     EXPECT_DOUBLE_EQ(m_db->scalar(u"SELECT qkje FROM materin"_s).toDouble(), 8400);
 
     // Narrowed to another supplier, another material or a period without the return, it drops out.

@@ -90,8 +90,10 @@ TEST_F(UsageLedgerTest, PeriodStockOfEveryMovementEqualsTheStockRowInEveryMode)
         for (const auto& [col, v] : expected)
             EXPECT_DOUBLE_EQ(u.value(QString::fromLatin1(col)).toDouble(), v) << col;
         EXPECT_EQ(u.value(u"clmc"_s).toString(), u"水泥"_s);
-        // The work table holds what the grid shows; the total row sums it.
+        // The work table of the printed summary holds what the grid shows; the total row sums it.
+        ASSERT_TRUE(fillUsageTable(*m_s, c.q));
         EXPECT_EQ(count(u"clmx"_s), r->table.size());
+        EXPECT_DOUBLE_EQ(m_db->scalar(u"SELECT dykc FROM clmx WHERE clid = '101'"_s).toDouble(), 60);
         EXPECT_EQ(r->total.value(0).toString(), u"合计"_s);
         EXPECT_DOUBLE_EQ(r->total.value(r->table.fields.indexOf(u"dykc"_s)).toDouble(), 60);
     }
@@ -104,6 +106,7 @@ TEST_F(UsageLedgerTest, UsageKeepsToItsPeriodAndRefusesBeforeEmptyingTheWorkTabl
 {
     auto r = monthlyUsage(*m_s, {UsageQuery::Mode::All, day(10), day(10), {}, {}});
     ASSERT_TRUE(r);
+    ASSERT_TRUE(fillUsageTable(*m_s, {UsageQuery::Mode::All, day(10), day(10), {}, {}}));
     const Row u = usageRow(*r, u"101"_s);
     EXPECT_DOUBLE_EQ(u.value(u"rksl"_s).toDouble(), 0);
     EXPECT_DOUBLE_EQ(u.value(u"dykc"_s).toDouble(), 5);
@@ -119,12 +122,17 @@ TEST_F(UsageLedgerTest, UsageKeepsToItsPeriodAndRefusesBeforeEmptyingTheWorkTabl
                            {{UsageQuery::Mode::Category, day(1), day(31), {}, {}}, u"请先选择材料分类"_s}}) {
         EXPECT_FALSE(monthlyUsage(*m_s, c.q));
         EXPECT_EQ(m_prompt.lastText(), c.message);
+        m_prompt.clear();
+        EXPECT_FALSE(fillUsageTable(*m_s, c.q));
+        EXPECT_EQ(m_prompt.lastText(), c.message);
         EXPECT_EQ(count(u"clmx"_s), before);
     }
     // Nothing in the period: an empty result and an empty work table.
-    r = monthlyUsage(*m_s, {UsageQuery::Mode::All, QDate(2025, 1, 1), QDate(2025, 1, 31), {}, {}});
+    const UsageQuery none{UsageQuery::Mode::All, QDate(2025, 1, 1), QDate(2025, 1, 31), {}, {}};
+    r = monthlyUsage(*m_s, none);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->table.empty());
+    ASSERT_TRUE(fillUsageTable(*m_s, none));
     EXPECT_EQ(count(u"clmx"_s), 0);
 }
 
@@ -155,6 +163,8 @@ TEST_F(UsageLedgerTest, LedgerListsEveryLiveMovementOnce)
     // The two counts of day 20 are movements of their own.
     EXPECT_EQ(kinds, (QStringList{u"进仓"_s, u"出仓"_s, u"返仓"_s, u"调拨入库"_s, u"调拨出库"_s, u"盘点"_s, u"盘点"_s,
                                   u"退货"_s}));
+    EXPECT_EQ(count(u"clls"_s), 0); // the printed ledger's work table is filled only to print it
+    ASSERT_TRUE(l.fillReportTable());
     EXPECT_EQ(count(u"clls"_s), 8);
     EXPECT_EQ(l.movements(LedgerFilter::Transfers).size(), 2);
     EXPECT_EQ(l.movements(LedgerFilter::Returns).value(0, u"flr"_s).toString(), u"李四"_s);

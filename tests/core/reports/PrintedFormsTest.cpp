@@ -278,7 +278,7 @@ TEST_F(PrintedForms, TheStatementGroupsLinesByReceiptAndSupplier)
     Receipt c = receipt({line(u"101"_s, u"1"_s, u"420"_s)});
     c.header.yfje = u"420"_s;
     const QString third = saved(c);
-    ASSERT_TRUE(supplyDetails(*m_s, {}));
+    ASSERT_TRUE(fillSupplyStatement(*m_s, {}));
 
     const QStringList pages = print({u"对帐单"_s, {}, m_clock.today(), m_clock.today()});
     ASSERT_EQ(pages.size(), 1);
@@ -302,7 +302,7 @@ TEST_F(PrintedForms, TheLedgerRunsItsBalanceFromAnOpeningToAClosingLine)
     saved(receipt({line(u"101"_s, u"5"_s, u"400"_s)}));
     ASSERT_EQ(saveIssue(*m_s, issue({issueLine(u"101"_s, u"4"_s)})).status, SaveOutcome::Status::Saved);
     MaterialLedger ledger(*m_s, u"101"_s);
-    ASSERT_TRUE(ledger.open());
+    ASSERT_TRUE(ledger.open() && ledger.fillReportTable());
     const QStringList pages = print({MaterialLedger::reportName(false)});
     ASSERT_EQ(pages.size(), 1);
     // 序号, 操作日期, 操作类型, 数量, 单位, 结存, …

@@ -2,6 +2,7 @@
 #include "analysis/Stocktaking.h"
 #include "stock/Issue.h"
 #include "stock/Receipt.h"
+#include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "ui/analysis/AdminQueryWindow.h"
 #include "ui/analysis/AnalysisWidgets.h"
@@ -146,6 +147,16 @@ TEST_F(AnalysisWindowsTest, LedgerOfARow)
     EXPECT_EQ(d.movements()->rowCount(), 0);
     d.setPeriod(false);
     picture(d, "ledger.png", {1180, 520});
+    // The printed ledger's work table is filled when it is printed.
+    const auto cllsRows = [&] { return m_db->scalar(u"SELECT COUNT(*) FROM clls"_s).toInt(); };
+    EXPECT_EQ(cllsRows(), 0);
+    int printedRows = -1;
+    onModal<QDialog>([&](QDialog& preview) {
+        printedRows = cllsRows();
+        preview.reject();
+    });
+    d.print();
+    EXPECT_EQ(printedRows, 3);
 }
 
 TEST_F(AnalysisWindowsTest, StocktakingStoresTypedCountsOnlyWhenSaved)
@@ -251,6 +262,16 @@ TEST_F(AnalysisWindowsTest, MonthlyUsageWithTotalRowAndDetail)
     EXPECT_EQ(w.detail()->rowCount(), 1);
     EXPECT_EQ(w.caption()->text(), u"水泥自2026-8-1 至2026-8-31的出库情况查询记录"_s);
     picture(w, "monthly-usage.png");
+    // The printed summary's work table holds the rows listed, filled when it is printed.
+    const auto clmxRows = [&] { return m_db->scalar(u"SELECT COUNT(*) FROM clmx"_s).toInt(); };
+    EXPECT_EQ(clmxRows(), 0);
+    int printedRows = -1;
+    onModal<QDialog>([&](QDialog& preview) {
+        printedRows = clmxRows();
+        preview.reject();
+    });
+    w.print();
+    EXPECT_EQ(printedRows, 3);
 
     // A refused period leaves the grid as it was.
     w.fromEdit()->setDate(QDate(2026, 9, 1));
@@ -289,9 +310,22 @@ TEST_F(AnalysisWindowsTest, SupplyDetailsAndDebtPayment)
     EXPECT_EQ(d.paidEdit()->text(), u"￥400.00"_s);
     EXPECT_EQ(d.owedEdit()->text(), u"￥1240.00"_s);
     picture(d, "supply-details.png", {900, 460});
+    // The statement's work table is filled for its printing, with the documents listed: a material ticked
+    // since, and not queried, changes nothing.
+    const auto dzLines = [&] { return m_db->scalar(u"SELECT COUNT(*) FROM dz"_s).toInt(); };
+    EXPECT_EQ(dzLines(), 0);
+    for (QCheckBox* box : d.findChildren<QCheckBox*>())
+        box->setChecked(box->text() == u"指定材料"_s || box->text() == u"所有供应商"_s);
+    int printedLines = -1;
+    onModal<QDialog>([&](QDialog& preview) {
+        printedLines = dzLines();
+        preview.reject();
+    });
+    d.print();
+    EXPECT_EQ(printedLines, 4);
 
     DebtPaymentDialog p(*m_s);
-    ASSERT_EQ(p.model()->rowCount(), 4);
+    ASSERT_EQ(p.model()->rowCount(), 1); // the document of four lines, once
     p.choose(0);
     EXPECT_EQ(p.codeEdit()->text(), m_code);
     EXPECT_EQ(p.owedEdit()->text(), u"1240.00"_s);
@@ -300,7 +334,7 @@ TEST_F(AnalysisWindowsTest, SupplyDetailsAndDebtPayment)
     picture(p, "debt-payment.png", {960, 600});
     ASSERT_TRUE(p.pay());
     EXPECT_EQ(m_prompt.lastText(), u"支付成功"_s);
-    EXPECT_EQ(p.model()->rowCount(), 4);
+    EXPECT_EQ(p.model()->rowCount(), 1);
     EXPECT_EQ(p.model()->value(0, u"qkje"_s).toDouble(), 580);
     EXPECT_TRUE(p.codeEdit()->text().isEmpty());
 }
