@@ -3,6 +3,9 @@
 // the stock rows, the twelve months' receipt and issue sums, and the sums owed per supplier.
 #include "GeneratedBench.h"
 #include "analysis/Dashboard.h"
+#include "analysis/SupplyDetails.h"
+#include "plans/BudgetPlan.h"
+#include "rental/RentalQueries.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,9 +58,33 @@ void dashboardPlainSql(benchmark::State& state, bool postgres)
     state.counters["rows"] = double(rows);
 }
 
+// The analyses the overview reads, one at a time, to see where its time goes.
+template <int Part> void dashboardPart(benchmark::State& state, bool postgres)
+{
+    AnalysisDb& b = fixture(postgres);
+    for (auto _ : state) {
+        if constexpr (Part == 0) {
+            StockQuery q(*b.s);
+            benchmark::DoNotOptimize(q.run({}));
+        } else if constexpr (Part == 1) {
+            benchmark::DoNotOptimize(debtList(*b.s, {}));
+        } else if constexpr (Part == 2) {
+            benchmark::DoNotOptimize(budgetExecution(*b.s));
+        } else {
+            OutstandingQuery q;
+            benchmark::DoNotOptimize(outstandingLines(*b.s, q));
+        }
+    }
+    describe(state, b);
+}
+
 const bool registered = registerOnEngines({
     {"BM_Dashboard", dashboardService},
     {"BM_DashboardPlainSql", dashboardPlainSql},
+    {"BM_DashboardPartStock", dashboardPart<0>},
+    {"BM_DashboardPartDebts", dashboardPart<1>},
+    {"BM_DashboardPartBudget", dashboardPart<2>},
+    {"BM_DashboardPartRental", dashboardPart<3>},
 });
 
 } // namespace

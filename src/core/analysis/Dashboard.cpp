@@ -134,7 +134,9 @@ void readOwed(Session& s, Dashboard& d)
     if (!mayOpen(s, keys::kDebts))
         return;
     // The debt list has one row per document.
-    const ResultTable t = debtList(s, {});
+    DebtQuery all;
+    all.notes = false;
+    const ResultTable t = debtList(s, all);
     QHash<QString, double> bySupplier;
     for (int i = 0; i < t.size(); ++i)
         bySupplier[t.value(i, u"supp"_s).toString().trimmed()] += t.value(i, u"qkje"_s).toDouble();

@@ -168,20 +168,21 @@ ResultTable debtList(Session& s, const DebtQuery& q)
     }
     // A document's date, supplier, amounts and numbers stand on every one of its lines: one row per document,
     // with the first remark among its lines.
+    const QString note = q.notes ? u"(SELECT n.note FROM materin n WHERE n.ssgc = :g2 AND n.ssck = :k2 AND n.code = "
+                                   "d.code AND COALESCE(n.zf, 0) <> 1 AND COALESCE(n.note, '') <> '' ORDER BY n.clh "
+                                   "LIMIT 1)"_s
+                                 : u"''"_s;
+    if (q.notes) {
+        b.insert(u"g2"_s, s.project.ssgc);
+        b.insert(u"k2"_s, s.project.ssck);
+    }
     return readTable(
         s.db,
-        u"SELECT d.ondate, d.supp, d.code, d.zje, d.yfje, d.qkje, d.ysdh, (SELECT n.note FROM materin n WHERE "
-        "n.ssgc = :g2 AND n.ssck = :k2 AND n.code = d.code AND COALESCE(n.zf, 0) <> 1 AND COALESCE(n.note, '') <> '' "
-        "ORDER BY n.clh LIMIT 1) AS note, "
-        "d.gysid FROM (SELECT MIN(ondate) AS ondate, MIN(supp) AS supp, code, MAX(zje) AS zje, MAX(yfje) AS yfje, "
-        "MAX(qkje) AS qkje, MIN(ysdh) AS ysdh, MIN(gysid) AS gysid FROM materin WHERE ssgc = :g AND ssck = :k AND "
-        "COALESCE(zf, 0) <> 1 AND COALESCE(qkje, 0) <> 0%1 GROUP BY code) d ORDER BY d.ondate, d.code"_s.arg(cond),
-        [&] {
-            QVariantMap all = b;
-            all.insert(u"g2"_s, s.project.ssgc);
-            all.insert(u"k2"_s, s.project.ssck);
-            return all;
-        }());
+        u"SELECT d.ondate, d.supp, d.code, d.zje, d.yfje, d.qkje, d.ysdh, %2 AS note, d.gysid FROM (SELECT "
+        "MIN(ondate) AS ondate, MIN(supp) AS supp, code, MAX(zje) AS zje, MAX(yfje) AS yfje, MAX(qkje) AS qkje, "
+        "MIN(ysdh) AS ysdh, MIN(gysid) AS gysid FROM materin WHERE ssgc = :g AND ssck = :k AND COALESCE(zf, 0) <> 1 "
+        "AND COALESCE(qkje, 0) <> 0%1 GROUP BY code) d ORDER BY d.ondate, d.code"_s.arg(cond, note),
+        b);
 }
 
 double remainingDebt(double owed, double payment)

@@ -42,9 +42,10 @@ QString supplyReportName(const SupplyQuery& q);
 struct DebtQuery {
     enum class By { All, Supplier, Code, SupplierCode, Date, Owed, Paid };
     By by = By::All;
-    QString text;  // Code, SupplierCode, Owed, Paid: the typed text
-    int gysid = 0; // Supplier
-    QDate date;    // Date
+    QString text;      // Code, SupplierCode, Owed, Paid: the typed text
+    int gysid = 0;     // Supplier
+    QDate date;        // Date
+    bool notes = true; // the remark column (false: left empty, for a reader of the amounts only)
 };
 // Fields: ondate, supp, code, zje, yfje, qkje, ysdh, note (the first remark among its lines), gysid. Empty when the
 // condition is missing or not a number.

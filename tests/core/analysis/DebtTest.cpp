@@ -123,6 +123,13 @@ TEST_F(DebtTest, DebtListConditions)
     EXPECT_EQ(one.value(0, u"supp"_s).toString(), u"红星钢材"_s);
     EXPECT_EQ(one.value(0, u"note"_s).toString(), u"首批"_s);
     EXPECT_EQ(one.value(0, u"ysdh"_s).toString(), u"QS-88"_s);
+    // Without the remarks: the same documents and amounts.
+    DebtQuery bare{DebtQuery::By::Code, b, 0, {}};
+    bare.notes = false;
+    const ResultTable amounts = debtList(*m_s, bare);
+    ASSERT_EQ(amounts.size(), 1);
+    EXPECT_TRUE(amounts.value(0, u"note"_s).toString().isEmpty());
+    EXPECT_DOUBLE_EQ(amounts.value(0, u"qkje"_s).toDouble(), one.value(0, u"qkje"_s).toDouble());
 }
 
 TEST_F(DebtTest, SupplyDetailsListEachDocumentOnceWithItsFullAmounts)
