@@ -50,7 +50,8 @@ public:
     };
     using RowSink = std::function<void(const QStringList& fields, const QVariantList& row, StockColour colour)>;
     // The same query with its rows handed to `sink` as they are read, none of them kept (a large result is
-    // written out as it is read). Refused = nothing ran; no row = the query's message was shown.
+    // written out as it is read); the sink runs no statement, the rows being still read. Refused = nothing
+    // ran; no row = the query's message was shown.
     std::optional<Read> each(const StockQueryRequest& r, const RowSink& sink);
     bool valued() const { return m_valued; }
 
