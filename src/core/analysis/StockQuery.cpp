@@ -8,6 +8,7 @@
 #include "util/Numbers.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -151,15 +152,11 @@ std::optional<StockQuery::Read> StockQuery::each(const StockQueryRequest& r, con
         break;
     }
 
-    {
-        // A failure rolls both back: no price changes unless all of them do.
-        Transaction tx(m_s.db);
-        if (m_valued)
-            refreshStockAmounts(m_s);
-        else
-            valueProjectStock(m_s);
-        tx.commit();
-    }
+    // One statement either way: a failure changes no price.
+    if (m_valued)
+        refreshStockAmounts(m_s);
+    else
+        valueProjectStock(m_s);
     m_valued = true;
 
     // The stock-level plans of the project's stock, read once before the rows (a server reads one
@@ -177,9 +174,12 @@ std::optional<StockQuery::Read> StockQuery::each(const StockQueryRequest& r, con
                          {p.value(u"zdyj"_s).toDouble(), p.value(u"jhyj"_s).toDouble(), p.value(u"zxyj"_s).toDouble()});
     }
 
-    QSqlQuery q = m_s.db.exec(u"SELECT %1 FROM kc WHERE ssgc = :g AND ssck = :k AND %2 ORDER BY clmc, gg, clid"_s.arg(
-                                  columnsOf(r.kind), cond),
-                              b);
+    // The kept statement of this query (prepared once per connection), finished however the reading ends.
+    QSqlQuery& q =
+        m_s.db.execPrepared(u"SELECT %1 FROM kc WHERE ssgc = :g AND ssck = :k AND %2 ORDER BY clmc, gg, clid"_s.arg(
+                                columnsOf(r.kind), cond),
+                            b);
+    const auto finish = qScopeGuard([&q] { q.finish(); });
     Read out;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
