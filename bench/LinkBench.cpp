@@ -1,9 +1,13 @@
-// A seat over a slow link: sign-in (connection included), project opening with its reminders and a 20-line
-// receipt, each through a loopback forwarder that holds the data for half the round trip in each direction
-// (0, 10, 30 and 50 ms round trip). Each figure reports the statements the connection sent ("round_trips",
-// the driver's own five settings statements at connection not included). PostgreSQL only.
+// A seat over a slow link: sign-in (connection included), project opening with its reminders, a 20-line
+// receipt, and on the generated project of GeneratedBench.h the stock query of a window opened afresh (its
+// first screen: valued, every row read) and the document query by date, each through a loopback forwarder
+// that holds the data for half the round trip in each direction (0, 10, 30 and 50 ms round trip). Each
+// figure reports the statements the connection sent ("round_trips", the driver's own five settings
+// statements at connection not included). PostgreSQL only.
 #include "BenchServer.h"
+#include "GeneratedBench.h"
 #include "LatencyProxy.h"
+#include "analysis/StockQuery.h"
 #include "db/Database.h"
 #include "projects/ProjectOpening.h"
 #include "session/Clock.h"
@@ -12,6 +16,7 @@
 #include "session/Prompter.h"
 #include "session/Session.h"
 #include "setup/DatabaseSetup.h"
+#include "stock/DocumentQuery.h"
 #include "stock/Receipt.h"
 
 #include <QCoreApplication>
@@ -155,13 +160,69 @@ void receiptOverLink(benchmark::State& state)
     state.counters["round_trips"] = double(db->roundTrips() - start) / double(state.iterations());
 }
 
+// A seat of the generated project through the proxy: the administrator's session as the analysis benchmarks
+// have it, on a connection of its own.
+struct GeneratedSeat {
+    std::unique_ptr<bench::LatencyProxy> proxy;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Session> s;
+
+    explicit GeneratedSeat(benchmark::State& state)
+    {
+        bench::AnalysisDb& g = bench::fixture(true);
+        proxy = std::make_unique<bench::LatencyProxy>(g.params.host, quint16(g.params.port), int(state.range(0) / 2));
+        ConnectionParams p = g.params;
+        p.host = u"127.0.0.1"_s;
+        p.port = proxy->port();
+        db = Database::open(p);
+        prepareConnection(*db);
+        s = std::make_unique<Session>(*db, g.prompt, g.clock, g.home.path());
+        s->zhid = g.s->zhid;
+        s->zh = g.s->zh;
+        s->qslb = g.s->qslb;
+        s->project = g.s->project;
+    }
+};
+
+void stockQueryOverLink(benchmark::State& state)
+{
+    GeneratedSeat seat(state);
+    size_t rows = 0;
+    const qint64 start = seat.db->roundTrips();
+    for (auto _ : state) {
+        StockQuery q(*seat.s);
+        const auto r = q.run({});
+        rows = r ? r->table.rows.size() : 0;
+    }
+    state.counters["round_trips"] = double(seat.db->roundTrips() - start) / double(state.iterations());
+    state.counters["rows"] = double(rows);
+}
+
+void documentQueryOverLink(benchmark::State& state)
+{
+    GeneratedSeat seat(state);
+    DocQuery q;
+    q.type = DocType::Receipt;
+    q.by = QueryBy::Date;
+    q.date = QDate(2025, 6, 16); // a day in the middle of the generated three years
+    queryDocuments(*seat.s, q);  // steady state: the statements are prepared
+    size_t rows = 0;
+    const qint64 start = seat.db->roundTrips();
+    for (auto _ : state)
+        rows = queryDocuments(*seat.s, q).rows.size();
+    state.counters["round_trips"] = double(seat.db->roundTrips() - start) / double(state.iterations());
+    state.counters["rows"] = double(rows);
+}
+
 const bool registered = [] {
     if (!bench::benchServer())
         return false;
     using Fn = void (*)(benchmark::State&);
     const std::pair<const char*, Fn> benches[] = {{"BM_Link_SignIn", signInOverLink},
                                                   {"BM_Link_ProjectOpen", openProjectOverLink},
-                                                  {"BM_Link_Receipt20", receiptOverLink}};
+                                                  {"BM_Link_Receipt20", receiptOverLink},
+                                                  {"BM_Link_StockQuery", stockQueryOverLink},
+                                                  {"BM_Link_DocumentQueryByDate", documentQueryOverLink}};
     for (auto [name, fn] : benches) {
         auto* b =
             benchmark::RegisterBenchmark(name, fn)->ArgName("rtt_ms")->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,10 +1,11 @@
 // Saving a 20-line receipt (checks, number under lock, lines, stock rows, budget lines, prices, one
-// transaction) and a 20-line issue (stock checked twice, lines, stock rows), each next to inserting the
-// same 20 lines with plain prepared statements in one transaction; confirming a 20-line transfer (both
-// sides' stock rows) next to the same row changes by plain prepared statements.
+// transaction), also through the scripting entry, and a 20-line issue (stock checked twice, lines, stock rows), each
+// next to inserting the same 20 lines with plain prepared statements in one transaction; confirming a 20-line transfer
+// (both sides' stock rows) next to the same row changes by plain prepared statements.
 #include "BenchServer.h"
 #include "audit/AuditTrail.h"
 #include "db/Database.h"
+#include "script/ScriptRunner.h"
 #include "session/Clock.h"
 #include "session/Prompter.h"
 #include "session/Session.h"
@@ -15,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -179,6 +182,35 @@ void saveReceipt20(benchmark::State& state, bool postgres)
         b.nextDocument();
         if (!saveReceipt(*b.s, r).saved())
             state.SkipWithError("the receipt was not saved");
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// The same receipt through the scripting entry, as `clgl-admin run` saves one document: the step's JSON read,
+// checked (materials and supplier), saved, and the lines written read back for the answer.
+void scriptReceipt20(benchmark::State& state, bool postgres)
+{
+    BenchDb& b = bench(postgres);
+    QJsonArray lines;
+    for (const ReceiptLine& l : b.receipt().lines)
+        lines.append(QJsonObject{{u"name"_s, l.name},
+                                 {u"dw"_s, l.dw},
+                                 {u"pid"_s, l.pid},
+                                 {u"sl"_s, l.sl},
+                                 {u"sum1"_s, l.sum1},
+                                 {u"clid"_s, l.clid}});
+    const QJsonObject step{
+        {u"op"_s, u"stock.saveReceipt"_s},
+        {u"args"_s, QJsonObject{{u"supp"_s, u"青山建材"_s}, {u"yfje"_s, u"100"_s}, {u"lines"_s, lines}}}};
+    runOperation(*b.s, b.prompt, step); // steady state: the statements are prepared
+    RoundTrips trips{state, *b.db};
+    for (auto _ : state) {
+        b.nextDocument();
+        const QJsonObject r = runOperation(*b.s, b.prompt, step);
+        if (!r.value(u"ok"_s).toBool()) {
+            state.SkipWithError(QJsonDocument(r).toJson(QJsonDocument::Compact).left(300).constData());
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
@@ -351,6 +383,8 @@ void plainTransferChanges20(benchmark::State& state, bool postgres)
 const bool registered = [] {
     benchmark::RegisterBenchmark("BM_StockReceiptSave20/sqlite", saveReceipt20, false)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StockPlainInsert20/sqlite", plainInsert20, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_StockReceiptScript20/sqlite", scriptReceipt20, false)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_AuditRecord/sqlite", auditRecord, false)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StockIssueSave20/sqlite", saveIssue20, false)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StockPlainIssueInsert20/sqlite", plainIssueInsert20, false)
@@ -364,6 +398,8 @@ const bool registered = [] {
         benchmark::RegisterBenchmark("BM_StockReceiptSave20/postgres", saveReceipt20, true)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_StockPlainInsert20/postgres", plainInsert20, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_StockReceiptScript20/postgres", scriptReceipt20, true)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_AuditRecord/postgres", auditRecord, true)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_StockIssueSave20/postgres", saveIssue20, true)->Unit(benchmark::kMicrosecond);

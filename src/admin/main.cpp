@@ -306,11 +306,13 @@ int cmdRun(const Args& a, const QString& home)
     ScriptedPrompter& prompter = tool.prompter;
     Session& session = *tool.session;
     int failures = 0;
+    out() << Qt::flush;
+    QFile lines;
+    lines.open(stdout, QIODevice::WriteOnly);
     for (const QJsonValue& step : *steps) {
-        const QJsonObject r = runOperation(session, prompter, step.toObject());
-        if (!r.value(u"ok"_s).toBool())
+        if (!writeOperation(session, prompter, step.toObject(), lines))
             ++failures;
-        out() << QString::fromUtf8(QJsonDocument(r).toJson(QJsonDocument::Compact)) << "\n" << Qt::flush;
+        lines.flush();
     }
     return failures == 0 ? 0 : 3;
 }

@@ -8,6 +8,9 @@
 #include "util/Numbers.h"
 
 #include <QHash>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +89,20 @@ StockQuery::StockQuery(Session& s)
 
 std::optional<StockQueryResult> StockQuery::run(const StockQueryRequest& r)
 {
+    StockQueryResult out;
+    const auto read = each(r, [&out](const QStringList&, const QVariantList& row, StockColour colour) {
+        out.table.rows.push_back(row);
+        out.colours.push_back(colour);
+    });
+    if (!read)
+        return std::nullopt;
+    out.table.fields = read->fields;
+    out.total = read->total;
+    return out;
+}
+
+std::optional<StockQuery::Read> StockQuery::each(const StockQueryRequest& r, const RowSink& sink)
+{
     if (!mayQuery(m_s, keys::kStockQuery))
         return std::nullopt;
 
@@ -135,28 +152,15 @@ std::optional<StockQueryResult> StockQuery::run(const StockQueryRequest& r)
         break;
     }
 
-    {
-        // A failure rolls both back: no price changes unless all of them do.
-        Transaction tx(m_s.db);
-        if (m_valued)
-            refreshStockAmounts(m_s);
-        else
-            valueProjectStock(m_s);
-        tx.commit();
-    }
+    // One statement either way: a failure changes no price.
+    if (m_valued)
+        refreshStockAmounts(m_s);
+    else
+        valueProjectStock(m_s);
     m_valued = true;
 
-    StockQueryResult out;
-    out.table = readTable(m_s.db,
-                          u"SELECT %1 FROM kc WHERE ssgc = :g AND ssck = :k AND %2 ORDER BY clmc, gg, clid"_s.arg(
-                              columnsOf(r.kind), cond),
-                          b);
-    if (out.table.empty()) {
-        m_s.prompt.warn(none);
-        return out;
-    }
-
-    // The stock-level plans of the project's stock, read once.
+    // The stock-level plans of the project's stock, read once before the rows (a server reads one
+    // statement at a time).
     struct Levels {
         double zdyj, jhyj, zxyj;
     };
@@ -169,16 +173,34 @@ std::optional<StockQueryResult> StockQuery::run(const StockQueryRequest& r)
             plans.insert(clid,
                          {p.value(u"zdyj"_s).toDouble(), p.value(u"jhyj"_s).toDouble(), p.value(u"zxyj"_s).toDouble()});
     }
-    const int cClid = out.table.fields.indexOf(u"clid"_s);
-    const int cKcsl = out.table.fields.indexOf(u"kcsl"_s);
-    const int cKcje = out.table.fields.indexOf(u"kcje"_s);
-    out.colours.reserve(out.table.rows.size());
-    for (const QVariantList& row : out.table.rows) {
+
+    // The kept statement of this query (prepared once per connection), finished however the reading ends.
+    QSqlQuery& q =
+        m_s.db.execPrepared(u"SELECT %1 FROM kc WHERE ssgc = :g AND ssck = :k AND %2 ORDER BY clmc, gg, clid"_s.arg(
+                                columnsOf(r.kind), cond),
+                            b);
+    const auto finish = qScopeGuard([&q] { q.finish(); });
+    Read out;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        out.fields << rec.fieldName(i).toLower();
+    const int cClid = out.fields.indexOf(u"clid"_s);
+    const int cKcsl = out.fields.indexOf(u"kcsl"_s);
+    const int cKcje = out.fields.indexOf(u"kcje"_s);
+    QVariantList row;
+    while (q.next()) {
+        row.clear();
+        for (int i = 0; i < rec.count(); ++i)
+            row << q.value(i);
         const auto p = plans.constFind(row.value(cClid).toString());
-        out.colours.push_back(p == plans.cend() ? StockColour::None
-                                                : stockColour(row.value(cKcsl).toDouble(), p->zdyj, p->jhyj, p->zxyj));
+        ++out.rows;
         out.total += row.value(cKcje).toDouble();
+        sink(out.fields, row,
+             p == plans.cend() ? StockColour::None
+                               : stockColour(row.value(cKcsl).toDouble(), p->zdyj, p->jhyj, p->zxyj));
     }
+    if (out.rows == 0)
+        m_s.prompt.warn(none);
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,18 @@ class StockQuery {
 public:
     explicit StockQuery(Session& s);
     std::optional<StockQueryResult> run(const StockQueryRequest& r);
+
+    // What a query read when its rows were handed over one by one.
+    struct Read {
+        QStringList fields; // as in StockQueryResult
+        qsizetype rows = 0;
+        double total = 0; // the sum of kcje
+    };
+    using RowSink = std::function<void(const QStringList& fields, const QVariantList& row, StockColour colour)>;
+    // The same query with its rows handed to `sink` as they are read, none of them kept (a large result is
+    // written out as it is read); the sink runs no statement, the rows being still read. Refused = nothing
+    // ran; no row = the query's message was shown.
+    std::optional<Read> each(const StockQueryRequest& r, const RowSink& sink);
     bool valued() const { return m_valued; }
 
 private:

@@ -18,6 +18,12 @@ QString nowText(const Dialect& d)
                                      : u"strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"_s;
 }
 
+// A data-changing statement may stand in the WITH of another (the server's engine; not the embedded one).
+bool writesInWith(const Dialect& d)
+{
+    return d.name() == u"postgres"_s;
+}
+
 QString detailText(const QJsonObject& detail)
 {
     return QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact));
@@ -80,19 +86,21 @@ void recordAudit(Database& db, const QString& operatorName, AuditEvent e)
     e.code = e.code.left(100);
     const QString detail = detailText(e.detail);
     const QString hash = hashOf(prev, seq, at, operatorName, e.xmid, e.ckid, e.kind, e.code, detail);
-    db.exec(u"INSERT INTO auditlog (seq, at, zh, xmid, ckid, kind, code, detail, prev, hash) "
-            "VALUES (:seq, :at, :zh, :x, :k, :kind, :code, :detail, :prev, :hash)"_s,
-            {{u"seq"_s, seq},
-             {u"at"_s, at},
-             {u"zh"_s, operatorName},
-             {u"x"_s, e.xmid},
-             {u"k"_s, e.ckid},
-             {u"kind"_s, e.kind},
-             {u"code"_s, e.code},
-             {u"detail"_s, detail},
-             {u"prev"_s, prev},
-             {u"hash"_s, hash}});
-    db.exec(u"UPDATE audithead SET hash = :h WHERE id = 1"_s, {{u"h"_s, hash}});
+    const QString insert = u"INSERT INTO auditlog (seq, at, zh, xmid, ckid, kind, code, detail, prev, hash) "
+                           "VALUES (:seq, :at, :zh, :x, :k, :kind, :code, :detail, :prev, :hash)"_s;
+    const QVariantMap values{{u"seq"_s, seq},   {u"at"_s, at},       {u"zh"_s, operatorName}, {u"x"_s, e.xmid},
+                             {u"k"_s, e.ckid},  {u"kind"_s, e.kind}, {u"code"_s, e.code},     {u"detail"_s, detail},
+                             {u"prev"_s, prev}, {u"hash"_s, hash}};
+    const QString moveHead = u"UPDATE audithead SET hash = :head WHERE id = 1"_s;
+    if (writesInWith(db.dialect())) {
+        // The record and the head's new hash in one statement (one round trip to the server).
+        QVariantMap both = values;
+        both.insert(u"head"_s, hash);
+        db.exec(u"WITH logged AS (%1) %2"_s.arg(insert, moveHead), both);
+        return;
+    }
+    db.exec(insert, values);
+    db.exec(moveHead, {{u"head"_s, hash}});
 }
 
 void recordAudit(Session& s, AuditEvent e)

@@ -57,18 +57,33 @@ void lockNumbering(Session& s, const QString& table)
 DocNumber drawDocNumber(Session& s, const QString& table)
 {
     lockNumbering(s, table);
-    DocNumber n = newdjh(s, table);
-    if (!n.ok())
-        return n;
-    const QString kind = docKindCode(table);
-    while (codeexists(s.db, table, n.docNo)) {
-        if (++n.seqNo > 9999) {
+    const QString kind = docKindCode(table); // a document table of the fixed list, or none
+    if (kind.isEmpty())
+        return newdjh(s, table);
+    // The day's last number and whether the next one is taken already (by a document of another warehouse,
+    // project or day with the same prefix), in one read under the numbering lock.
+    const QDate today = s.clock.today();
+    const std::optional<Row> last = s.db.row(
+        u"SELECT m.n, EXISTS (SELECT 1 FROM %1 WHERE code = :p || substr(CAST(10001 + COALESCE(m.n, 0) AS TEXT), 2)) "
+        "AS taken FROM (SELECT max(xh) AS n FROM %1 WHERE djdate = :d AND ssgc = :g AND ssck = :k) m"_s.arg(table),
+        {{u"p"_s, composeDocNo(s.project.djsb, kind, today, 0).chopped(4)},
+         {u"d"_s, s.db.dialect().dateValue(today)},
+         {u"g"_s, s.project.ssgc},
+         {u"k"_s, s.project.ssck}});
+    const QVariant max = last ? last->value(u"n"_s) : QVariant();
+    bool taken = last && last->value(u"taken"_s).toBool();
+    const int first = max.isNull() ? 1 : max.toInt() + 1;
+    for (int seq = first;; ++seq) {
+        if (seq > 9999) {
             s.prompt.warn(u"数据溢出!"_s, u"青杉软件"_s);
             return {};
         }
-        n.docNo = composeDocNo(s.project.djsb, kind, s.clock.today(), n.seqNo);
+        DocNumber n{seq, composeDocNo(s.project.djsb, kind, today, seq)};
+        if (seq != first)
+            taken = codeexists(s.db, table, n.docNo);
+        if (!taken)
+            return n;
     }
-    return n;
 }
 
 std::optional<double> cellNumber(const QString& text)

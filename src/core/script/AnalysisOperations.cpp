@@ -15,6 +15,7 @@
 #include "util/Numbers.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -83,18 +84,28 @@ OpOutcome stockQueryOp(Session& s, const QJsonObject& args)
     r.clid = materialArg(s, args);
     r.quantity = numberText(args, u"quantity"_s);
     r.flbh = optionalId(s, args, u"flbh"_s, IdKind::Category);
-    StockQuery q(s);
-    const auto res = q.run(r);
-    if (!res)
-        return {false, QJsonValue::Null};
-    // A query that found nothing says so with a warning: an answer, not a refusal.
-    const bool none = res->table.rows.empty();
+    // The rows are written as they are read: 50,000 rows never stand in memory as values.
     static const char* colours[] = {"", "red", "green", "yellow"};
-    QJsonArray cs;
-    for (StockColour c : res->colours)
-        cs.append(QString::fromLatin1(colours[int(c)]));
-    return {
-        true, QJsonObject{{u"rows"_s, jsonRows(res->table)}, {u"colours"_s, cs}, {u"total"_s, res->total}}, {}, none};
+    QByteArray rows, cs;
+    StockQuery q(s);
+    const auto read = q.each(r, [&](const QStringList& fields, const QVariantList& row, StockColour c) {
+        QJsonObject o;
+        for (int i = 0; i < fields.size(); ++i)
+            o.insert(fields[i], jsonOf(row.value(i)));
+        if (!rows.isEmpty()) {
+            rows += ',';
+            cs += ',';
+        }
+        rows += QJsonDocument(o).toJson(QJsonDocument::Compact);
+        cs += '"' + QByteArray(colours[int(c)]) + '"';
+    });
+    if (!read)
+        return {false, QJsonValue::Null};
+    // A query that found nothing says so with a warning: an answer, not a refusal. The result's keys in
+    // the order of a JSON object's: colours, rows, total.
+    OpOutcome out{true, {}, {}, read->rows == 0};
+    out.resultText = {"{\"colours\":[", cs, "],\"rows\":[", rows, "],\"total\":", compactJson(read->total), "}"};
+    return out;
 }
 
 // analysis.count {"clid", "count", "note"}

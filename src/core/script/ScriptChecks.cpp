@@ -6,6 +6,7 @@
 #include "script/ScriptSteps.h"
 #include "session/Session.h"
 
+#include <QSet>
 #include <QVariant>
 
 #include <limits>
@@ -102,8 +103,35 @@ QString idArg(Session& s, const QJsonObject& args, const QString& key, IdKind ki
 
 void requireLineMaterials(Session& s, const QJsonObject& args, const QString& key)
 {
-    forEachLine(
-        args, [&](const QJsonObject& line, int) { requireId(s, key, argString(line, key, false), IdKind::Material); });
+    // The lines' materials read in one statement, then each line checked in turn as requireId checks it (a
+    // line whose value is not text stops the first pass; the second stops at the same line).
+    QStringList ids;
+    try {
+        forEachLine(args, [&](const QJsonObject& line, int) {
+            const QString id = argString(line, key, false).trimmed();
+            if (!id.isEmpty() && !ids.contains(id))
+                ids << id;
+        });
+    } catch (const ScriptError&) {
+    }
+    QSet<QString> found;
+    if (!ids.isEmpty()) {
+        QStringList marks;
+        QVariantMap b{{u"mb"_s, s.project.mbid}};
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            marks << u":c%1"_s.arg(i);
+            b.insert(u"c%1"_s.arg(i), ids[i]);
+        }
+        for (const Row& r :
+             s.db.rows(u"SELECT id FROM materialx WHERE mbid = :mb AND id IN (%1)"_s.arg(marks.join(u", "_s)), b))
+            found.insert(r.value(u"id"_s).toString());
+    }
+    const QString none = u" names no "_s + idQuery(IdKind::Material).what;
+    forEachLine(args, [&](const QJsonObject& line, int) {
+        const QString id = argString(line, key, false).trimmed();
+        if (!id.isEmpty() && !found.contains(id))
+            throw ScriptError(key + u": "_s + id + none);
+    });
 }
 
 void requireDocument(Session& s, const QString& table, const QString& code, bool voidedToo)

@@ -6,6 +6,7 @@
 #include "session/Rights.h"
 #include "session/Session.h"
 
+#include <QIODevice>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -81,7 +82,10 @@ QString refusalMessage(const OpOutcome& o, const ScriptedPrompter& p)
 
 } // namespace
 
-QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObject& step)
+namespace {
+
+// Runs the step: its record without "result", and the operation's outcome.
+std::pair<QJsonObject, OpOutcome> runStep(Session& s, ScriptedPrompter& prompter, const QJsonObject& step)
 {
     const QString name = step.value(u"op"_s).toString();
     prompter.clear();
@@ -120,10 +124,45 @@ QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObje
         messages.append(t);
     out.insert(u"ok"_s, outcome.ok);
     out.insert(u"messages"_s, messages);
-    out.insert(u"result"_s, outcome.result);
     if (!outcome.ok)
         out.insert(u"message"_s, refusalMessage(outcome, prompter));
+    return {out, std::move(outcome)};
+}
+
+} // namespace
+
+QByteArray compactJson(const QJsonValue& v)
+{
+    const QByteArray a = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return a.mid(1, a.size() - 2);
+}
+
+QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObject& step)
+{
+    auto [out, outcome] = runStep(s, prompter, step);
+    if (outcome.resultText.isEmpty())
+        out.insert(u"result"_s, outcome.result);
+    else
+        out.insert(u"result"_s, QJsonDocument::fromJson('[' + outcome.resultText.join() + ']').array().first());
     return out;
+}
+
+bool writeOperation(Session& s, ScriptedPrompter& prompter, const QJsonObject& step, QIODevice& out)
+{
+    auto [record, outcome] = runStep(s, prompter, step);
+    if (outcome.resultText.isEmpty()) {
+        record.insert(u"result"_s, outcome.result);
+        out.write(QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n');
+        return outcome.ok;
+    }
+    // The keys of an object are written in order, and "result" comes after every other key of the record.
+    QByteArray head = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    head.chop(1);
+    out.write(head + ",\"result\":");
+    for (const QByteArray& piece : std::as_const(outcome.resultText))
+        out.write(piece);
+    out.write("}\n");
+    return outcome.ok;
 }
 
 QJsonArray runScript(Session& s, ScriptedPrompter& prompter, const QJsonDocument& script)

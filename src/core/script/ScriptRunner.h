@@ -2,6 +2,7 @@
 
 #include "script/ScriptSteps.h"
 
+#include <QByteArrayList>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+
+class QIODevice;
 
 namespace clgl {
 
@@ -25,6 +28,9 @@ struct OpOutcome {
     // The warnings shown tell rather than refuse (a query that found nothing, a backup made). A right
     // refused still refuses.
     bool warningsTell = false;
+    // A large result as its compact JSON text in pieces, written out without being built as values (then
+    // `result` is unused).
+    QByteArrayList resultText;
 };
 
 using Operation = std::function<OpOutcome(Session&, const QJsonObject& args)>;
@@ -51,6 +57,11 @@ const OperationRegistry& operations();
 // the operation says so, when the service showed an error or a warning or refused a right (whatever the
 // operation answered), and when its "lines" hold more than kMaxDocumentLines lines (before it runs).
 QJsonObject runOperation(Session& s, ScriptedPrompter& prompter, const QJsonObject& step);
+// The same step written to `out` as one line: the compact JSON of runOperation's object, byte for byte, a
+// large result written as it was read. Returns the step's "ok".
+bool writeOperation(Session& s, ScriptedPrompter& prompter, const QJsonObject& step, QIODevice& out);
+// The compact JSON text of one value, as it stands inside an object or array.
+QByteArray compactJson(const QJsonValue& v);
 
 // Runs a script (see scriptSteps). One result per step; a refused script runs nothing and gives an
 // empty list.

@@ -34,6 +34,7 @@ LoginWindow::LoginWindow(Application& app, QWidget* parent)
     setModal(true);
     setFixedSize(460, 280);
 
+    m_app.applySiteFile(); // the site's title, in this window too
     auto* title = new QLabel(app.site().appTitle(), this);
     title->setObjectName(u"title"_s);
     QFont tf = title->font();
@@ -102,6 +103,10 @@ LoginWindow::LoginWindow(Application& app, QWidget* parent)
     connectGuarded(m_configure, &QCheckBox::toggled, this, m_app.prompter(), &LoginWindow::configureToggled);
 
     load();
+    // The connection waits for the window to be on screen (see paintEvent); until it is made, the sign-in
+    // waits too.
+    m_connectPending = true;
+    m_signIn->setEnabled(m_app.connected());
     if (QScreen* sc = QGuiApplication::primaryScreen())
         move(sc->availableGeometry().center() - rect().center());
 }
@@ -117,21 +122,32 @@ void LoginWindow::load()
     } else if (!remembered.name.isEmpty()) {
         m_password->setFocus(); // the last name is there: the password is what is left to type
     }
+    if (Session* s = m_app.session())
+        s->project = {};
+}
+
+void LoginWindow::connectShown()
+{
+    if (!m_connectPending)
+        return;
+    m_connectPending = false;
     Restore::removeInterrupted(m_app.home());
     if (isLocalInstallation(m_app.home()))
         weeklyLocalMaintenance(m_app.home(), m_app.prompter(), Clock());
     if (!m_app.connected())
         m_app.connectdb();
-    if (Session* s = m_app.session()) {
+    if (Session* s = m_app.session())
         s->project = {};
-    }
-    m_app.applySiteFile();
+    // After a failure the button stays usable: signing in tries the connection again.
+    m_signIn->setEnabled(true);
 }
 
 int LoginWindow::logn()
 {
     if (m_name->text().trimmed().isEmpty() || m_password->text().trimmed().isEmpty())
         return 0;
+    if (m_connectPending)
+        connectShown();
     if (!m_app.connected() && !m_app.connectdb())
         return 0;
     try {
@@ -185,6 +201,13 @@ void LoginWindow::paintEvent(QPaintEvent*)
     p.fillRect(rect(), g);
     p.setPen(QColor(255, 255, 255, 60));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
+    // Once the window has been painted, the connection is made (a queued call: the painted window
+    // reaches the screen first).
+    if (m_connectPending && !m_connectQueued) {
+        m_connectQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { guard(m_app.prompter(), [this] { connectShown(); }); }, Qt::QueuedConnection);
+    }
 }
 
 } // namespace clgl

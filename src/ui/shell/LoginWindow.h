@@ -33,7 +33,10 @@ protected:
     void reject() override;
 
 private:
+    // The remembered name and password: what the window shows before the connection.
     void load();
+    // What follows the first paint: an interrupted restore cleared, the weekly local copy, the connection.
+    void connectShown();
     void configureToggled(bool on);
 
     Application& m_app;
@@ -44,6 +47,8 @@ private:
     QPushButton* m_signIn;
     QPushButton* m_exit;
     QString m_token; // the remembered sign-in token the password box was filled with
+    bool m_connectPending = false;
+    bool m_connectQueued = false;
 };
 
 } // namespace clgl

@@ -2,8 +2,10 @@
 #include "AnalysisFixture.h"
 
 #include "analysis/AdminQuery.h"
+#include "analysis/StockQuery.h"
 #include "script/ScriptRunner.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -127,6 +129,60 @@ TEST_F(AdminQueryTest, ScriptQueriesCheckLikeTheWindows)
                "VALUES (2000, 0, 0, 'mifckc', '', '', 0, 0, 0, 0, 0, 0, 0)"_s);
     const QJsonArray denied = runScript(*m_s, m_prompt, QJsonDocument(QJsonArray{script[0]}));
     EXPECT_FALSE(denied[0].toObject().value(u"ok"_s).toBool());
+}
+
+// The command line writes the stock query's rows as it reads them: its line is, byte for byte, the compact
+// JSON of the step's record, whose result is the window's own (rows, colours, total).
+TEST_F(AdminQueryTest, StockQueryLineHoldsTheWindowsResult)
+{
+    addMaterial(u"303"_s, u"钢筋\"Φ6\"\\盘"_s, u"Φ6\t"_s, u"吨"_s, 0.7);
+    stockUp(u"303"_s, 0.1 + 0.2);
+    m_db->exec(u"UPDATE kc SET dw = NULL WHERE clid = '303'"_s);
+    addPlan(u"101"_s, 5, 0, 0);
+    struct Case {
+        const char* name;
+        StockQueryRequest request;
+        QJsonObject args;
+    };
+    StockQueryRequest zero, typo;
+    zero.kind = StockQueryKind::Zero;
+    typo.kind = StockQueryKind::Quantity;
+    typo.quantity = u"1-2"_s;
+    for (const Case& c : std::vector<Case>{
+             {"every row", {}, {}},
+             {"nothing found", zero, {{u"kind"_s, u"zero"_s}}},
+             {"refused", typo, {{u"kind"_s, u"quantity"_s}, {u"quantity"_s, u"1-2"_s}}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject step{{u"op"_s, u"analysis.stock"_s}, {u"args"_s, c.args}};
+        QBuffer line;
+        line.open(QIODevice::WriteOnly);
+        const bool ok = writeOperation(*m_s, m_prompt, step, line);
+        const QJsonObject record = runOperation(*m_s, m_prompt, step);
+        EXPECT_EQ(line.data(), QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n');
+        EXPECT_EQ(ok, record.value(u"ok"_s).toBool());
+
+        StockQuery window(*m_s);
+        const auto res = window.run(c.request);
+        m_prompt.clear();
+        if (!res) {
+            EXPECT_FALSE(ok);
+            continue;
+        }
+        QJsonArray rows, colours;
+        for (const QVariantList& r : res->table.rows) {
+            QJsonObject o;
+            for (int i = 0; i < res->table.fields.size(); ++i)
+                o.insert(res->table.fields[i], r[i].isNull() ? QJsonValue() : QJsonValue::fromVariant(r[i]));
+            rows.append(o);
+        }
+        for (StockColour colour : res->colours)
+            colours.append(colour == StockColour::Red ? u"red"_s : colour == StockColour::None ? u""_s : u"other"_s);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(record.value(u"result"_s).toObject(),
+                  (QJsonObject{{u"rows"_s, rows}, {u"colours"_s, colours}, {u"total"_s, res->total}}));
+        EXPECT_EQ(rows.size(), c.args.isEmpty() ? 2 : 0);
+    }
 }
 
 } // namespace clgl::test

@@ -1,4 +1,5 @@
 #include "session/Numbering.h"
+#include "documents/DocumentSave.h"
 #include "support/TestDatabase.h"
 
 using namespace Qt::StringLiterals;
@@ -71,6 +72,45 @@ TEST_F(NumberingTest, OverflowWarnsAndGivesNoNumber)
     EXPECT_FALSE(n.ok());
     EXPECT_TRUE(n.docNo.isEmpty());
     EXPECT_EQ(m_prompt.texts(), QStringList{u"数据溢出!"_s});
+}
+
+// The number a save draws: after the day's last one of its project and warehouse, past numbers that other
+// documents hold already (a warehouse or day of the same prefix), never past 9999.
+TEST_F(NumberingTest, DrawnNumberSkipsTakenOnes)
+{
+    openProject(1, 1, u"0A01"_s);
+    const QString day = u"0A01IN20260827"_s;
+    struct Held {
+        int seq, xh, ssck;
+        int dayOffset = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Held> held;
+        int expected; // 0 = overflow
+    };
+    const std::vector<Case> cases = {
+        {"first of the day", {}, 1},
+        {"after the day's last", {{1, 1, 1}, {2, 2, 1}}, 3},
+        {"the next held in another warehouse", {{1, 1, 2}}, 2},
+        {"the next two held", {{3, 2, 1}, {4, 1, 2}}, 5},
+        {"held by another day's document", {{1, 7, 1, -1}}, 2},
+        {"past 9999", {{9999, 9999, 1}}, 0},
+        {"the last free one held", {{9998, 9998, 1}, {9999, 1, 2}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_db->exec(u"DELETE FROM materin"_s);
+        m_prompt.clear();
+        for (const Held& h : c.held)
+            addReceipt(day + u"%1"_s.arg(h.seq, 4, 10, QLatin1Char('0')), h.xh, m_clock.today().addDays(h.dayOffset), 1,
+                       h.ssck);
+        Transaction tx(*m_db);
+        const DocNumber n = drawDocNumber(*m_s, u"materin"_s);
+        EXPECT_EQ(n.seqNo, c.expected);
+        EXPECT_EQ(n.docNo, c.expected ? day + u"%1"_s.arg(c.expected, 4, 10, QLatin1Char('0')) : QString());
+        EXPECT_EQ(m_prompt.texts(), c.expected ? QStringList() : QStringList{u"数据溢出!"_s});
+    }
 }
 
 TEST_F(NumberingTest, NextIdAndCodeExists)

@@ -25,6 +25,35 @@ protected:
     }
 };
 
+// The lines' materials are checked together: the first line whose material is not in the open project's
+// catalogue is named, and nothing is saved.
+TEST_F(StockOperationsTest, LineMaterialsOutsideTheCatalogueAreNamed)
+{
+    m_db->exec(u"INSERT INTO materialx (id, pid, name, mbid) VALUES ('201', '7', '他处材料', 2)"_s);
+    struct Case {
+        const char* name;
+        QStringList clids;
+        QString message;
+    };
+    const QString none = u" names no material of the open project's catalogue"_s;
+    for (const Case& c : std::vector<Case>{
+             {"the second unknown", {u"101"_s, u"999"_s}, u"lines[1].clid: 999"_s + none},
+             {"both unknown", {u"998"_s, u"101"_s, u"999"_s}, u"lines[0].clid: 998"_s + none},
+             {"of another catalogue", {u"101"_s, u"101"_s, u"201"_s}, u"lines[2].clid: 201"_s + none},
+         }) {
+        SCOPED_TRACE(c.name);
+        QJsonArray lines;
+        for (const QString& clid : c.clids)
+            lines.append(QJsonObject{{u"clid"_s, clid}, {u"name"_s, u"水泥"_s}, {u"dw"_s, u"吨"_s}, {u"sl"_s, 1}});
+        const QJsonObject r = runOperation(*m_s, m_prompt,
+                                           {{u"op"_s, u"stock.saveReceipt"_s},
+                                            {u"args"_s, QJsonObject{{u"supp"_s, u"青山建材"_s}, {u"lines"_s, lines}}}});
+        EXPECT_FALSE(r.value(u"ok"_s).toBool());
+        EXPECT_EQ(r.value(u"message"_s).toString(), c.message);
+        EXPECT_EQ(count(u"materin"_s), 0);
+    }
+}
+
 TEST_F(StockOperationsTest, SaveReadAndRefuseThroughTheScriptingEntry)
 {
     m_s->project = {}; // the steps name the project themselves

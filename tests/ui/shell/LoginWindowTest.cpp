@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -64,6 +65,15 @@ protected:
         return r;
     }
 
+    // Shows the window as the program's start does and lets the step queued by its first paint run.
+    static void showAndConnect(LoginWindow* w)
+    {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->repaint();
+        QApplication::processEvents();
+    }
+
     QString loginFlag(int zhid)
     {
         auto db = m_tdb->connect();
@@ -85,8 +95,8 @@ TEST_F(LoginWindowTest, ControlsAndKeys)
     EXPECT_EQ(w->rememberBox()->text(), u"记住密码"_s);
     EXPECT_EQ(w->configureBox()->text(), u"配置连接"_s);
     EXPECT_FALSE(w->rememberBox()->isChecked());
+    showAndConnect(w.get());
     EXPECT_TRUE(m_app->connected());
-    w->show();
     QApplication::setActiveWindow(w.get());
     w->nameBox()->setFocus();
     QTest::keyClick(w->nameBox(), Qt::Key_Return);
@@ -95,6 +105,68 @@ TEST_F(LoginWindowTest, ControlsAndKeys)
     QTest::keyClick(w->passwordBox(), Qt::Key_Return);
     EXPECT_TRUE(m_prompt.texts().isEmpty());
     EXPECT_TRUE(w->isVisible());
+}
+
+// Records what held when a window was first painted.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* w, std::function<void()> note)
+        : m_note(std::move(note))
+    {
+        w->installEventFilter(this);
+    }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !painted) {
+            painted = true;
+            m_note();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_note;
+};
+
+// The window is on screen before the connection is opened; signing in waits for the connection. Without
+// set.ini the message comes after the window is shown, and signing in tries the connection again.
+TEST_F(LoginWindowTest, PaintedBeforeTheConnection)
+{
+    const QString missing = u"提示:没有找到连接配套文件,请重新设置"_s;
+    for (const bool withSettings : {true, false}) {
+        SCOPED_TRACE(withSettings ? "set.ini" : "no set.ini");
+        newApplication();
+        m_prompt.clear();
+        if (!withSettings)
+            ASSERT_TRUE(QFile::rename(setIniPath(m_tdb->home()), setIniPath(m_tdb->home()) + u".away"_s));
+        std::unique_ptr<LoginWindow> w(m_app->createLoginWindow());
+        bool connectedThen = true, enabledThen = true;
+        QStringList textsThen{u"-"_s};
+        FirstPaint first(w.get(), [&] {
+            connectedThen = m_app->connected();
+            enabledThen = w->signInArea()->isEnabled();
+            textsThen = m_prompt.texts();
+        });
+        showAndConnect(w.get());
+        ASSERT_TRUE(first.painted);
+        EXPECT_FALSE(connectedThen);
+        EXPECT_FALSE(enabledThen);
+        EXPECT_TRUE(textsThen.isEmpty()) << textsThen.join(u',').toStdString();
+        EXPECT_EQ(m_app->connected(), withSettings);
+        EXPECT_TRUE(w->signInArea()->isEnabled());
+        EXPECT_EQ(m_prompt.texts(), withSettings ? QStringList() : QStringList{missing});
+        if (!withSettings) {
+            w->nameBox()->setText(kAdminName);
+            w->passwordBox()->setText(kAdminPassword);
+            EXPECT_EQ(w->logn(), 0);
+            EXPECT_EQ(m_prompt.texts(), QStringList({missing, missing}));
+            ASSERT_TRUE(QFile::rename(setIniPath(m_tdb->home()) + u".away"_s, setIniPath(m_tdb->home())));
+            EXPECT_EQ(w->logn(), 1);
+        }
+    }
 }
 
 TEST_F(LoginWindowTest, RefusedSignInsStayInTheWindow)
@@ -199,6 +271,8 @@ TEST_F(LoginWindowTest, SiteFileGivesTheTitle)
     reg.close();
     newApplication();
     std::unique_ptr<LoginWindow> w(m_app->createLoginWindow());
+    EXPECT_EQ(w->findChild<QLabel*>(u"title"_s)->text(), u"某某建设材料管理"_s);
+    showAndConnect(w.get());
     EXPECT_EQ(m_app->session()->appTitle, u"某某建设材料管理"_s);
     EXPECT_EQ(m_app->mainWindow()->windowTitle(), u"某某建设材料管理"_s);
     m_app->dispatch(u"mifurl"_s);
