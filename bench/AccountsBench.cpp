@@ -11,6 +11,22 @@ using namespace clgl::bench;
 
 namespace {
 
+// A plain statement over the project (bound as :g, :k and again as :g2, :k2), every row read.
+void plainRead(benchmark::State& state, bool postgres, const QString& sql)
+{
+    AnalysisDb& b = fixture(postgres);
+    QVariantMap binds = b.here();
+    binds.insert(u"g2"_s, binds.value(u"g"_s));
+    binds.insert(u"k2"_s, binds.value(u"k"_s));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        QSqlQuery q = b.db->exec(sql, binds);
+        rows = readAll(q);
+    }
+    describe(state, b);
+    state.counters["rows"] = double(rows);
+}
+
 void debtListService(benchmark::State& state, bool postgres)
 {
     AnalysisDb& b = fixture(postgres);
@@ -23,7 +39,6 @@ void debtListService(benchmark::State& state, bool postgres)
 
 void debtListPlainSql(benchmark::State& state, bool postgres)
 {
-    AnalysisDb& b = fixture(postgres);
     // One row per owing document, its first remark beside it.
     const QString sql =
         u"SELECT d.ondate, d.supp, d.code, d.zje, d.yfje, d.qkje, d.ysdh, (SELECT n.note FROM materin n WHERE "
@@ -32,16 +47,7 @@ void debtListPlainSql(benchmark::State& state, bool postgres)
         "zje, MAX(yfje) AS yfje, MAX(qkje) AS qkje, MIN(ysdh) AS ysdh, MIN(gysid) AS gysid FROM materin WHERE "
         "ssgc = :g AND ssck = :k AND COALESCE(zf, 0) <> 1 AND COALESCE(qkje, 0) <> 0 GROUP BY code) d "
         "ORDER BY d.ondate, d.code"_s;
-    QVariantMap binds = b.here();
-    binds.insert(u"g2"_s, binds.value(u"g"_s));
-    binds.insert(u"k2"_s, binds.value(u"k"_s));
-    qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = b.db->exec(sql, binds);
-        rows = readAll(q);
-    }
-    describe(state, b);
-    state.counters["rows"] = double(rows);
+    plainRead(state, postgres, sql);
 }
 
 void supplyService(benchmark::State& state, bool postgres)
@@ -58,7 +64,6 @@ void supplyService(benchmark::State& state, bool postgres)
 
 void supplyPlainSql(benchmark::State& state, bool postgres)
 {
-    AnalysisDb& b = fixture(postgres);
     // Each document's first line, returns to the supplier as credits.
     const QString sql =
         u"SELECT gys, ondate, zje, yfje, qkje, czy, code FROM (SELECT m.supp AS gys, m.ondate, COALESCE(m.yfje, 0) + "
@@ -68,16 +73,7 @@ void supplyPlainSql(benchmark::State& state, bool postgres)
         "m.code FROM materth m JOIN (SELECT MIN(id) AS first, SUM(COALESCE(thje, 0)) AS credit FROM materth WHERE "
         "ssgc = :g2 AND ssck = :k2 AND COALESCE(zf, 0) <> 1 GROUP BY code) f ON m.id = f.first) x WHERE zje <> 0 "
         "ORDER BY ondate, code"_s;
-    QVariantMap binds = b.here();
-    binds.insert(u"g2"_s, binds.value(u"g"_s));
-    binds.insert(u"k2"_s, binds.value(u"k"_s));
-    qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = b.db->exec(sql, binds);
-        rows = readAll(q);
-    }
-    describe(state, b);
-    state.counters["rows"] = double(rows);
+    plainRead(state, postgres, sql);
 }
 
 const bool registered = registerOnEngines({

@@ -4,8 +4,6 @@
 #include "GeneratedBench.h"
 #include "analysis/Dashboard.h"
 #include "analysis/SupplyDetails.h"
-#include "plans/BudgetPlan.h"
-#include "rental/RentalQueries.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,21 +56,19 @@ void dashboardPlainSql(benchmark::State& state, bool postgres)
     state.counters["rows"] = double(rows);
 }
 
-// The analyses the overview reads, one at a time, to see where its time goes.
-template <int Part> void dashboardPart(benchmark::State& state, bool postgres)
+// The two analyses that take most of the overview's time, one at a time (the generated project has no
+// budget lines and no rental).
+template <bool Debts> void dashboardPart(benchmark::State& state, bool postgres)
 {
     AnalysisDb& b = fixture(postgres);
     for (auto _ : state) {
-        if constexpr (Part == 0) {
+        if constexpr (Debts) {
+            DebtQuery all;
+            all.notes = false;
+            benchmark::DoNotOptimize(debtList(*b.s, all));
+        } else {
             StockQuery q(*b.s);
             benchmark::DoNotOptimize(q.run({}));
-        } else if constexpr (Part == 1) {
-            benchmark::DoNotOptimize(debtList(*b.s, {}));
-        } else if constexpr (Part == 2) {
-            benchmark::DoNotOptimize(budgetExecution(*b.s));
-        } else {
-            OutstandingQuery q;
-            benchmark::DoNotOptimize(outstandingLines(*b.s, q));
         }
     }
     describe(state, b);
@@ -81,10 +77,8 @@ template <int Part> void dashboardPart(benchmark::State& state, bool postgres)
 const bool registered = registerOnEngines({
     {"BM_Dashboard", dashboardService},
     {"BM_DashboardPlainSql", dashboardPlainSql},
-    {"BM_DashboardPartStock", dashboardPart<0>},
-    {"BM_DashboardPartDebts", dashboardPart<1>},
-    {"BM_DashboardPartBudget", dashboardPart<2>},
-    {"BM_DashboardPartRental", dashboardPart<3>},
+    {"BM_DashboardPartStock", dashboardPart<false>},
+    {"BM_DashboardPartDebts", dashboardPart<true>},
 });
 
 } // namespace

@@ -94,6 +94,18 @@ protected:
         }
     }
 
+    // The rows of a report's work table when the preview that `print` opens is shown.
+    int rowsWhenPrinted(const QString& table, const std::function<void()>& print)
+    {
+        int rows = -1;
+        onModal<QDialog>([&](QDialog& preview) {
+            rows = m_db->scalar(u"SELECT COUNT(*) FROM "_s + table).toInt();
+            preview.reject();
+        });
+        print();
+        return rows;
+    }
+
     QString m_code;
 };
 
@@ -148,15 +160,8 @@ TEST_F(AnalysisWindowsTest, LedgerOfARow)
     d.setPeriod(false);
     picture(d, "ledger.png", {1180, 520});
     // The printed ledger's work table is filled when it is printed.
-    const auto cllsRows = [&] { return m_db->scalar(u"SELECT COUNT(*) FROM clls"_s).toInt(); };
-    EXPECT_EQ(cllsRows(), 0);
-    int printedRows = -1;
-    onModal<QDialog>([&](QDialog& preview) {
-        printedRows = cllsRows();
-        preview.reject();
-    });
-    d.print();
-    EXPECT_EQ(printedRows, 3);
+    EXPECT_EQ(m_db->scalar(u"SELECT COUNT(*) FROM clls"_s).toInt(), 0);
+    EXPECT_EQ(rowsWhenPrinted(u"clls"_s, [&] { d.print(); }), 3);
 }
 
 TEST_F(AnalysisWindowsTest, StocktakingStoresTypedCountsOnlyWhenSaved)
@@ -263,15 +268,8 @@ TEST_F(AnalysisWindowsTest, MonthlyUsageWithTotalRowAndDetail)
     EXPECT_EQ(w.caption()->text(), u"水泥自2026-8-1 至2026-8-31的出库情况查询记录"_s);
     picture(w, "monthly-usage.png");
     // The printed summary's work table holds the rows listed, filled when it is printed.
-    const auto clmxRows = [&] { return m_db->scalar(u"SELECT COUNT(*) FROM clmx"_s).toInt(); };
-    EXPECT_EQ(clmxRows(), 0);
-    int printedRows = -1;
-    onModal<QDialog>([&](QDialog& preview) {
-        printedRows = clmxRows();
-        preview.reject();
-    });
-    w.print();
-    EXPECT_EQ(printedRows, 3);
+    EXPECT_EQ(m_db->scalar(u"SELECT COUNT(*) FROM clmx"_s).toInt(), 0);
+    EXPECT_EQ(rowsWhenPrinted(u"clmx"_s, [&] { w.print(); }), 3);
 
     // A refused period leaves the grid as it was.
     w.fromEdit()->setDate(QDate(2026, 9, 1));
@@ -312,17 +310,10 @@ TEST_F(AnalysisWindowsTest, SupplyDetailsAndDebtPayment)
     picture(d, "supply-details.png", {900, 460});
     // The statement's work table is filled for its printing, with the documents listed: a material ticked
     // since, and not queried, changes nothing.
-    const auto dzLines = [&] { return m_db->scalar(u"SELECT COUNT(*) FROM dz"_s).toInt(); };
-    EXPECT_EQ(dzLines(), 0);
+    EXPECT_EQ(m_db->scalar(u"SELECT COUNT(*) FROM dz"_s).toInt(), 0);
     for (QCheckBox* box : d.findChildren<QCheckBox*>())
         box->setChecked(box->text() == u"指定材料"_s || box->text() == u"所有供应商"_s);
-    int printedLines = -1;
-    onModal<QDialog>([&](QDialog& preview) {
-        printedLines = dzLines();
-        preview.reject();
-    });
-    d.print();
-    EXPECT_EQ(printedLines, 4);
+    EXPECT_EQ(rowsWhenPrinted(u"dz"_s, [&] { d.print(); }), 4);
 
     DebtPaymentDialog p(*m_s);
     ASSERT_EQ(p.model()->rowCount(), 1); // the document of four lines, once
