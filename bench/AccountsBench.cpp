@@ -11,20 +11,14 @@ using namespace clgl::bench;
 
 namespace {
 
-// A plain statement over the project (bound as :g, :k and again as :g2, :k2), every row read.
-void plainRead(benchmark::State& state, bool postgres, const QString& sql)
+// A plain statement over the project, bound as :g, :k and again as :g2, :k2.
+void plainReadTwice(benchmark::State& state, bool postgres, const QString& sql)
 {
     AnalysisDb& b = fixture(postgres);
     QVariantMap binds = b.here();
     binds.insert(u"g2"_s, binds.value(u"g"_s));
     binds.insert(u"k2"_s, binds.value(u"k"_s));
-    qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = b.db->exec(sql, binds);
-        rows = readAll(q);
-    }
-    describe(state, b);
-    state.counters["rows"] = double(rows);
+    plainRead(state, b, sql, binds);
 }
 
 void debtListService(benchmark::State& state, bool postgres)
@@ -47,7 +41,7 @@ void debtListPlainSql(benchmark::State& state, bool postgres)
         "zje, MAX(yfje) AS yfje, MAX(qkje) AS qkje, MIN(ysdh) AS ysdh, MIN(gysid) AS gysid FROM materin WHERE "
         "ssgc = :g AND ssck = :k AND COALESCE(zf, 0) <> 1 AND COALESCE(qkje, 0) <> 0 GROUP BY code) d "
         "ORDER BY d.ondate, d.code"_s;
-    plainRead(state, postgres, sql);
+    plainReadTwice(state, postgres, sql);
 }
 
 void supplyService(benchmark::State& state, bool postgres)
@@ -73,7 +67,7 @@ void supplyPlainSql(benchmark::State& state, bool postgres)
         "m.code FROM materth m JOIN (SELECT MIN(id) AS first, SUM(COALESCE(thje, 0)) AS credit FROM materth WHERE "
         "ssgc = :g2 AND ssck = :k2 AND COALESCE(zf, 0) <> 1 GROUP BY code) f ON m.id = f.first) x WHERE zje <> 0 "
         "ORDER BY ondate, code"_s;
-    plainRead(state, postgres, sql);
+    plainReadTwice(state, postgres, sql);
 }
 
 const bool registered = registerOnEngines({

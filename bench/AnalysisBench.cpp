@@ -198,13 +198,7 @@ void usagePlainSql(benchmark::State& state, bool postgres)
         "SUM(pksl) AS pksl, SUM(thsl) AS thsl FROM ("_s +
         sums + u") u GROUP BY clid) t ORDER BY name, spec, clid"_s;
     const QVariantMap binds = yearBinds(b);
-    qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = b.db->exec(read, binds);
-        rows = readAll(q);
-    }
-    describe(state, b);
-    state.counters["rows"] = double(rows);
+    plainRead(state, b, read, binds);
 }
 
 void usageRowLoop(benchmark::State& state, bool postgres)

@@ -141,6 +141,18 @@ inline qint64 readAll(QSqlQuery& q)
     return n;
 }
 
+// The plain reference of a benchmark: one statement run and every row read per iteration.
+inline void plainRead(benchmark::State& state, AnalysisDb& b, const QString& sql, const QVariantMap& binds)
+{
+    qint64 rows = 0;
+    for (auto _ : state) {
+        QSqlQuery q = b.db->exec(sql, binds);
+        rows = readAll(q);
+    }
+    describe(state, b);
+    state.counters["rows"] = double(rows);
+}
+
 inline QSqlQuery prepared(Database& db, const QString& sql)
 {
     QSqlQuery q(db.handle());

@@ -42,13 +42,7 @@ void documentQueryPlainSql(benchmark::State& state, bool postgres)
                         "COALESCE(zf, 0) <> 1 ORDER BY code, clh, id"_s.arg(columns.join(u", "_s));
     QVariantMap binds = b.here();
     binds.insert(u"d"_s, b.db->dialect().dateValue(kDay));
-    qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = b.db->exec(sql, binds);
-        rows = readAll(q);
-    }
-    describe(state, b);
-    state.counters["rows"] = double(rows);
+    plainRead(state, b, sql, binds);
 }
 
 // The stock query of a window opened afresh: its valuation from the kept sums, the amounts and the rows
@@ -74,13 +68,7 @@ void stockQueryPlainRead(benchmark::State& state, bool postgres)
         "k.kcje, k.clid, j.zdyj, j.jhyj, j.zxyj FROM kc k LEFT JOIN cljh j ON j.clid = k.clid AND j.ssgc = k.ssgc "
         "AND j.ssck = k.ssck WHERE k.ssgc = :g AND k.ssck = :k AND COALESCE(k.kcsl, 0) <> 0 "
         "ORDER BY k.clmc, k.gg, k.clid"_s;
-    qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = b.db->exec(sql, b.here());
-        rows = readAll(q);
-    }
-    describe(state, b);
-    state.counters["rows"] = double(rows);
+    plainRead(state, b, sql, b.here());
 }
 
 const bool registered = registerOnEngines({

@@ -2,6 +2,7 @@
 #include "analysis/MaterialLedger.h"
 
 #include "analysis/AnalysisAccess.h"
+#include "analysis/WorkTables.h"
 #include "db/Database.h"
 #include "session/Session.h"
 
@@ -83,11 +84,8 @@ bool MaterialLedger::fillReportTable()
 {
     if (m_clid.isEmpty() || !mayQuery(m_s, keys::kStockQuery))
         return false;
-    Transaction tx(m_s.db);
-    m_s.db.exec(m_s.db.dialect().emptyTable(u"clls"_s));
-    m_s.db.exec(u"INSERT INTO clls (%1) SELECT %1 FROM (%2) u"_s.arg(kColumns, movementsSql()),
-                {{u"c"_s, m_clid}, {u"g"_s, m_s.project.ssgc}, {u"k"_s, m_s.project.ssck}});
-    tx.commit();
+    refillWorkTable(m_s.db, u"clls"_s, kColumns, u"SELECT %1 FROM (%2) u"_s.arg(kColumns, movementsSql()),
+                    {{u"c"_s, m_clid}, {u"g"_s, m_s.project.ssgc}, {u"k"_s, m_s.project.ssck}});
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "analysis/MonthlyUsage.h"
 
 #include "analysis/AnalysisAccess.h"
+#include "analysis/WorkTables.h"
 #include "db/Database.h"
 #include "session/Session.h"
 
@@ -152,13 +153,8 @@ bool fillUsageTable(Session& s, const UsageQuery& q)
     const std::optional<UsageStatement> st = usageStatement(s, q);
     if (!st)
         return false;
-    Transaction tx(s.db);
-    s.db.exec(s.db.dialect().emptyTable(u"clmx"_s));
-    s.db.exec(u"INSERT INTO clmx (clid, clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, "
-              "dykc) SELECT clid, clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, dykc "
-              "FROM (%1) u"_s.arg(st->select),
-              st->binds);
-    tx.commit();
+    const QString columns = u"clid, clmc, spec, dw, rksl, rkje, pjdj, cksl, fksl, drsl, dcsl, pysl, pksl, thsl, dykc"_s;
+    refillWorkTable(s.db, u"clmx"_s, columns, u"SELECT %1 FROM (%2) u"_s.arg(columns, st->select), st->binds);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "analysis/SupplyDetails.h"
 
 #include "analysis/AnalysisAccess.h"
+#include "analysis/WorkTables.h"
 #include "audit/AuditTrail.h"
 #include "db/Database.h"
 #include "documents/DocumentSave.h"
@@ -100,20 +101,17 @@ bool fillSupplyStatement(Session& s, const SupplyQuery& q)
     const std::optional<SupplyDocuments> d = supplyDocuments(s, q);
     if (!d)
         return false;
-    Transaction tx(s.db);
-    s.db.exec(s.db.dialect().emptyTable(u"dz"_s));
-    s.db.exec(u"INSERT INTO dz (gys, clmc, gg, dw, sl, dj, je, yfje, qkje, note, ondate, czy, code) "
-              "SELECT m.supp, m.name, m.spec, m.dw, m.sl, m.sum1, m.sum2, "
-              "CASE WHEN m.id = f.first THEN COALESCE(m.yfje, 0) ELSE 0 END, "
-              "CASE WHEN m.id = f.first THEN COALESCE(m.qkje, 0) ELSE 0 END, m.ysdh, m.ondate, m.writer, m.code "
-              "FROM materin m JOIN (%1) f ON f.code = m.code WHERE m.ssgc = :g2 AND m.ssck = :k2 AND "
-              "COALESCE(m.zf, 0) <> 1 UNION ALL "
-              "SELECT m.supp, m.name, m.spec, m.dw, -m.sl, m.thdj, -COALESCE(m.thje, 0), 0, "
-              "CASE WHEN m.id = f.first THEN -f.credit ELSE 0 END, m.thyy, m.ondate, m.writer, m.code "
-              "FROM materth m JOIN (%2) f ON f.code = m.code WHERE m.ssgc = :g2 AND m.ssck = :k2 AND "
-              "COALESCE(m.zf, 0) <> 1"_s.arg(d->receipts, d->returns),
-              d->binds);
-    tx.commit();
+    refillWorkTable(s.db, u"dz"_s, u"gys, clmc, gg, dw, sl, dj, je, yfje, qkje, note, ondate, czy, code"_s,
+                    u"SELECT m.supp, m.name, m.spec, m.dw, m.sl, m.sum1, m.sum2, "
+                    "CASE WHEN m.id = f.first THEN COALESCE(m.yfje, 0) ELSE 0 END, "
+                    "CASE WHEN m.id = f.first THEN COALESCE(m.qkje, 0) ELSE 0 END, m.ysdh, m.ondate, m.writer, m.code "
+                    "FROM materin m JOIN (%1) f ON f.code = m.code WHERE m.ssgc = :g2 AND m.ssck = :k2 AND "
+                    "COALESCE(m.zf, 0) <> 1 UNION ALL "
+                    "SELECT m.supp, m.name, m.spec, m.dw, -m.sl, m.thdj, -COALESCE(m.thje, 0), 0, "
+                    "CASE WHEN m.id = f.first THEN -f.credit ELSE 0 END, m.thyy, m.ondate, m.writer, m.code "
+                    "FROM materth m JOIN (%2) f ON f.code = m.code WHERE m.ssgc = :g2 AND m.ssck = :k2 AND "
+                    "COALESCE(m.zf, 0) <> 1"_s.arg(d->receipts, d->returns),
+                    d->binds);
     return true;
 }
 
